@@ -1,0 +1,3 @@
+#include "module/module.h"
+
+const char* PlintaryVersion() { return PLINTARY_VERSION; }

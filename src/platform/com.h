@@ -1,0 +1,16 @@
+// The COM and Windows names the component is written against. On Windows they come from
+// the SDK; elsewhere from our own small layer, which defines only what the component uses.
+#pragma once
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <objbase.h>
+#include <oleauto.h>
+#include <rpc.h>
+static_assert(sizeof(wchar_t) == 2, "wide text must be UTF-16 code units");
+#else
+#include "platform/posix/com_types.h"
+#include "platform/posix/com_interfaces.h"
+#include "platform/posix/bstr.h"
+#include "platform/posix/system.h"
+#endif

@@ -1,0 +1,93 @@
+// Intrusive, non-atomic reference counting. A RefCount never deletes itself: the ObjectRef
+// that drops the last reference does, so shared objects always live on the heap.
+#pragma once
+
+#include <cstdint>
+
+namespace DWFUtil {
+
+class RefCount {
+public:
+    RefCount() = default;
+    RefCount(const RefCount&) : count_(0) {}
+    RefCount& operator=(const RefCount&) { return *this; }  // the count is not copied
+    virtual ~RefCount() = default;
+
+    virtual void DecRef() { --count_; }
+    virtual void IncRef() { ++count_; }
+    virtual int UnReferenced() { return count_ == 0 ? 1 : 0; }
+
+    int32_t ReferenceCount() const { return count_; }
+
+private:
+    int32_t count_ = 0;
+};
+
+template <class T>
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(T* object) : object_(object) { AddReference(); }  // NOLINT: handles convert
+    ObjectRef(const ObjectRef& other) : object_(other.object_) { AddReference(); }
+    ObjectRef(ObjectRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    template <class U>
+    ObjectRef(const ObjectRef<U>& other) : object_(other.Object()) {  // NOLINT
+        AddReference();
+    }
+    ~ObjectRef() { unbind(); }
+
+    ObjectRef& operator=(const ObjectRef& other) { return newBinding(other.object_); }
+    ObjectRef& operator=(ObjectRef&& other) noexcept {
+        if (this != &other) {
+            unbind();
+            object_ = other.object_;
+            other.object_ = nullptr;
+        }
+        return *this;
+    }
+    ObjectRef& operator=(T* object) { return newBinding(object); }
+
+    T* Object() const { return object_; }
+    T* operator->() const { return object_; }
+    T& operator*() const { return *object_; }
+    bool IsNull() const { return object_ == nullptr; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+    bool operator==(const ObjectRef& other) const { return object_ == other.object_; }
+    bool operator!=(const ObjectRef& other) const { return object_ != other.object_; }
+    bool operator<(const ObjectRef& other) const { return object_ < other.object_; }
+
+private:
+    void AddReference() {
+        if (object_ != nullptr) object_->IncRef();
+    }
+
+    ObjectRef& newBinding(T* object) {
+        if (object == object_) return *this;
+        if (object != nullptr) object->IncRef();  // before unbind: object may be owned by old
+        unbind();
+        object_ = object;
+        return *this;
+    }
+
+// GCC follows one handle's delete into the next handle's release of the same object and
+// cannot see that the count kept the object alive in between.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
+    void unbind() {
+        if (object_ == nullptr) return;
+        T* old = object_;
+        object_ = nullptr;
+        old->DecRef();
+        if (old->UnReferenced()) delete old;
+    }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
+
+    T* object_ = nullptr;
+};
+
+}  // namespace DWFUtil
