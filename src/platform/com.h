@@ -12,5 +12,6 @@ static_assert(sizeof(wchar_t) == 2, "wide text must be UTF-16 code units");
 #include "platform/posix/com_types.h"
 #include "platform/posix/com_interfaces.h"
 #include "platform/posix/bstr.h"
+#include "platform/posix/variant.h"
 #include "platform/posix/system.h"
 #endif

@@ -35,3 +35,20 @@ TEST(Guid, Comparison) {
     EXPECT_TRUE(a != b);
     EXPECT_FALSE(IsEqualIID(IID_IUnknown, IID_IStream));
 }
+
+TEST(Variant, ClearAndCopyOwnTheirString) {
+    VARIANT a;
+    VariantInit(&a);
+    EXPECT_EQ(a.vt, VT_EMPTY);
+    a.vt = VT_BSTR;
+    a.bstrVal = SysAllocString(u"text");
+    VARIANT b;
+    VariantInit(&b);
+    ASSERT_EQ(VariantCopy(&b, &a), S_OK);
+    EXPECT_NE(b.bstrVal, a.bstrVal);
+    EXPECT_EQ(SysStringLen(b.bstrVal), 4u);
+    EXPECT_EQ(VariantClear(&a), S_OK);
+    EXPECT_EQ(a.vt, VT_EMPTY);
+    EXPECT_EQ(b.bstrVal[0], u't');
+    VariantClear(&b);
+}
