@@ -1,0 +1,94 @@
+#include "xml/xml_object.h"
+
+#include "util/io_handler.h"
+#include "xml/make_ref.h"
+#include "xml/xml_writer.h"
+
+#include <utility>
+
+namespace DWFXmlObjects {
+
+using DWFUtil::ObjectRef;
+using DWFUtil::String;
+using DWFXmlFramework::MakeRef;
+using DWFXmlFramework::XmlName;
+using DWFXmlFramework::XmlNamespace;
+using DWFXmlFramework::XmlPrefixMapping;
+
+const ObjectRef<XmlName>& XmlObject::GetName() const {
+    const ObjectRef<XmlName>& own = OwnName();
+    if (!own.IsNull() && !own->IsEmpty()) return own;
+    return defaultName_;
+}
+
+void XmlObject::Serialize(XmlWriter&) const {}
+
+String XmlObject::ToXmlString() const {
+    DWFUtil::StringIOHandler output;
+    {
+        XmlWriter writer(output);
+        Serialize(writer);
+    }
+    String text;
+    output.GetString(text);
+    return text;
+}
+
+void XmlObject::SetDefaultName(const String& rawName) { defaultName_ = MakeRef<XmlName>(rawName); }
+
+void XmlObject::AddPrefixMappings(const PrefixMappings& mappings) {
+    for (const ObjectRef<XmlPrefixMapping>& mapping : mappings) {
+        if (!mapping.IsNull()) prefixMappings_.push_back(mapping);
+    }
+}
+
+void XmlObject::RemovePrefixMapping(const String& namespaceName) {
+    if (namespaceName.IsEmpty()) return;
+    for (ObjectRef<XmlPrefixMapping>& mapping : prefixMappings_) {
+        if (!mapping.IsNull() && mapping->NamespaceName() == namespaceName) {
+            prefixMappings_.erase(&mapping);
+            return;
+        }
+    }
+}
+
+bool XmlObject::SetNamespace(const ObjectRef<XmlNamespace>& ns, const String& prefix) {
+    const ObjectRef<XmlName>& current = GetName();
+    if (!current.IsNull()) RemovePrefixMapping(current->NamespaceName());
+    if (!ns.IsNull() && !ns->SchemaLocation().IsEmpty()) {
+        PrefixMappings mappings;
+        mappings.push_back(
+            MakeRef<XmlPrefixMapping>(ns->NamespaceName(), prefix, ns->SchemaLocation()));
+        for (const ObjectRef<XmlPrefixMapping>& mapping : prefixMappings_)
+            mappings.push_back(mapping);
+        prefixMappings_ = std::move(mappings);
+    }
+    return ResolveNamespace(ns);
+}
+
+XmlAttributeObject::XmlAttributeObject(const String& name, bool required, bool hasDefault)
+    : XmlNamedEntity(MakeRef<XmlName>(name)), required_(required), hasDefault_(hasDefault) {}
+
+bool XmlAttributeObject::IsValid() const { return !required_ || set_; }
+
+bool XmlAttributeObject::SetFrom(const XmlAttributeObject& source) {
+    if (!source.IsSet()) return false;
+    return SetValue(source.GetValue());
+}
+
+XmlStringAttribute::XmlStringAttribute(const String& name, bool required)
+    : XmlAttributeObject(name, required) {}
+
+XmlStringAttribute::XmlStringAttribute(const String& name, const String& defaultValue)
+    : XmlAttributeObject(name, false, true), defaultValue_(defaultValue) {}
+
+XmlStringAttribute::XmlStringAttribute(const String& name, const char* defaultValue)
+    : XmlStringAttribute(name, String(defaultValue)) {}
+
+bool XmlStringAttribute::SetValue(const String& text) {
+    value_ = text;
+    MarkSet();
+    return true;
+}
+
+}  // namespace DWFXmlObjects

@@ -1,0 +1,221 @@
+#include "util/io_handler.h"
+#include "xml/make_ref.h"
+#include "xml/xml_name.h"
+#include "xml/xml_object.h"
+#include "xml/xml_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using DWFUtil::ObjectRef;
+using DWFUtil::String;
+using DWFXmlFramework::MakeRef;
+using DWFXmlFramework::XmlName;
+using DWFXmlFramework::XmlNamespace;
+using DWFXmlFramework::XmlPrefixMapping;
+using DWFXmlObjects::PrefixMappings;
+using DWFXmlObjects::XmlStringAttribute;
+using DWFXmlObjects::XmlWriter;
+
+namespace {
+const char* const Xsi = " xmlns:xsi=\"http://www.w3.org/2000/10/XMLSchema-instance\"";
+
+ObjectRef<XmlName> Plain(const char* name) { return MakeRef<XmlName>(String(name)); }
+ObjectRef<XmlName> InNamespace(const char* ns, const char* local) {
+    return MakeRef<XmlName>(ns, local);
+}
+
+PrefixMappings Mappings(std::initializer_list<ObjectRef<XmlPrefixMapping>> list) {
+    PrefixMappings mappings;
+    for (const auto& mapping : list) mappings.push_back(mapping);
+    return mappings;
+}
+ObjectRef<XmlPrefixMapping> Mapping(const char* ns, const char* prefix, const char* location) {
+    return MakeRef<XmlPrefixMapping>(ns, prefix, location);
+}
+
+XmlStringAttribute SetAttribute(const char* name, const String& value) {
+    XmlStringAttribute attribute(name);
+    attribute.SetValue(value);
+    return attribute;
+}
+
+class XmlWriterTest : public ::testing::Test {
+protected:
+    std::string Written() {
+        String text;
+        output.GetString(text);
+        return std::string(text.NarrowView());
+    }
+
+    DWFUtil::StringIOHandler output;
+    XmlWriter writer{output};
+};
+}  // namespace
+
+TEST_F(XmlWriterTest, ElementWithNothingInsideIsAnEmptyElementTag) {
+    writer.OpenElement(Plain("Items"));
+    writer.CloseElement();
+    EXPECT_EQ(Written(), "<Items />");
+}
+
+TEST_F(XmlWriterTest, AttributeGoesBeforeTheChildThatClosesTheStartTag) {
+    writer.OpenElement(Plain("Item"));
+    writer.WriteAttribute(SetAttribute("id", "1"));
+    writer.OpenElement(Plain("Part"));
+    writer.CloseElement();
+    writer.WriteAttribute(SetAttribute("late", "x"));  // no start tag open any more
+    writer.CloseElement();
+    EXPECT_EQ(Written(), "<Item id=\"1\"><Part /></Item>");
+}
+
+TEST_F(XmlWriterTest, UnsetAttributeIsNotWritten) {
+    writer.WriteAttribute(SetAttribute("early", "x"));  // nothing open yet
+    writer.OpenElement(Plain("Item"));
+    writer.WriteAttribute(XmlStringAttribute("title", "default only"));
+    writer.CloseElement();
+    EXPECT_EQ(Written(), "<Item />");
+}
+
+TEST_F(XmlWriterTest, AttributeThatLostItsNameIsNotWritten) {
+    XmlStringAttribute title = SetAttribute("title", "x");
+    title.ResolveNamespace(MakeRef<XmlNamespace>("urn:a"));  // "title" is not registered there
+    writer.OpenElement(Plain("Item"));
+    writer.WriteAttribute(title);
+    writer.CloseElement();
+    EXPECT_EQ(Written(), "<Item />");
+}
+
+TEST_F(XmlWriterTest, AttributeValuesAreEscaped) {
+    struct Case {
+        const char16_t* value;
+        const char* written;
+    };
+    const Case cases[] = {
+        {u"a\"b&c<d>", "a&quot;b&amp;c&lt;d&gt;"},
+        {u"it's", "it&apos;s"},
+        {u"caf\u00E9", "caf&#xE9;"},
+        {u"one\ntwo", "one&#x0A;two"},
+        {u"\u20AC5", "&#8364;5"},
+    };
+    for (const Case& c : cases) {
+        DWFUtil::StringIOHandler out;
+        XmlWriter w(out);
+        w.OpenElement(Plain("a"));
+        w.WriteAttribute(SetAttribute("v", String(c.value)));
+        w.CloseElement();
+        String text;
+        out.GetString(text);
+        EXPECT_EQ(text, String("<a v=\"") + c.written + "\" />") << c.written;
+    }
+}
+
+TEST_F(XmlWriterTest, TextIsWrittenUnescapedAndEmptyTextChangesNothing) {
+    writer.OpenElement(Plain("Note"));
+    writer.WriteText(String());
+    writer.WriteAttribute(SetAttribute("id", "1"));
+    writer.WriteText("a&b<c");
+    writer.CloseElement();
+    EXPECT_EQ(Written(), "<Note id=\"1\">a&b<c</Note>");
+}
+
+TEST_F(XmlWriterTest, DeclarationsAndSchemaInstanceOncePerWriter) {
+    const auto dwf = Mapping("DWF-Manifest:6.0", "dwf", "http://www.tavro.example/Manifest.xsd");
+    const auto other = Mapping("urn:b", "b", "http://www.tavro.example/b.xsd");
+    writer.OpenElementWithDeclarations(InNamespace("DWF-Manifest:6.0", "Manifest"),
+                                       Mappings({dwf}));
+    writer.OpenElementWithDeclarations(InNamespace("urn:b", "Inner"), Mappings({other}));
+    writer.CloseElement();
+    writer.CloseElement();
+    EXPECT_EQ(Written(),
+              std::string("<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\"") + Xsi +
+                  " xsi:schemaLocation=\"DWF-Manifest:6.0 http://www.tavro.example/Manifest.xsd\">"
+                  "<b:Inner xmlns:b=\"urn:b\""
+                  " xsi:schemaLocation=\"urn:b http://www.tavro.example/b.xsd\" /></dwf:Manifest>");
+}
+
+TEST_F(XmlWriterTest, SchemaLocationsArePairedInMappingOrder) {
+    writer.OpenElementWithDeclarations(
+        Plain("Root"), Mappings({Mapping("urn:a", "a", "a.xsd"), Mapping("urn:n", "n", ""),
+                                 Mapping("urn:b", "", "b.xsd")}));
+    writer.CloseElement();
+    EXPECT_EQ(Written(), std::string("<Root xmlns:a=\"urn:a\" xmlns:n=\"urn:n\" xmlns=\"urn:b\"") +
+                             Xsi + " xsi:schemaLocation=\"urn:a a.xsd urn:b b.xsd\" />");
+}
+
+TEST_F(XmlWriterTest, MappingsWithoutLocationNeedNoSchemaInstance) {
+    writer.OpenElementWithDeclarations(Plain("Root"), Mappings({Mapping("urn:n", "n", "")}));
+    writer.CloseElement();
+    EXPECT_EQ(Written(), "<Root xmlns:n=\"urn:n\" />");
+}
+
+TEST_F(XmlWriterTest, XsiMappingIsNotDeclaredButNamesItsAttributes) {
+    const char* const instance = "http://www.w3.org/2000/10/XMLSchema-instance";
+    const ObjectRef<XmlNamespace> xsi = MakeRef<XmlNamespace>(instance);
+    xsi->RegisterLocalName("type");
+    XmlStringAttribute type("type");
+    type.ResolveNamespace(xsi);
+    type.SetValue("t");
+    writer.OpenElementWithDeclarations(Plain("Root"),
+                                       Mappings({Mapping(instance, "xsi", "ignored.xsd")}));
+    writer.WriteAttribute(type);
+    writer.CloseElement();
+    EXPECT_EQ(Written(), "<Root xsi:type=\"t\" />");
+}
+
+TEST_F(XmlWriterTest, NoNamespaceLocationComesBeforeSchemaLocation) {
+    writer.OpenElementWithDeclarations(
+        Plain("Root"), Mappings({Mapping("", "", "first.xsd"), Mapping("", "", "second.xsd"),
+                                 Mapping("urn:a", "a", "a.xsd")}));
+    writer.CloseElement();
+    EXPECT_EQ(Written(), std::string("<Root xmlns:a=\"urn:a\"") + Xsi +
+                             " xsi:noNamespaceSchemaLocation=\"first.xsd\""
+                             " xsi:schemaLocation=\"urn:a a.xsd\" />");
+}
+
+TEST_F(XmlWriterTest, CloseScopedForgetsEveryMapping) {
+    writer.OpenElementWithDeclarations(InNamespace("urn:a", "Outer"),
+                                       Mappings({Mapping("urn:a", "a", "")}));
+    writer.OpenElementWithDeclarations(InNamespace("urn:b", "Inner"),
+                                       Mappings({Mapping("urn:b", "b", "")}));
+    writer.CloseScoped();
+    writer.OpenElement(InNamespace("urn:a", "After"));
+    writer.CloseElement();
+    writer.CloseScoped();  // the end tag still matches its start tag
+    writer.OpenElement(InNamespace("urn:a", "Outer"));
+    writer.CloseElement();
+    EXPECT_EQ(Written(),
+              "<a:Outer xmlns:a=\"urn:a\"><b:Inner xmlns:b=\"urn:b\" /><After /></a:Outer>"
+              "<Outer />");
+}
+
+TEST_F(XmlWriterTest, FirstMappingOfANamespaceKeepsItsPrefix) {
+    writer.OpenElementWithDeclarations(InNamespace("urn:a", "Outer"),
+                                       Mappings({Mapping("urn:a", "a", "")}));
+    writer.OpenElementWithDeclarations(InNamespace("urn:a", "Inner"),
+                                       Mappings({Mapping("urn:a", "z", "")}));
+    writer.CloseElement();
+    writer.CloseElement();
+    EXPECT_EQ(Written(), "<a:Outer xmlns:a=\"urn:a\"><a:Inner xmlns:z=\"urn:a\" /></a:Outer>");
+}
+
+TEST_F(XmlWriterTest, CloseWithNothingOpenWritesNothing) {
+    writer.CloseElement();
+    writer.CloseScoped();
+    EXPECT_EQ(Written(), "");
+}
+
+TEST_F(XmlWriterTest, ManyElementsAreWrittenInOrder) {
+    writer.OpenElement(Plain("Items"));
+    for (int i = 0; i < 100000; ++i) {
+        writer.OpenElement(Plain("Item"));
+        writer.WriteAttribute(SetAttribute("name", String(u"\u00E9")));
+        writer.CloseElement();
+    }
+    writer.CloseElement();
+    const std::string text = Written();
+    const std::string item = "<Item name=\"&#xE9;\" />";
+    EXPECT_EQ(text.size(), std::string("<Items></Items>").size() + 100000 * item.size());
+    EXPECT_EQ(text.substr(text.size() - item.size() - 8), item + "</Items>");
+}
