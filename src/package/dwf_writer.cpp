@@ -1,0 +1,187 @@
+#include "package/dwf_writer.h"
+
+#include <new>
+
+namespace DWFWriter {
+namespace {
+
+using DWF::DwfResult;
+using DWFUtil::String;
+
+const char kManifestName[] = "manifest.xml";
+
+}  // namespace
+
+DwfWriter::DwfWriter(const String& outputPath, SectionManager& manager, const String& password,
+                     uint32_t version, const ZipLimits& limits)
+    : manager_(manager), outputPath_(outputPath), version_(version), password_(password) {
+    if (version != kPackageVersion) throw DwfResult::Invalid_DWF_Version_Error;
+    archive_ = ZipArchiveWriter::Open(outputPath, version, limits);
+    if (!archive_) throw DwfResult::ZipLib_Error;
+}
+
+DwfWriter::~DwfWriter() {
+    if (!archive_) return;
+    try {
+        Close();
+    } catch (...) {
+        // Nobody is left to tell; Finish is there for callers who want to know.
+    }
+}
+
+bool DwfWriter::BeginResource(SectionDescriptor& section, const String& entryName,
+                              const String& role, const String& mime) {
+    if (!archive_ || entryOpen_) return Refuse(DwfResult::Toolkit_Usage_Error);
+    if (entryName.IsEmpty()) return Refuse(DwfResult::Invalid_Argument_Error);
+    if (archive_->EntriesLeft() < 2) return Refuse(DwfResult::ZipLib_Error);
+
+    const DwfResult::Enum opened =
+        archive_->OpenEntry(entryName.NarrowView(), password_.NarrowView());
+    if (opened != DwfResult::Success) return Refuse(opened);
+    bool registered = false;
+    try {
+        registered = manager_.RegisterResource(section, entryName, role, mime);
+    } catch (...) {
+        archive_->DiscardEntry();
+        throw;
+    }
+    if (!registered) {
+        // Nothing follows the entry's header yet, so the next entry simply goes over it.
+        const DwfResult::Enum undone = archive_->DiscardEntry();
+        return Refuse(undone != DwfResult::Success ? undone : DwfResult::Toolkit_Usage_Error);
+    }
+    NoteOpenEntry(&section, entryName);
+    return true;
+}
+
+bool DwfWriter::WriteBytes(const void* bytes, size_t length) {
+    if (!archive_ || !entryOpen_) return Refuse(DwfResult::Toolkit_Usage_Error);
+    const DwfResult::Enum written = archive_->WriteEntryData(bytes, length);
+    return written == DwfResult::Success || Refuse(written);
+}
+
+bool DwfWriter::EndResource() {
+    if (!archive_ || !entryOpen_) return Refuse(DwfResult::Toolkit_Usage_Error);
+    const DwfResult::Enum closed = archive_->CloseEntry();
+    if (closed != DwfResult::Success) return Refuse(closed);
+    ResourceInfo& info = resources_[currentEntryName_];
+    info.uncompressedSize = static_cast<uint32_t>(archive_->UncompressedSize());
+    info.compressedSize = static_cast<uint32_t>(archive_->CompressedSize());
+    entryOpen_ = false;
+    currentSection_ = nullptr;
+    return true;
+}
+
+bool DwfWriter::AbandonResource() {
+    if (!archive_ || !entryOpen_) return Refuse(DwfResult::Toolkit_Usage_Error);
+    const DwfResult::Enum undone = archive_->DiscardEntry();
+    entryOpen_ = false;
+    resources_.erase(currentEntryName_);
+    SectionDescriptor* section = currentSection_;
+    currentSection_ = nullptr;
+    if (undone != DwfResult::Success) return Refuse(undone);
+    if (section != nullptr && !manager_.UnregisterResource(*section, currentEntryName_)) {
+        return Refuse(DwfResult::Toolkit_Usage_Error);
+    }
+    return true;
+}
+
+bool DwfWriter::Close() {
+    if (!archive_) return Refuse(DwfResult::Toolkit_Usage_Error);
+    bool ok = true;
+    if (entryOpen_ && !EndResource()) ok = GiveUpOpenEntry();
+    if (!WriteManifest()) ok = false;
+    const DwfResult::Enum closed = archive_->CloseArchive();
+    archive_.reset();
+    if (closed != DwfResult::Success) {
+        if (ok) lastError_ = closed;
+        ok = false;
+    }
+    closeResult_ = ok ? DwfResult::Success : lastError_;
+    return ok;
+}
+
+DwfResult::Enum DwfWriter::Finish() {
+    if (archive_) Close();
+    if (openDescriptorCount_ != 0) return DwfResult::Open_Section_Descriptor_Error;
+    return closeResult_;
+}
+
+uint32_t DwfWriter::GetResourceSize(const String& entryName) const {
+    const auto found = resources_.find(entryName);
+    return found == resources_.end() ? 0 : found->second.uncompressedSize;
+}
+
+bool DwfWriter::MakeSectionName(const String& type, String& name) {
+    return manager_.MakeSectionName(type, name);
+}
+
+bool DwfWriter::AddSection(SectionDescriptor& section) {
+    if (!archive_) return Refuse(DwfResult::Toolkit_Usage_Error);
+    return manager_.AddSection(section);
+}
+
+bool DwfWriter::AddInterface(const String& objectId, const String& name, const String& href) {
+    return manager_.AddInterface(objectId, name, href);
+}
+
+bool DwfWriter::MakeResourceName(SectionDescriptor& section, const String& extension,
+                                 String& name) {
+    return manager_.MakeResourceName(section, extension, name);
+}
+
+void DwfWriter::DescriptorClosed() {
+    if (openDescriptorCount_ > 0) --openDescriptorCount_;
+    if (entryOpen_) currentSection_ = nullptr;
+}
+
+bool DwfWriter::Refuse(DwfResult::Enum reason) {
+    lastError_ = reason;
+    return false;
+}
+
+void DwfWriter::NoteOpenEntry(SectionDescriptor* section, const String& entryName) {
+    entryOpen_ = true;
+    currentEntryName_ = entryName;
+    currentSection_ = section;
+    ResourceInfo info;
+    info.localHeaderOffset = static_cast<uint32_t>(archive_->LocalHeaderOffset());
+    info.dataOffset = static_cast<uint32_t>(archive_->DataOffset());
+    resources_[entryName] = info;
+}
+
+// Takes the open entry out after a failure, keeping that failure as the last error.
+bool DwfWriter::GiveUpOpenEntry() {
+    const DwfResult::Enum reason = lastError_;
+    AbandonResource();
+    lastError_ = reason;
+    return false;
+}
+
+bool DwfWriter::WriteManifest() {
+    String text;
+    const DwfResult::Enum fetched = FetchManifestText(text);
+    if (fetched != DwfResult::Success) return Refuse(fetched);
+    const String name(kManifestName);
+    const DwfResult::Enum opened = archive_->OpenEntry(name.NarrowView(), password_.NarrowView());
+    if (opened != DwfResult::Success) return Refuse(opened);
+    NoteOpenEntry(nullptr, name);
+    DwfResourceWriter out(*this);
+    if (out.WriteString(text) != DWFUtil::IOHandler::Ok) return GiveUpOpenEntry();
+    return EndResource() || GiveUpOpenEntry();
+}
+
+// Asked before the entry is opened, so that a manager that throws leaves nothing half
+// written and the archive can still be finished.
+DwfResult::Enum DwfWriter::FetchManifestText(String& text) {
+    try {
+        text = manager_.GetManifestText();
+        return DwfResult::Success;
+    } catch (DwfResult::Enum code) {
+        return code == DwfResult::Success ? DwfResult::Failure : code;
+    } catch (const std::bad_alloc&) {
+        return DwfResult::Out_Of_Memory_Error;
+    }
+}
+
+}  // namespace DWFWriter

@@ -1,0 +1,96 @@
+#include "package/resource_handler.h"
+
+#include "package/dwf_writer.h"
+
+#include <new>
+
+namespace DWFWriter {
+
+using DWF::DwfResult;
+using DWFUtil::String;
+
+namespace {
+int LastSeparator(const String& path) {
+    const int slash = path.FindLast('/');
+    const int backslash = path.FindLast('\\');
+    return slash > backslash ? slash : backslash;
+}
+}  // namespace
+
+String FileNameOfPath(const String& path) {
+    const int separator = LastSeparator(path);
+    return separator < 0 ? path : path.Substring(static_cast<uint32_t>(separator + 1));
+}
+
+String ExtensionOfPath(const String& path) {
+    const String name = FileNameOfPath(path);
+    const int dot = name.FindLast('.');
+    return dot < 0 ? String() : name.Substring(static_cast<uint32_t>(dot + 1));
+}
+
+ResourceHandler::ResourceHandler(const String& role, const String& mime)
+    : role_(role), mime_(mime) {}
+
+ResourceHandler::ResourceHandler(const String& name, const String& extension, const String& role,
+                                 const String& mime)
+    : role_(role), mime_(mime), name_(name), extension_(extension) {}
+
+std::unique_ptr<DwfResourceWriter> ResourceHandler::GetResourceWriter() const {
+    if (writer_ == nullptr) return nullptr;
+    DwfResourceWriter* resourceWriter = new (std::nothrow) DwfResourceWriter(*writer_);
+    if (resourceWriter == nullptr) throw DwfResult::Out_Of_Memory_Error;
+    return std::unique_ptr<DwfResourceWriter>(resourceWriter);
+}
+
+FileResourceHandler::FileResourceHandler(const String& path, const String& role, const String& mime)
+    : ResourceHandler(role, mime), path_(path) {
+    SetTitle(FileNameOfPath(path));
+    SetExtension(ExtensionOfPath(path));
+}
+
+FileResourceHandler::~FileResourceHandler() { CloseStream(); }
+
+void FileResourceHandler::CloseStream() {
+    if (stream_ != nullptr) stream_->Release();
+    stream_ = nullptr;
+}
+
+DwfResult::Enum FileResourceHandler::Open() {
+    CloseStream();
+    stream_ = DWFUtil::FileIStream::Create(path_, DWFUtil::FileIStream::ReadExisting);
+    if (!stream_->IsOpen()) {
+        CloseStream();
+        SetError(DwfResult::FILE_OPEN_Error);
+        return DwfResult::FILE_OPEN_Error;
+    }
+    SetError(DwfResult::Success);
+    return DwfResult::Success;
+}
+
+bool FileResourceHandler::WriteContent() {
+    if (stream_ == nullptr && Open() != DwfResult::Success) return false;
+    std::unique_ptr<DwfResourceWriter> out = GetResourceWriter();
+    if (!out) throw DwfResult::Out_Of_Memory_Error;
+
+    static const ULONG kChunk = 64 * 1024;
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kChunk]);
+    if (!buffer) throw DwfResult::Out_Of_Memory_Error;
+    DwfResult::Enum error = DwfResult::Success;
+    for (;;) {
+        ULONG read = 0;
+        if (FAILED(stream_->Read(buffer.get(), kChunk, &read))) {
+            error = DwfResult::File_Read_Error;
+            break;
+        }
+        if (read == 0) break;
+        if (out->WriteData(buffer.get(), static_cast<int>(read)) != DWFUtil::IOHandler::Ok) {
+            error = DwfResult::File_Write_Error;
+            break;
+        }
+    }
+    CloseStream();
+    SetError(error);
+    return error == DwfResult::Success;
+}
+
+}  // namespace DWFWriter

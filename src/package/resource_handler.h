@@ -1,0 +1,88 @@
+// One resource of a section: its manifest role and MIME type, its file name, and the
+// operation that produces its bytes into the open archive entry.
+#pragma once
+
+#include "util/dwf_result.h"
+#include "util/file_istream.h"
+#include "util/ref_count.h"
+#include "util/string.h"
+
+#include <memory>
+
+namespace DWFWriter {
+
+class DwfWriter;
+class DwfResourceWriter;
+
+class ResourceHandler : public DWFUtil::RefCount {
+public:
+    ResourceHandler(const DWFUtil::String& role, const DWFUtil::String& mime);
+    ResourceHandler(const DWFUtil::String& name, const DWFUtil::String& extension,
+                    const DWFUtil::String& role, const DWFUtil::String& mime);
+
+    // Readies the source before any archive entry is begun, so that a source that cannot
+    // be opened leaves nothing in the package. The default has nothing to ready.
+    virtual DWF::DwfResult::Enum Open() { return DWF::DwfResult::Success; }
+
+    // Writes the bytes through GetResourceWriter(); false when that failed, with Error()
+    // telling why.
+    virtual bool WriteContent() = 0;
+
+    void SetWriter(DwfWriter* writer) { writer_ = writer; }
+    // A new writer into the open entry, or none when no package writer is set.
+    std::unique_ptr<DwfResourceWriter> GetResourceWriter() const;
+
+    const DWFUtil::String& Role() const { return role_; }
+    const DWFUtil::String& Mime() const { return mime_; }
+    const DWFUtil::String& Title() const { return title_; }
+    const DWFUtil::String& Name() const { return name_; }
+    const DWFUtil::String& Extension() const { return extension_; }
+    void SetTitle(const DWFUtil::String& title) { title_ = title; }
+    void SetExtension(const DWFUtil::String& extension) { extension_ = extension; }
+
+    // Why the last Open or WriteContent failed; Success when neither did.
+    DWF::DwfResult::Enum Error() const { return error_; }
+
+protected:
+    void SetError(DWF::DwfResult::Enum error) { error_ = error; }
+
+private:
+    DwfWriter* writer_ = nullptr;
+    DWFUtil::String role_;
+    DWFUtil::String mime_;
+    DWFUtil::String title_;
+    DWFUtil::String name_;
+    DWFUtil::String extension_;
+    DWF::DwfResult::Enum error_ = DWF::DwfResult::Success;
+};
+
+// Copies a file from disk. Its title is the file's name without the directories (both "/"
+// and "\" separate them) and its extension that of the file; the resource name is left
+// empty, so the section gives it a generated file name that keeps the extension.
+class FileResourceHandler : public ResourceHandler {
+public:
+    FileResourceHandler(const DWFUtil::String& path, const DWFUtil::String& role,
+                        const DWFUtil::String& mime);
+    ~FileResourceHandler() override;
+
+    const DWFUtil::String& Path() const { return path_; }
+
+    // FILE_OPEN_Error when the file cannot be opened for reading.
+    DWF::DwfResult::Enum Open() override;
+    // File_Read_Error when reading stops on an error, File_Write_Error when the entry
+    // cannot take the bytes.
+    bool WriteContent() override;
+
+private:
+    void CloseStream();
+
+    DWFUtil::String path_;
+    DWFUtil::FileIStream* stream_ = nullptr;
+};
+
+// The file name part of a path: what follows its last "/" or "\".
+DWFUtil::String FileNameOfPath(const DWFUtil::String& path);
+// The extension of a path's file name, without the dot; empty when it has none.
+DWFUtil::String ExtensionOfPath(const DWFUtil::String& path);
+
+}  // namespace DWFWriter

@@ -1,0 +1,116 @@
+// The ZIP layer of a package file: the 12-byte package header, then one deflated entry
+// after another, the central directory and the end record. Entries are streamed through
+// one 16 KiB buffer and their local headers patched in place afterwards, so memory does
+// not grow with the size of an entry; only the central directory is kept in memory.
+//
+// Every offset in the archive is a position in the whole file, header included. There is
+// no ZIP64: sizes and offsets are 32-bit and the entry count is 16-bit, and an entry or
+// an archive that would pass them fails instead of being written wrong.
+#pragma once
+
+#include "util/dwf_result.h"
+#include "util/string.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace DWFWriter {
+
+struct ZipLimits {
+    // Largest size or offset stored in the archive, and largest entry count. The defaults
+    // are the format's; tests pass smaller ones to reach them without writing gigabytes.
+    uint64_t maxSize = 0xFFFFFFFFu;
+    uint32_t maxEntries = 0xFFFFu;
+};
+
+class ZipArchiveWriter {
+public:
+    using Result = DWF::DwfResult::Enum;
+
+    // Creates or truncates the file and writes the header "(DWF Vxx.yy)" for the version
+    // (600 gives "(DWF V06.00)"). Null when the file cannot be made or the header written.
+    static std::unique_ptr<ZipArchiveWriter> Open(const DWFUtil::String& path, uint32_t version,
+                                                  const ZipLimits& limits = ZipLimits());
+
+    // Closes the file as far as it got when CloseArchive was not called.
+    ~ZipArchiveWriter();
+    ZipArchiveWriter(const ZipArchiveWriter&) = delete;
+    ZipArchiveWriter& operator=(const ZipArchiveWriter&) = delete;
+
+    // The results are Success, File_Write_Error for I/O failures, ZipLib_Error for deflate
+    // failures and the format's limits, Toolkit_Usage_Error for calls out of order.
+    //
+    // A non-empty password enciphers the entry with traditional ZIP encryption. An entry
+    // still open is closed first.
+    Result OpenEntry(std::string_view utf8Name, std::string_view password);
+    // After a failure the entry stays open but refuses data: discard it.
+    Result WriteEntryData(const void* bytes, size_t length);
+    Result CloseEntry();
+    // Takes the open entry out again: the next entry, or the directory, is written over it.
+    Result DiscardEntry();
+    // Closes an open entry (a failed one is discarded), writes the directory and the end
+    // record and closes the file, in every case. Every call after it is refused.
+    Result CloseArchive();
+
+    bool IsEntryOpen() const { return state_ != EntryState::None; }
+    uint32_t EntryCount() const { return entryCount_; }
+    uint32_t EntriesLeft() const { return limits_.maxEntries - entryCount_; }
+    // Of the open entry, or of the last one closed.
+    uint64_t LocalHeaderOffset() const { return localHeaderOffset_; }
+    uint64_t DataOffset() const { return dataOffset_; }
+    uint64_t UncompressedSize() const { return uncompressedSize_; }
+    uint64_t CompressedSize() const { return compressedSize_; }
+
+private:
+    enum class EntryState { None, Open, Failed };
+    static constexpr size_t kBufferSize = 16384;
+
+    ZipArchiveWriter(FILE* file, const ZipLimits& limits);
+
+    Result CheckNewEntry(std::string_view name, bool encrypted) const;
+    Result Fail(Result error);
+    Result RollBack();
+    Result SeekTo(uint64_t position);
+    Result WriteRaw(const void* bytes, size_t length);
+    void AppendCommonFields(std::string& out, bool finalValues) const;
+    void AppendCentralRecord();
+    Result WriteEncryptionHeader(std::string_view password);
+    Result StartDeflate();
+    Result Deflate(int flush);
+    Result FlushBuffer();
+    Result WriteDataDescriptor();
+    Result PatchLocalHeader();
+    Result WriteDirectory();
+
+    FILE* file_;
+    ZipLimits limits_;
+    std::string directory_;
+    uint32_t entryCount_ = 0;
+    uint64_t position_ = 0;
+    uint64_t fileEnd_ = 0;  // beyond position_ when a discarded entry left bytes behind
+    Result fatal_ = DWF::DwfResult::Success;
+
+    EntryState state_ = EntryState::None;
+    Result entryError_ = DWF::DwfResult::Success;
+    std::string name_;
+    uint16_t flags_ = 0;
+    uint16_t dosTime_ = 0;
+    uint16_t dosDate_ = 0;
+    uint32_t crc_ = 0;
+    uint64_t localHeaderOffset_ = 0;
+    uint64_t dataOffset_ = 0;
+    uint64_t uncompressedSize_ = 0;
+    uint64_t compressedSize_ = 0;
+    uint32_t keys_[3] = {0, 0, 0};
+
+    z_stream stream_{};
+    bool streamReady_ = false;
+    unsigned char buffer_[kBufferSize];
+};
+
+}  // namespace DWFWriter

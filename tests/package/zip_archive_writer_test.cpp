@@ -1,0 +1,81 @@
+#include "package/zip_archive_writer.h"
+
+#include "package_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace PackageTest;
+using DWF::DwfResult;
+using DWFWriter::ZipArchiveWriter;
+using DWFWriter::ZipLimits;
+
+TEST(ZipArchiveWriter, HeaderCarriesTheVersion) {
+    const struct {
+        uint32_t version;
+        const char* header;  // null: refused
+    } rows[] = {{600, "(DWF V06.00)"}, {612, "(DWF V06.12)"}, {1000, "(DWF V10.00)"}, {10000, nullptr}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.version);
+        TempPackage file("header");
+        auto archive = ZipArchiveWriter::Open(file.string(), row.version);
+        ASSERT_EQ(archive != nullptr, row.header != nullptr);
+        if (!archive) continue;
+        EXPECT_EQ(archive->CloseArchive(), DwfResult::Success);
+        EXPECT_EQ(file.Bytes().substr(0, 12), row.header);
+        EXPECT_EQ(archive->OpenEntry("late", ""), DwfResult::Toolkit_Usage_Error);
+        EXPECT_EQ(archive->CloseArchive(), DwfResult::Toolkit_Usage_Error);
+    }
+}
+
+TEST(ZipArchiveWriter, CentralDirectoryStaysWithinTheSizeLimit) {
+    // Each entry takes 33 bytes in the file and 47 in the directory, so the directory
+    // reaches the limit while the entries still fit.
+    TempPackage file("directory_limit");
+    auto archive = ZipArchiveWriter::Open(file.string(), 600, ZipLimits{200, 0xFFFF});
+    ASSERT_TRUE(archive);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(archive->OpenEntry("n", ""), DwfResult::Success) << i;
+        ASSERT_EQ(archive->CloseEntry(), DwfResult::Success) << i;
+    }
+    EXPECT_EQ(archive->OpenEntry("n", ""), DwfResult::ZipLib_Error);
+    EXPECT_FALSE(archive->IsEntryOpen());
+    EXPECT_EQ(archive->CloseArchive(), DwfResult::Success);
+    const Layout layout = ReadLayout(file.Bytes());
+    EXPECT_EQ(layout.entries.size(), 4u);
+    EXPECT_LE(layout.end.directorySize, 200u);
+}
+
+TEST(ZipArchiveWriter, EntryCountStopsAtTheFormatsLimit) {
+    TempPackage file("entry_limit");
+    auto archive = ZipArchiveWriter::Open(file.string(), 600);
+    ASSERT_TRUE(archive);
+    for (uint32_t i = 0; i < 0xFFFF; ++i) {
+        ASSERT_EQ(archive->OpenEntry("e", ""), DwfResult::Success) << i;
+        ASSERT_EQ(archive->CloseEntry(), DwfResult::Success) << i;
+    }
+    EXPECT_EQ(archive->OpenEntry("e", ""), DwfResult::ZipLib_Error);
+    EXPECT_EQ(archive->CloseArchive(), DwfResult::Success);
+    const Layout layout = ReadLayout(file.Bytes());
+    EXPECT_EQ(layout.end.entries, 0xFFFF);
+    EXPECT_EQ(layout.end.entriesOnDisk, 0xFFFF);
+    EXPECT_EQ(layout.entries.size(), 0xFFFFu);
+}
+
+TEST(ZipArchiveWriter, FailedEntryRefusesDataUntilDiscarded) {
+    TempPackage file("failed_entry");
+    auto archive = ZipArchiveWriter::Open(file.string(), 600, ZipLimits{1000, 0xFFFF});
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->OpenEntry("big", ""), DwfResult::Success);
+    const std::string bytes = Compressible(1001);
+    EXPECT_EQ(archive->WriteEntryData(bytes.data(), bytes.size()), DwfResult::ZipLib_Error);
+    EXPECT_EQ(archive->WriteEntryData("x", 1), DwfResult::ZipLib_Error);
+    EXPECT_EQ(archive->CloseEntry(), DwfResult::ZipLib_Error);
+    EXPECT_EQ(archive->DiscardEntry(), DwfResult::Success);
+    EXPECT_EQ(archive->WriteEntryData("x", 1), DwfResult::Toolkit_Usage_Error);
+    ASSERT_EQ(archive->OpenEntry("small", ""), DwfResult::Success);
+    ASSERT_EQ(archive->WriteEntryData("x", 1), DwfResult::Success);
+    EXPECT_EQ(archive->CloseArchive(), DwfResult::Success);
+    const Layout layout = ReadLayout(file.Bytes());
+    EXPECT_EQ(EntryNames(layout), std::vector<std::string>{"small"});
+    EXPECT_EQ(Inflate(layout.entries[0].data), "x");
+}
