@@ -2,9 +2,40 @@
 
 #include "xml/make_ref.h"
 
+#include <mutex>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 namespace DWFXmlFramework {
+
+namespace {
+
+// Never deleted: its count is not kept, which also makes sharing it across threads safe.
+class ProcessName final : public XmlName {
+public:
+    explicit ProcessName(const char* rawName) : XmlName(DWFUtil::String(rawName)) {}
+    void IncRef() override {}
+    void DecRef() override {}
+    int UnReferenced() override { return 0; }
+};
+
+}  // namespace
+
+DWFUtil::ObjectRef<XmlName> SharedName(const char* rawName) {
+    static std::mutex lock;
+    static std::unordered_map<std::string, XmlName*>* names =
+        new std::unordered_map<std::string, XmlName*>();  // lives as long as the process
+    std::lock_guard<std::mutex> hold(lock);
+    try {
+        XmlName*& name = (*names)[rawName];
+        if (name == nullptr) name = new ProcessName(rawName);
+        return DWFUtil::ObjectRef<XmlName>(name);
+    } catch (const std::bad_alloc&) {
+        throw DWF::DwfResult::Out_Of_Memory_Error;
+    }
+}
+
 
 using DWFUtil::ObjectRef;
 using DWFUtil::String;

@@ -85,6 +85,12 @@ private:
     DWFUtil::String prefix_;
 };
 
+// The one name object for a text, made on first request and kept for the whole process.
+// Classes whose every instance carries the same element and attribute names share these
+// instead of making a name per instance. Shared names are not counted, so handles to them
+// may be copied on any thread.
+DWFUtil::ObjectRef<XmlName> SharedName(const char* rawName);
+
 // Something named by an XmlName: the base of XML objects and attributes.
 class XmlNamedEntity : public DWFUtil::RefCount {
 public:

@@ -36,6 +36,8 @@ String XmlObject::ToXmlString() const {
 
 void XmlObject::SetDefaultName(const String& rawName) { defaultName_ = MakeRef<XmlName>(rawName); }
 
+void XmlObject::SetDefaultName(const ObjectRef<XmlName>& name) { defaultName_ = name; }
+
 void XmlObject::AddPrefixMappings(const PrefixMappings& mappings) {
     for (const ObjectRef<XmlPrefixMapping>& mapping : mappings) {
         if (!mapping.IsNull()) prefixMappings_.push_back(mapping);
@@ -76,7 +78,13 @@ bool XmlAttributeObject::SetFrom(const XmlAttributeObject& source) {
     return SetValue(source.GetValue());
 }
 
+XmlAttributeObject::XmlAttributeObject(const ObjectRef<XmlName>& name, bool required)
+    : XmlNamedEntity(name), required_(required), hasDefault_(false) {}
+
 XmlStringAttribute::XmlStringAttribute(const String& name, bool required)
+    : XmlAttributeObject(name, required) {}
+
+XmlStringAttribute::XmlStringAttribute(const ObjectRef<XmlName>& name, bool required)
     : XmlAttributeObject(name, required) {}
 
 XmlStringAttribute::XmlStringAttribute(const String& name, const String& defaultValue)

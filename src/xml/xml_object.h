@@ -23,6 +23,7 @@ public:
     virtual DWFUtil::String ToXmlString() const;
 
     void SetDefaultName(const DWFUtil::String& rawName);
+    void SetDefaultName(const DWFUtil::ObjectRef<DWFXmlFramework::XmlName>& name);
 
     const PrefixMappings& GetPrefixMappings() const { return prefixMappings_; }
     // Appends the non-empty handles after the mappings already held.
@@ -67,6 +68,8 @@ public:
 
 protected:
     XmlAttributeObject(const DWFUtil::String& name, bool required, bool hasDefault = false);
+    // With a name object that may be shared (see SharedName).
+    XmlAttributeObject(const DWFUtil::ObjectRef<DWFXmlFramework::XmlName>& name, bool required);
 
     void MarkSet() { set_ = true; }
 
@@ -79,6 +82,7 @@ private:
 class XmlStringAttribute : public XmlAttributeObject {
 public:
     explicit XmlStringAttribute(const DWFUtil::String& name, bool required = false);
+    XmlStringAttribute(const DWFUtil::ObjectRef<DWFXmlFramework::XmlName>& name, bool required);
     // Optional, with a default value. The const char* form keeps a literal default from
     // converting to the bool of the constructor above.
     XmlStringAttribute(const DWFUtil::String& name, const DWFUtil::String& defaultValue);
