@@ -14,4 +14,11 @@ static_assert(sizeof(wchar_t) == 2, "wide text must be UTF-16 code units");
 #include "platform/posix/bstr.h"
 #include "platform/posix/variant.h"
 #include "platform/posix/system.h"
+#include "platform/posix/task_memory.h"
+#include "platform/posix/dispatch.h"
+#include "platform/posix/variant_conversion.h"
+#include "platform/posix/class_factory.h"
+#include "platform/posix/error_info.h"
+#include "platform/posix/guid_text.h"
+#include "platform/posix/progid.h"
 #endif

@@ -2,6 +2,7 @@
 // (char16_t), never wchar_t, which is 32 bits wide here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +16,8 @@ typedef int BOOL;
 typedef unsigned int UINT;
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
+typedef size_t SIZE_T;
+typedef void* LPVOID;
 typedef char16_t OLECHAR;
 typedef OLECHAR* LPOLESTR;
 typedef const OLECHAR* LPCOLESTR;
@@ -32,6 +35,7 @@ typedef const OLECHAR* LPCOLESTR;
 #define E_FAIL (static_cast<HRESULT>(0x80004005u))
 #define E_UNEXPECTED (static_cast<HRESULT>(0x8000FFFFu))
 #define E_ACCESSDENIED (static_cast<HRESULT>(0x80070005u))
+#define E_HANDLE (static_cast<HRESULT>(0x80070006u))
 #define E_OUTOFMEMORY (static_cast<HRESULT>(0x8007000Eu))
 #define E_INVALIDARG (static_cast<HRESULT>(0x80070057u))
 
@@ -47,6 +51,7 @@ typedef GUID UUID;
 typedef const GUID& REFGUID;
 typedef const IID& REFIID;
 typedef const CLSID& REFCLSID;
+typedef CLSID* LPCLSID;
 
 inline bool IsEqualGUID(REFGUID a, REFGUID b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }

@@ -1,5 +1,15 @@
 #include "platform/posix/variant.h"
 
+#include "platform/posix/dispatch.h"
+
+namespace {
+IUnknown* HeldInterface(const VARIANTARG& value) {
+    if (value.vt == VT_UNKNOWN) return value.punkVal;
+    if (value.vt == VT_DISPATCH) return value.pdispVal;
+    return nullptr;
+}
+}  // namespace
+
 void VariantInit(VARIANTARG* value) {
     if (value == nullptr) return;
     value->vt = VT_EMPTY;
@@ -11,8 +21,8 @@ HRESULT VariantClear(VARIANTARG* value) {
     if (value == nullptr) return E_INVALIDARG;
     if (value->vt == VT_BSTR) {
         SysFreeString(value->bstrVal);
-    } else if ((value->vt == VT_UNKNOWN || value->vt == VT_DISPATCH) && value->punkVal != nullptr) {
-        value->punkVal->Release();
+    } else if (IUnknown* held = HeldInterface(*value)) {
+        held->Release();
     }
     VariantInit(value);
     return S_OK;
@@ -26,8 +36,8 @@ HRESULT VariantCopy(VARIANTARG* target, const VARIANTARG* source) {
     if (source->vt == VT_BSTR && source->bstrVal != nullptr) {
         copy.bstrVal = SysAllocStringLen(source->bstrVal, SysStringLen(source->bstrVal));
         if (copy.bstrVal == nullptr) return E_OUTOFMEMORY;
-    } else if ((source->vt == VT_UNKNOWN || source->vt == VT_DISPATCH) && source->punkVal != nullptr) {
-        source->punkVal->AddRef();
+    } else if (IUnknown* held = HeldInterface(*source)) {
+        held->AddRef();
     }
     *target = copy;
     return S_OK;

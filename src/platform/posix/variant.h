@@ -5,6 +5,8 @@
 #include "platform/posix/bstr.h"
 #include "platform/posix/com_interfaces.h"
 
+struct IDispatch;
+
 typedef uint16_t VARTYPE;
 typedef int16_t VARIANT_BOOL;
 typedef int16_t SHORT;
@@ -64,13 +66,31 @@ struct VARIANT {
         DATE date;
         BSTR bstrVal;
         IUnknown* punkVal;
+        IDispatch* pdispVal;
         CHAR cVal;
         USHORT uiVal;
         ULONG ulVal;
         ULONGLONG ullVal;
         INT intVal;
         UINT uintVal;
+        // The VT_BYREF forms: the value lives with the caller.
         CHAR* pcVal;
+        BYTE* pbVal;
+        SHORT* piVal;
+        USHORT* puiVal;
+        LONG* plVal;
+        ULONG* pulVal;
+        LONGLONG* pllVal;
+        ULONGLONG* pullVal;
+        INT* pintVal;
+        UINT* puintVal;
+        FLOAT* pfltVal;
+        DOUBLE* pdblVal;
+        VARIANT_BOOL* pboolVal;
+        BSTR* pbstrVal;
+        IUnknown** ppunkVal;
+        IDispatch** ppdispVal;
+        VARIANT* pvarVal;
         void* byref;
     };
 };

@@ -1,0 +1,14 @@
+// Conversions between the UTF-16 of COM texts and the UTF-8 the registry store keeps.
+// Ill-formed input (unpaired surrogates, bad UTF-8) becomes U+FFFD.
+#pragma once
+
+#include "platform/posix/com_types.h"
+
+#include <string>
+
+namespace Platform {
+
+std::string NarrowText(LPCOLESTR text);
+std::u16string WideText(const std::string& text);
+
+}  // namespace Platform
