@@ -86,6 +86,12 @@ bool DwfWriter::AbandonResource() {
     return true;
 }
 
+void DwfWriter::Discard() {
+    archive_.reset();
+    entryOpen_ = false;
+    currentSection_ = nullptr;
+}
+
 bool DwfWriter::Close() {
     if (!archive_) return Refuse(DwfResult::Toolkit_Usage_Error);
     bool ok = true;

@@ -56,6 +56,10 @@ public:
     // takes the next resource.
     bool AbandonResource();
 
+    // Closes the file as far as it got, writing nothing more: the package stays incomplete.
+    // Every later call is refused as after Close.
+    void Discard();
+
     // Finishes an open entry, writes manifest.xml, the directory and the end record. False
     // when any of it failed (a resource that could not be finished is taken out, and the
     // rest still written), or when the package is already closed.

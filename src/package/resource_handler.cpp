@@ -42,6 +42,26 @@ std::unique_ptr<DwfResourceWriter> ResourceHandler::GetResourceWriter() const {
     return std::unique_ptr<DwfResourceWriter>(resourceWriter);
 }
 
+MemoryResourceHandler::MemoryResourceHandler(const unsigned char* data, size_t size,
+                                             const String& title, const String& extension,
+                                             const String& role, const String& mime)
+    : ResourceHandler(role, mime), data_(data), size_(size) {
+    SetTitle(title);
+    SetExtension(extension);
+}
+
+bool MemoryResourceHandler::WriteContent() {
+    std::unique_ptr<DwfResourceWriter> out = GetResourceWriter();
+    if (!out) throw DwfResult::Out_Of_Memory_Error;
+    const size_t kChunk = 1 << 20;
+    for (size_t done = 0; done < size_ && !out->Failed(); done += kChunk) {
+        const size_t n = size_ - done < kChunk ? size_ - done : kChunk;
+        out->WriteData(data_ + done, static_cast<int>(n));
+    }
+    SetError(out->Failed() ? DwfResult::File_Write_Error : DwfResult::Success);
+    return !out->Failed();
+}
+
 FileResourceHandler::FileResourceHandler(const String& path, const String& role, const String& mime)
     : ResourceHandler(role, mime), path_(path) {
     SetTitle(FileNameOfPath(path));

@@ -80,6 +80,20 @@ private:
     DWFUtil::FileIStream* stream_ = nullptr;
 };
 
+// Bytes held in memory, such as a resource built into the module. The bytes must outlive
+// the handler. Like a file, it gets a generated file name with the given extension.
+class MemoryResourceHandler : public ResourceHandler {
+public:
+    MemoryResourceHandler(const unsigned char* data, size_t size, const DWFUtil::String& title,
+                          const DWFUtil::String& extension, const DWFUtil::String& role,
+                          const DWFUtil::String& mime);
+    bool WriteContent() override;
+
+private:
+    const unsigned char* data_;
+    size_t size_;
+};
+
 // The file name part of a path: what follows its last "/" or "\".
 DWFUtil::String FileNameOfPath(const DWFUtil::String& path);
 // The extension of a path's file name, without the dot; empty when it has none.

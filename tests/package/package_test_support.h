@@ -4,6 +4,7 @@
 #pragma once
 
 #include "package/section_manager.h"
+#include "util/dwf_result.h"
 
 #include <zlib.h>
 

@@ -1,0 +1,96 @@
+// The frame every automation object shares: reference counting, the interfaces it answers
+// (IUnknown, IDispatch, its own, ISupportErrorInfo), late-bound calls through its
+// interface's dispatch table, and the module's count of live objects.
+#pragma once
+
+#include "automation/class_info.h"
+#include "automation/dispatch.h"
+
+#include <atomic>
+
+namespace DWFAutomation {
+
+// Live objects and class-factory locks, which decide whether the module may be unloaded.
+void ObjectCreated();
+void ObjectDestroyed();
+long LiveObjects();
+void LockModule(bool lock);
+long ModuleLocks();
+
+template <class Interface>
+class AutomationObject : public Interface, public ISupportErrorInfo {
+public:
+    AutomationObject(const AutomationObject&) = delete;
+    AutomationObject& operator=(const AutomationObject&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+            IsEqualIID(riid, Info().iid)) {
+            *object = static_cast<Interface*>(this);
+        } else if (IsEqualIID(riid, IID_ISupportErrorInfo)) {
+            *object = static_cast<ISupportErrorInfo*>(this);
+        } else {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG remaining = --references_;
+        if (remaining == 0) delete this;
+        return remaining;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        if (count == nullptr) return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+        if (info != nullptr) *info = nullptr;
+        return DISP_E_BADINDEX;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
+                                            DISPID* ids) override {
+        size_t memberCount = 0;
+        const DispatchMember* members = DispatchMembers(static_cast<Interface*>(this), memberCount);
+        return FindDispatchIds(members, memberCount, names, count, ids);
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID reserved, LCID, WORD flags,
+                                     DISPPARAMS* arguments, VARIANT* result, EXCEPINFO* exception,
+                                     UINT* badArgument) override {
+        if (!IsEqualIID(reserved, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        size_t memberCount = 0;
+        const DispatchMember* members = DispatchMembers(static_cast<Interface*>(this), memberCount);
+        return InvokeMember(members, memberCount, static_cast<Interface*>(this), id, flags,
+                            arguments, result, exception, badArgument);
+    }
+
+    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
+        return IsEqualIID(riid, Info().iid) ? S_OK : S_FALSE;
+    }
+
+    static const ClassInfo& Info() { return ClassOf<Interface>(); }
+
+protected:
+    AutomationObject() { ObjectCreated(); }
+    virtual ~AutomationObject() { ObjectDestroyed(); }
+
+private:
+    ULONG references_ = 0;
+};
+
+// Hands a new object to a caller by the interface asked for; the object goes when the
+// query fails.
+template <class Object>
+HRESULT HandOut(Object* object, REFIID riid, void** result) {
+    object->AddRef();
+    const HRESULT hr = object->QueryInterface(riid, result);
+    object->Release();
+    return hr;
+}
+
+}  // namespace DWFAutomation

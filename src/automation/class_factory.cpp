@@ -1,0 +1,83 @@
+#include "automation/data_objects.h"
+#include "automation/module.h"
+#include "automation/wrapper.h"
+
+#include <new>
+
+namespace DWFAutomation {
+
+namespace {
+
+template <class Object>
+HRESULT CreateInstance(REFIID riid, void** result) {
+    Object* object = nullptr;
+    try {
+        object = new Object();
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    return HandOut(object, riid, result);
+}
+
+// One factory per class, made once and kept while the module is loaded; its count only
+// tells clients' references apart, it never deletes the factory.
+class ClassFactory final : public IClassFactory {
+public:
+    using Create = HRESULT (*)(REFIID, void**);
+    ClassFactory(const ClassInfo& info, Create create) : info_(info), create_(create) {}
+
+    const ClassInfo& Info() const { return info_; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<IClassFactory*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        *object = nullptr;
+        if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+        return create_(riid, object);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+        LockModule(lock != 0);
+        return S_OK;
+    }
+
+private:
+    const ClassInfo& info_;
+    Create create_;
+};
+
+ClassFactory* Factories(size_t& count) {
+#define PLINTARY_FACTORY(kind, Class, Interface, ...) \
+    ClassFactory(ClassOf<Interface>(), &CreateInstance<Class>),
+    static ClassFactory factories[] = {PLINTARY_CLASSES(PLINTARY_FACTORY)};
+#undef PLINTARY_FACTORY
+    count = sizeof factories / sizeof factories[0];
+    return factories;
+}
+
+}  // namespace
+
+HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** object) {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    size_t count = 0;
+    ClassFactory* factories = Factories(count);
+    for (size_t i = 0; i < count; ++i)
+        if (IsEqualCLSID(factories[i].Info().clsid, clsid)) return factories[i].QueryInterface(riid, object);
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+HRESULT CanUnloadNow() { return LiveObjects() == 0 && ModuleLocks() == 0 ? S_OK : S_FALSE; }
+
+}  // namespace DWFAutomation

@@ -1,0 +1,136 @@
+// The thirteen data objects. Each fronts one object of the EDM model: its properties read
+// and write the model's attributes of the same names, its other members create, count and
+// fetch the model's children, each child again as a new data object. They hold no data of
+// their own, so two data objects fronting one model object see the same values.
+#pragma once
+
+#include "automation/automation_object.h"
+#include "automation/error_report.h"
+#include "automation/normalisation.h"
+#include "edm/edm_model.h"
+#include "util/ref_count.h"
+#include "xml/make_ref.h"
+
+#include <new>
+
+namespace DWFAutomation {
+
+// The class that implements an interface.
+template <class Interface>
+struct ImplementationOf;
+
+#define PLINTARY_IMPLEMENTATION_OF(kind, Class, Interface, ...) \
+    class Class;                                               \
+    template <>                                                \
+    struct ImplementationOf<Interface> {                       \
+        using type = Class;                                    \
+    };
+PLINTARY_CLASSES(PLINTARY_IMPLEMENTATION_OF)
+#undef PLINTARY_IMPLEMENTATION_OF
+
+template <class Interface, class Model>
+class DataObject : public AutomationObject<Interface> {
+public:
+    using ModelType = Model;
+
+    // A data object with a new model object of its own, in its initial state.
+    DataObject() : model_(DWFXmlFramework::MakeRef<Model>()) {}
+    // A data object fronting an existing model object.
+    explicit DataObject(const DWFUtil::ObjectRef<Model>& model) : model_(model) {}
+
+    const DWFUtil::ObjectRef<Model>& ModelObject() const { return model_; }
+
+protected:
+    HRESULT GetText(const char* attribute, PropertyRule rule, BSTR* result) {
+        if (result == nullptr) return E_POINTER;
+        *result = nullptr;
+        return Guarded(this->Info(), [&] {
+            *result = ReadValue(rule, model_->Get(attribute)).ToBSTR();
+            return *result == nullptr ? E_OUTOFMEMORY : S_OK;
+        });
+    }
+
+    HRESULT PutText(const char* attribute, PropertyRule rule, BSTR value) {
+        return Guarded(this->Info(), [&] {
+            const DWFUtil::String text(value, 0, SysStringLen(value));
+            model_->Set(attribute, StoredValue(rule, text));
+            return S_OK;
+        });
+    }
+
+    // Makes a new child data object, hands it out and lets install put its model object
+    // into the tree.
+    template <class ChildInterface, class Install>
+    HRESULT NewChild(ChildInterface** result, Install install) {
+        if (result == nullptr) return E_POINTER;
+        *result = nullptr;
+        using Child = typename ImplementationOf<ChildInterface>::type;
+        return Guarded(this->Info(), [&] {
+            Child* child = new (std::nothrow) Child();
+            if (child == nullptr) return E_OUTOFMEMORY;
+            child->AddRef();
+            *result = child;
+            const DWF::DwfResult::Enum code = install(*model_, child->ModelObject());
+            return code == DWF::DwfResult::Success ? S_OK : ReportFailure(this->Info(), code);
+        });
+    }
+
+    // A new data object fronting an existing model child, or none for a null one.
+    template <class ChildInterface, class ChildModel>
+    HRESULT Existing(ChildInterface** result, const DWFUtil::ObjectRef<ChildModel>& model) {
+        if (result == nullptr) return E_POINTER;
+        *result = nullptr;
+        if (model.IsNull()) return S_OK;
+        using Child = typename ImplementationOf<ChildInterface>::type;
+        Child* child = new (std::nothrow) Child(model);
+        if (child == nullptr) return E_OUTOFMEMORY;
+        child->AddRef();
+        *result = child;
+        return S_OK;
+    }
+
+    // The child at a 1-based index, or none outside 1 to count.
+    template <class ChildInterface, class Fetch>
+    HRESULT ExistingAt(LONG index, ChildInterface** result, uint32_t count, Fetch fetch) {
+        if (result == nullptr) return E_POINTER;
+        *result = nullptr;
+        if (index < 1 || static_cast<uint32_t>(index) > count) return S_OK;
+        return Existing(result, fetch(static_cast<uint32_t>(index - 1)));
+    }
+
+    static HRESULT Count(LONG* result, uint32_t count) {
+        if (result == nullptr) return E_POINTER;
+        *result = static_cast<LONG>(count);
+        return S_OK;
+    }
+
+    DWFUtil::ObjectRef<Model> model_;
+};
+
+#define PLINTARY_OVERRIDE_PROP(name, a, b, result)                           \
+    HRESULT STDMETHODCALLTYPE get_##name(BSTR* result) override;            \
+    HRESULT STDMETHODCALLTYPE put_##name(BSTR newVal) override;
+#define PLINTARY_OVERRIDE_ADD(name, Child, b, result) \
+    HRESULT STDMETHODCALLTYPE name(Child** result) override;
+#define PLINTARY_OVERRIDE_SET PLINTARY_OVERRIDE_ADD
+#define PLINTARY_OVERRIDE_GET PLINTARY_OVERRIDE_ADD
+#define PLINTARY_OVERRIDE_GETAT(name, Child, b, result) \
+    HRESULT STDMETHODCALLTYPE name(LONG index, Child** result) override;
+#define PLINTARY_OVERRIDE_COUNT(name, a, b, result) \
+    HRESULT STDMETHODCALLTYPE name(LONG* result) override;
+#define PLINTARY_OVERRIDE(X, kind, dispid, name, a, b, result) \
+    PLINTARY_OVERRIDE_##kind(name, a, b, result)
+
+#define PLINTARY_DATA_CLASS_WRAPPER(Class, Interface, Model)
+#define PLINTARY_DATA_CLASS_DATA(Class, Interface, Model)                          \
+    class Class final : public DataObject<Interface, DWFEDM::Model> {             \
+    public:                                                                        \
+        using DataObject::DataObject;                                              \
+        PLINTARY_MEMBERS_##Interface(PLINTARY_OVERRIDE, _)                         \
+    };
+#define PLINTARY_DATA_CLASS(kind, Class, Interface, Model, ...) \
+    PLINTARY_DATA_CLASS_##kind(Class, Interface, Model)
+PLINTARY_CLASSES(PLINTARY_DATA_CLASS)
+#undef PLINTARY_DATA_CLASS
+
+}  // namespace DWFAutomation

@@ -1,0 +1,33 @@
+// How a failure reaches an automation client: the method returns the COM failure code and
+// leaves an error-information object naming the reporting class's interface, its ProgID as
+// source and the message text as description.
+#pragma once
+
+#include "automation/class_info.h"
+#include "util/dwf_result.h"
+
+#include <new>
+
+namespace DWFAutomation {
+
+// Reports a result code of the library; returns its COM failure code.
+HRESULT ReportFailure(const ClassInfo& reporter, DWF::DwfResult::Enum code);
+// Reports a failure code of the automation layer's own with its message text.
+HRESULT ReportFailure(const ClassInfo& reporter, HRESULT code, const char* text);
+
+// Runs an automation member's body and turns what it throws into a reported failure, so
+// no exception crosses the COM boundary.
+template <class Body>
+HRESULT Guarded(const ClassInfo& reporter, Body&& body) {
+    try {
+        return body();
+    } catch (DWF::DwfResult::Enum code) {
+        return ReportFailure(reporter, code);
+    } catch (const std::bad_alloc&) {
+        return ReportFailure(reporter, DWF::DwfResult::Out_Of_Memory_Error);
+    } catch (...) {
+        return ReportFailure(reporter, DWF::DwfResult::Internal_Error);
+    }
+}
+
+}  // namespace DWFAutomation

@@ -1,0 +1,16 @@
+#include "automation/automation_object.h"
+
+namespace DWFAutomation {
+
+namespace {
+std::atomic<long> liveObjects{0};
+std::atomic<long> moduleLocks{0};
+}  // namespace
+
+void ObjectCreated() { ++liveObjects; }
+void ObjectDestroyed() { --liveObjects; }
+long LiveObjects() { return liveObjects; }
+void LockModule(bool lock) { lock ? ++moduleLocks : --moduleLocks; }
+long ModuleLocks() { return moduleLocks; }
+
+}  // namespace DWFAutomation

@@ -1,0 +1,72 @@
+#include "automation/wrapper.h"
+
+#include "automation/data_objects.h"
+#include "automation/error_report.h"
+#include "automation/wrapper_state.h"
+
+namespace DWFAutomation {
+
+using DWF::DwfResult;
+using DWFUtil::String;
+
+namespace {
+String TextOf(BSTR text) { return String(text, 0, SysStringLen(text)); }
+
+HRESULT Answer(const String& text, BSTR* result) {
+    *result = text.ToBSTR();
+    return *result == nullptr ? E_OUTOFMEMORY : S_OK;
+}
+}  // namespace
+
+CGorvexWrapper::CGorvexWrapper() { TheWrapperState().lock.lock(); }
+
+CGorvexWrapper::~CGorvexWrapper() { TheWrapperState().lock.unlock(); }
+
+HRESULT CGorvexWrapper::InitCreator(BSTR* tempDwfFilePathName, IEDMPackageData** packageData) {
+    if (packageData == nullptr) return E_POINTER;
+    *packageData = nullptr;
+    if (tempDwfFilePathName != nullptr) *tempDwfFilePathName = nullptr;
+    return Guarded(Info(), [&] {
+        CEDMPackageData* data = new (std::nothrow) CEDMPackageData();
+        if (data == nullptr) return E_OUTOFMEMORY;
+        data->AddRef();
+        HRESULT hr = S_OK;
+        try {
+            const String path = OpenCreation(TheWrapperState(), data->ModelObject());
+            if (tempDwfFilePathName != nullptr) hr = Answer(path, tempDwfFilePathName);
+        } catch (...) {
+            data->Release();
+            throw;
+        }
+        *packageData = data;
+        return hr;
+    });
+}
+
+HRESULT CGorvexWrapper::AddEPlotPage(BSTR resFilePathName, BSTR* uniqueResID) {
+    if (uniqueResID == nullptr) return E_POINTER;
+    *uniqueResID = nullptr;
+    return Guarded(Info(), [&] {
+        return Answer(StoreFile(TheWrapperState(), TextOf(resFilePathName)), uniqueResID);
+    });
+}
+
+HRESULT CGorvexWrapper::FinishCreator() {
+    return Guarded(Info(), [&] { return ReportFailure(Info(), FinishCreation(TheWrapperState())); });
+}
+
+HRESULT CGorvexWrapper::InitParser(BSTR, IEDMPackageData** packageData) {
+    if (packageData == nullptr) return E_POINTER;
+    *packageData = nullptr;
+    return ReportFailure(Info(), DwfResult::Not_Implemented);
+}
+
+HRESULT CGorvexWrapper::FinishParser() { return ReportFailure(Info(), DwfResult::Not_Implemented); }
+
+HRESULT CGorvexWrapper::GetAttachmentFile(BSTR, BSTR* materializeFile) {
+    if (materializeFile == nullptr) return E_POINTER;
+    *materializeFile = nullptr;
+    return ReportFailure(Info(), DwfResult::Not_Implemented);
+}
+
+}  // namespace DWFAutomation

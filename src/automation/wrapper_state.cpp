@@ -1,0 +1,183 @@
+#include "automation/wrapper_state.h"
+
+#include "eplot/resource_roles.h"
+#include "package/resource_handler.h"
+#include "platform/module_resources.h"
+#include "util/object_id.h"
+#include "util/temporary_directory.h"
+#include "xml/make_ref.h"
+
+namespace DWFAutomation {
+
+using DWF::DwfResult;
+using DWFUtil::ObjectRef;
+using DWFUtil::String;
+using DWFUtil::Vector;
+using DWFXmlFramework::MakeRef;
+
+namespace {
+
+// The product values the manifest carries as package properties; reading a package checks
+// them.
+const char* const kVendor = "TAVRO";
+const char* const kProductName = "Quillbridge";
+const char* const kProductVersion = "2004";
+const char* const kDwfProductVersion = "0.3";
+const char* const kEPlotInterfaceId = "715941D4-1AC2-4545-8185-BC40E053B551";
+const char* const kEPlotInterfaceName = "ePlot";
+const char* const kEPlotInterfaceHref = "http://www.tavro.example/viewers";
+const char* const kSourceProvider = "GorvexWrapper";
+const char* const kInitialPageTitle = "Initial Page for TavroEDM";
+const char* const kInitialPageSource = "DWFfile";
+const char* const kStoredFileRole = "Package File";
+const char* const kStoredFileMime = "Attachment File";
+const int kResourceLanguage = 1033;
+
+String NewPackagePath() {
+    // The 32 digits of a new GUID as its registry text writes them, without braces and
+    // hyphens.
+    String digits;
+    const String id = DWFUtil::NewObjectId(false);
+    for (const char c : id.NarrowView()) {
+        if (c != '-') {
+            const char text[2] = {c, 0};
+            digits += text;
+        }
+    }
+    return DWFUtil::TemporaryDirectory() + digits + "_Gorvex.dwf";
+}
+
+template <size_t N>
+Vector<double> Values(const double (&values)[N]) {
+    Vector<double> vector;
+    for (double v : values) vector.push_back(v);
+    return vector;
+}
+
+// A built-in resource as a resource of the page; a resource missing from the module gives
+// an empty entry.
+ObjectRef<DWFWriter::ResourceHandler> BuiltIn(const char* type, int number, const char* fileName,
+                                               const char* extension, const String& role,
+                                               const char* mime) {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    Platform::FindModuleResource(type, number, kResourceLanguage, &data, &size);
+    return MakeRef<DWFWriter::MemoryResourceHandler>(data, size, String(fileName),
+                                                     String(extension), role, String(mime));
+}
+
+void Store(DWFEPlot::EPlotPageDescriptor& page, const ObjectRef<DWFEPlot::EPlotResource>& entry,
+           const ObjectRef<DWFWriter::ResourceHandler>& handler) {
+    const DwfResult::Enum result = page.AddResource(entry, handler);
+    if (result != DwfResult::Success) throw result;
+}
+
+void FillInitialPage(DWFEPlot::EPlotPageDescriptor& descriptor) {
+    using namespace DWFEPlot;
+    EPlotPage& page = *descriptor.Page();
+    EPlotResources& resources = page.Resources();
+
+    const ObjectRef<EPlotGraphicResource> graphic = resources.CreateGraphicResource();
+    graphic->SetObjectId(DWFUtil::NewObjectId(false));
+    const double transform[] = {0.0045625, 0, 0, 0, 0, 0.0045625, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    graphic->SetTransform(Values(transform));
+    Store(descriptor, graphic,
+          BuiltIn("W2D", 202, "W2D.w2d", "w2d", EPlotRole::Graphics2d.Text(), EPlotMimeType::Graphics2d));
+
+    const ObjectRef<EPlotImageResource> image = resources.CreateImageResource(graphic);
+    image->SetColorDepth(0x1000000);
+    const double extents[] = {0, 0, 220, 170};
+    image->SetExtents(Values(extents));
+    Store(descriptor, image,
+          BuiltIn("PNG", 203, "PNG.png", "png", EPlotRole::Thumbnail.Text(), EPlotMimeType::Png));
+
+    const ObjectRef<EPlotFontResource> font = resources.CreateFontResource();
+    font->SetRequest(5);
+    font->SetPrivilege(2);
+    font->SetCharacterCode(1);
+    font->SetCanonicalName(String("Trebuchet MS"));
+    font->SetLogfontName(String("Trebuchet MS"));
+    Store(descriptor, font,
+          BuiltIn("FNT", 201, "FNT.fnt", "fnt", EPlotRole::Font.Text(), EPlotMimeType::Font));
+
+    page.SetPlotOrder(0);
+    EPlotPaper& paper = page.Paper();
+    const double clip[] = {0, 0, 297, 210};
+    paper.SetClip(Values(clip));
+    paper.SetUnits(1);
+    paper.SetHeight(210);
+    paper.SetWidth(297);
+    paper.SetShow(false);
+}
+
+// The initial page: an ePlot page made from the module's built-in graphics stream,
+// thumbnail and font. A page that cannot be completed is kept open in the state, so that
+// finishing the package reports it.
+void AddInitialPage(WrapperState& state) {
+    std::unique_ptr<DWFEPlot::EPlotPageDescriptor> page = state.manager->CreateEDMPage(
+        state.writer.get(), String(kInitialPageTitle), String(kInitialPageSource), String());
+    try {
+        FillInitialPage(*page);
+    } catch (DwfResult::Enum) {
+        state.unfinishedPage = std::move(page);
+    }
+}
+
+// Takes down the run's objects, the last made first. The package is not written further.
+void DropCreation(WrapperState& state) {
+    if (state.writer) state.writer->Discard();
+    state.edmSection.reset();
+    state.unfinishedPage.reset();
+    state.writer.reset();
+    state.manager.reset();
+}
+
+}  // namespace
+
+WrapperState& TheWrapperState() {
+    // Kept for the life of the process: wrappers may be released during its shutdown.
+    static WrapperState* state = new WrapperState();
+    return *state;
+}
+
+String OpenCreation(WrapperState& state, const ObjectRef<DWFXmlObjects::XmlObject>& data) {
+    DropCreation(state);
+    state.outputPath = NewPackagePath();
+    state.manager = std::make_unique<DWFEDM::EDMSectionManager>(
+        String(kVendor), String(kProductName), String(kProductVersion), String(kVendor),
+        String(kDwfProductVersion));
+    state.writer = std::make_unique<DWFWriter::DwfWriter>(state.outputPath, *state.manager,
+                                                          String(), DWFWriter::DwfWriter::kPackageVersion);
+    state.writer->AddInterface(String(kEPlotInterfaceId), String(kEPlotInterfaceName),
+                               String(kEPlotInterfaceHref));
+    AddInitialPage(state);
+    state.edmSection = state.manager->CreateEDMSection(state.writer.get(), String(kSourceProvider));
+    state.edmSection->SetData(data);
+    return state.outputPath;
+}
+
+String StoreFile(WrapperState& state, const String& path) {
+    if (!state.edmSection) throw DwfResult::Toolkit_Usage_Error;
+    const String title = DWFWriter::FileNameOfPath(path);
+    const String entry = state.edmSection->AddFile(path, String(kStoredFileRole), title, String(),
+                                                   String(kStoredFileMime));
+    if (entry.IsEmpty()) throw state.edmSection->LastError();
+    return entry;
+}
+
+DwfResult::Enum FinishCreation(WrapperState& state) {
+    DwfResult::Enum result = DwfResult::Success;
+    try {
+        state.edmSection.reset();
+        if (state.writer) result = state.writer->Finish();
+    } catch (DwfResult::Enum code) {
+        result = code;
+    }
+    state.edmSection.reset();
+    state.unfinishedPage.reset();
+    state.writer.reset();
+    state.manager.reset();
+    return result;
+}
+
+}  // namespace DWFAutomation
