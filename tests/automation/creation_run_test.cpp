@@ -91,6 +91,17 @@ TEST_F(CreationRun, PackageHoldsInitialPageStoredFilesEdmSectionAndManifestInOrd
     EXPECT_EQ(names[7], "manifest.xml");
 
     EXPECT_EQ(Entry(layout, names[4]), "%PDF-1.4 attached");
+    const std::string pageDescriptor = Entry(layout, names[3]);
+    const size_t graphic = pageDescriptor.find("<ePlot:GraphicResource role=\"2d streaming graphics\" mime=\"application/x-w2d\"");
+    const size_t image = pageDescriptor.find("<ePlot:ImageResource role=\"thumbnail\" mime=\"image/png\"");
+    const size_t font = pageDescriptor.find("<ePlot:FontResource role=\"font\" mime=\"application/x-font\"");
+    EXPECT_LT(graphic, image) << pageDescriptor;
+    EXPECT_LT(image, font);
+    EXPECT_NE(font, std::string::npos);
+    for (const char* part : {"parentResourceIndex=\"1\"", "colorDepth=\"16777216\"", "title=\"W2D.w2d\"",
+                             "<ePlot:Paper show=\"false\" units=\"mm\" width=\"297\" height=\"210\" clip=\"0 0 297 210\"",
+                             "canonicalName=\"Trebuchet MS\"", "privilege=\"editable\"", "plotOrder=\"0\""})
+        EXPECT_NE(pageDescriptor.find(part), std::string::npos) << part << "\n" << pageDescriptor;
     const std::string document = Entry(layout, "TavroEDM\\EDMdata.xml");
     EXPECT_EQ(document.rfind("<PackageData documentID=\"DocumentID\"", 0), 0u) << document;
     EXPECT_NE(document.find("itemUniqueID=\"_A-100\""), std::string::npos);
