@@ -1,0 +1,198 @@
+#include "xml/xml_builder.h"
+
+#include <new>
+#include <utility>
+
+namespace DWFXmlBuilder {
+
+using DWF::DwfResult;
+using DWFUtil::ObjectRef;
+using DWFUtil::String;
+using DWFUtil::XmlParser;
+using DWFXmlFramework::MakeRef;
+using DWFXmlFramework::XmlName;
+using DWFXmlFramework::XmlPrefixMapping;
+using DWFXmlObjects::PrefixMappings;
+using DWFXmlObjects::XmlAttributeObject;
+
+namespace {
+
+std::string_view AfterFirstColon(std::string_view name) {
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);
+}
+
+bool Names(std::string_view written, std::string_view raw, std::string_view local) {
+    if (written.empty()) return false;
+    if (written == raw || written == local) return true;
+    const std::string_view unprefixed = AfterFirstColon(written);
+    if (unprefixed.empty()) return false;
+    return (!raw.empty() && unprefixed == raw) || (!local.empty() && unprefixed == local);
+}
+
+}  // namespace
+
+NameRef ElementName(std::string_view rawName) {
+    const size_t colon = rawName.find(':');
+    const String raw = String::FromUtf8(rawName);
+    if (colon == std::string_view::npos) return MakeRef<XmlName>(String(), String(), raw);
+    return MakeRef<XmlName>(String::FromUtf8(rawName.substr(0, colon)),
+                            String::FromUtf8(rawName.substr(colon + 1)), raw);
+}
+
+XmlBuilder::XmlBuilder(const NameRef& name) : name_(name) {}
+
+XmlBuilder::XmlBuilder(const String& rawName) : name_(MakeRef<XmlName>(rawName)) {}
+
+void XmlBuilder::Finish() {}
+
+bool XmlBuilder::AttachChild(XmlBuilder& child) {
+    const std::type_info& childClass = typeid(child);
+    for (const ChildHandler& entry : GetChildHandlers()) {
+        if (*entry.childClass == childClass) return entry.handle(*this, child);
+    }
+    return false;
+}
+
+void XmlBuilder::AppendText(const String& text) { text_ += text; }
+
+BuilderRef XmlBuilder::CreateChildBuilder(const NameRef& name) {
+    if (name.IsNull()) throw DwfResult::Invalid_Argument_Error;
+    auto found = childFactories_.find(name->GetLocalName());
+    if (found == childFactories_.end()) {
+        const String& fallback =
+            name->LocalNameField().IsEmpty() ? name->RawName() : name->LocalNameField();
+        found = childFactories_.find(fallback);
+    }
+    if (found == childFactories_.end()) return BuilderRef();
+    return found->second(name);
+}
+
+void XmlBuilder::SetAttributes(const ParserAttributes& attributes) {
+    for (const XmlParser::Attribute& attribute : attributes) {
+        attributes_.insert(String::FromUtf8(attribute.name), String::FromUtf8(attribute.value));
+    }
+}
+
+ChildHandlerTable XmlBuilder::GetChildHandlers() const { return ChildHandlerTable(); }
+
+void XmlBuilder::RegisterChild(const String& localName, const ChildFactory& factory) {
+    childFactories_.insert(localName, factory);
+}
+
+void XmlBuilder::RegisterChild(const NameRef& name, const ChildFactory& factory) {
+    if (!name.IsNull()) RegisterChild(name->GetLocalName(), factory);
+}
+
+void XmlBuilder::AddPrefixMappings(const PrefixMappings& mappings) {
+    for (const ObjectRef<XmlPrefixMapping>& mapping : mappings) {
+        if (!mapping.IsNull()) prefixMappings_.push_back(mapping);
+    }
+}
+
+bool XmlBuilder::ReadAttribute(XmlAttributeObject& attribute, const ParserAttributes& attributes) {
+    const NameRef& name = attribute.GetName();
+    if (name.IsNull()) return false;
+    const std::string_view raw = name->RawName().NarrowView();
+    std::string_view local = name->LocalNameField().NarrowView();
+    const size_t colon = raw.find(':');
+    if (local.empty() && colon != std::string_view::npos && colon > 0) {
+        local = raw.substr(colon + 1);
+    }
+    for (const XmlParser::Attribute& candidate : attributes) {
+        if (Names(candidate.name, raw, local)) {
+            return attribute.SetValue(String::FromUtf8(candidate.value).UnescapeXml());
+        }
+    }
+    return false;
+}
+
+XmlBuildDriver::XmlBuildDriver(const BuilderRef& root) : root_(root) {}
+
+int XmlBuildDriver::StartPrefixMapping(const String& namespaceName, const String& prefix,
+                                       const String& schemaLocation) {
+    if (status_ != DwfResult::Success) return 0;
+    try {
+        pending_.push_back(MakeRef<XmlPrefixMapping>(namespaceName, prefix, schemaLocation));
+    } catch (DwfResult::Enum code) {
+        return Fail(code);
+    }
+    return 0;
+}
+
+int XmlBuildDriver::StartElement(XmlParser::Node& node) {
+    if (status_ != DwfResult::Success || node.name.empty()) return 0;
+    // Whatever the element, the mappings met before it are its own.
+    const PrefixMappings mappings(std::move(pending_));
+    if (topIsUnknown_) {
+        ++skippedDepth_;
+        return 0;
+    }
+    try {
+        const BuilderRef builder = BuilderFor(ElementName(node.name));
+        builder->AddPrefixMappings(mappings);
+        builder->SetAttributes(node.CopyAttributes());
+        stack_.push_back(builder);
+    } catch (DwfResult::Enum code) {
+        return Fail(code);
+    } catch (const std::bad_alloc&) {
+        return Fail(DwfResult::Out_Of_Memory_Error);
+    }
+    return 0;
+}
+
+int XmlBuildDriver::EndElement(XmlParser::Node& node) {
+    if (status_ != DwfResult::Success || node.name.empty()) return 0;
+    if (skippedDepth_ > 0) {
+        --skippedDepth_;
+        return 0;
+    }
+    if (stack_.empty()) return 0;
+    const BuilderRef builder = stack_.back();
+    stack_.back() = BuilderRef();  // a popped slot would keep its value alive
+    stack_.pop_back();
+    topIsUnknown_ = false;  // an unknown element's parent is always a known one
+    try {
+        builder->AppendText(node.Text());
+        builder->Finish();
+        if (!stack_.empty()) stack_.back()->AttachChild(*builder);
+    } catch (DwfResult::Enum code) {
+        return Fail(code);
+    } catch (const std::bad_alloc&) {
+        return Fail(DwfResult::Out_Of_Memory_Error);
+    }
+    return 0;
+}
+
+int XmlBuildDriver::EndPrefixMapping(const String&) { return 0; }
+
+// The root builder for the document element, the parent's choice for any other, and a
+// plain builder that keeps nothing for elements no one expects.
+BuilderRef XmlBuildDriver::BuilderFor(const NameRef& name) {
+    if (stack_.empty()) {
+        if (!rootStarted_ && !root_.IsNull()) {
+            rootStarted_ = true;
+            root_->SetName(name);
+            return root_;
+        }
+    } else if (BuilderRef child = stack_.back()->CreateChildBuilder(name)) {
+        return child;
+    }
+    BuilderRef unknown = MakeRef<XmlBuilder>(name);
+    topIsUnknown_ = true;
+    return unknown;
+}
+
+int XmlBuildDriver::Fail(DwfResult::Enum code) {
+    status_ = code;
+    return code == DwfResult::Out_Of_Memory_Error ? E_OUTOFMEMORY : E_FAIL;
+}
+
+DwfResult::Enum BuildDocument(IStream* stream, const BuilderRef& root) {
+    XmlBuildDriver driver(root);
+    DWFUtil::XmlParser parser(&driver);
+    const DwfResult::Enum parsed = parser.Parse(stream);
+    return parsed != DwfResult::Success ? parsed : driver.Status();
+}
+
+}  // namespace DWFXmlBuilder
