@@ -18,7 +18,8 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/cli/plintary --version
+	$(BUILD)/cli/plintary create --data examples/assembly.json -o $(BUILD)/example.dwf
+	@echo "package: $(BUILD)/example.dwf"
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

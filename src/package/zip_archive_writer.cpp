@@ -193,9 +193,32 @@ Result ZipArchiveWriter::WriteEntryData(const void* bytes, size_t length) {
     if (state_ == EntryState::None) return DwfResult::Toolkit_Usage_Error;
     if (state_ == EntryState::Failed) return entryError_;
     if (bytes == nullptr && length > 0) return Fail(DwfResult::Invalid_Argument_Error);
-    if (length > limits_.maxSize - uncompressedSize_) return Fail(DwfResult::ZipLib_Error);
+    if (length > limits_.maxSize - uncompressedSize_ - gathered_.size()) return Fail(DwfResult::ZipLib_Error);
 
-    const unsigned char* next = static_cast<const unsigned char*>(bytes);
+    // XML arrives a few bytes at a time; compressing such pieces one by one would cost a
+    // deflate and a CRC call each, so small writes are gathered first.
+    const unsigned char* data = static_cast<const unsigned char*>(bytes);
+    if (gathered_.size() + length <= kGatherSize) {
+        gathered_.append(reinterpret_cast<const char*>(data), length);
+        return DwfResult::Success;
+    }
+    Result result = CompressGathered();
+    if (result != DwfResult::Success) return result;
+    if (length < kGatherSize) {
+        gathered_.assign(reinterpret_cast<const char*>(data), length);
+        return DwfResult::Success;
+    }
+    return Compress(data, length);
+}
+
+Result ZipArchiveWriter::CompressGathered() {
+    if (gathered_.empty()) return DwfResult::Success;
+    const Result result = Compress(reinterpret_cast<const unsigned char*>(gathered_.data()), gathered_.size());
+    gathered_.clear();
+    return result;
+}
+
+Result ZipArchiveWriter::Compress(const unsigned char* next, size_t length) {
     while (length > 0) {
         const size_t slice = std::min(length, kMaxSlice);
         crc_ = static_cast<uint32_t>(crc32(crc_, next, static_cast<uInt>(slice)));
@@ -215,7 +238,8 @@ Result ZipArchiveWriter::CloseEntry() {
     if (state_ == EntryState::None) return DwfResult::Toolkit_Usage_Error;
     if (state_ == EntryState::Failed) return entryError_;
 
-    Result result = Deflate(Z_FINISH);
+    Result result = CompressGathered();
+    if (result == DwfResult::Success) result = Deflate(Z_FINISH);
     if (result == DwfResult::Success) result = FlushBuffer();
     if (result == DwfResult::Success && (flags_ & kHasDataDescriptor)) {
         result = WriteDataDescriptor();
@@ -276,6 +300,7 @@ Result ZipArchiveWriter::Fail(Result error) {
 }
 
 Result ZipArchiveWriter::RollBack() {
+    gathered_.clear();
     state_ = EntryState::None;
     entryError_ = DwfResult::Success;
     std::clearerr(file_);

@@ -69,12 +69,15 @@ public:
 private:
     enum class EntryState { None, Open, Failed };
     static constexpr size_t kBufferSize = 16384;
+    static constexpr size_t kGatherSize = 16384;
 
     ZipArchiveWriter(FILE* file, const ZipLimits& limits);
 
     Result CheckNewEntry(std::string_view name, bool encrypted) const;
     Result Fail(Result error);
     Result RollBack();
+    Result CompressGathered();
+    Result Compress(const unsigned char* bytes, size_t length);
     Result SeekTo(uint64_t position);
     Result WriteRaw(const void* bytes, size_t length);
     void AppendCommonFields(std::string& out, bool finalValues) const;
@@ -90,6 +93,7 @@ private:
     FILE* file_;
     ZipLimits limits_;
     std::string directory_;
+    std::string gathered_;  // small writes not yet compressed
     uint32_t entryCount_ = 0;
     uint64_t position_ = 0;
     uint64_t fileEnd_ = 0;  // beyond position_ when a discarded entry left bytes behind

@@ -1,0 +1,126 @@
+// The command line as an automation client of the component: owning handles for interface
+// pointers and BSTRs, the class identities from the interface table, getting objects from
+// the module's class factories, and failures with their error information.
+#pragma once
+
+#include "automation/class_info.h"
+#include "automation/com_interfaces.h"
+#include "platform/com.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace PlintaryCli {
+
+// Owns one reference to an interface.
+template <class T>
+class ComRef {
+public:
+    ComRef() = default;
+    ~ComRef() { Reset(); }
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    ComRef(ComRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    ComRef& operator=(ComRef&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            object_ = other.object_;
+            other.object_ = nullptr;
+        }
+        return *this;
+    }
+
+    // Where a call puts the reference it hands out; drops the one held before.
+    T** Out() {
+        Reset();
+        return &object_;
+    }
+    // Takes a reference of its own to an object the caller holds.
+    static ComRef Retain(T& object) {
+        ComRef ref;
+        object.AddRef();
+        ref.object_ = &object;
+        return ref;
+    }
+    T* operator->() const { return object_; }
+    T& operator*() const { return *object_; }
+    T* get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    void Reset() {
+        if (object_ != nullptr) object_->Release();
+        object_ = nullptr;
+    }
+
+private:
+    T* object_ = nullptr;
+};
+
+// Owns a BSTR.
+class Text {
+public:
+    Text() = default;
+    explicit Text(const std::string& utf8);
+    ~Text() { SysFreeString(text_); }
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+
+    BSTR* Out() {
+        SysFreeString(text_);
+        text_ = nullptr;
+        return &text_;
+    }
+    BSTR get() const { return text_; }
+    std::string Utf8() const;
+
+private:
+    BSTR text_ = nullptr;
+};
+
+std::string Utf8OfBstr(BSTR text);
+
+// A failed call: its COM code and the description its error information gave.
+class ComFailure : public std::runtime_error {
+public:
+    ComFailure(HRESULT code, const std::string& description);
+    HRESULT Code() const { return code_; }
+    const std::string& Description() const { return description_; }
+
+private:
+    HRESULT code_;
+    std::string description_;
+};
+
+// The failure of a call that answered code, described by the calling thread's error
+// information; to be taken before any further call replaces that.
+ComFailure FailureOf(HRESULT code);
+// Throws FailureOf(code) for a failure code.
+void Check(HRESULT code);
+
+// "MESSAGE (0xHHHHHHHH)"
+std::string FailureText(const ComFailure& failure);
+
+// The CLSID and IID of the class that implements Interface, from the interface table.
+template <class Interface>
+struct Identity;
+
+#define PLINTARY_CLI_IDENTITY(kind, Class, Interface, Model, clsidText, iidText, ...) \
+    template <>                                                                     \
+    struct Identity<Interface> {                                                    \
+        static constexpr CLSID clsid = DWFAutomation::GuidFromText(clsidText);      \
+        static constexpr IID iid = DWFAutomation::GuidFromText(iidText);            \
+    };
+PLINTARY_CLASSES(PLINTARY_CLI_IDENTITY)
+#undef PLINTARY_CLI_IDENTITY
+
+// A new object of the class behind Interface, made by the module's class factory.
+HRESULT CreateFromFactory(REFCLSID clsid, REFIID iid, void** object);
+
+template <class Interface>
+ComRef<Interface> CreateObject() {
+    ComRef<Interface> object;
+    Check(CreateFromFactory(Identity<Interface>::clsid, Identity<Interface>::iid,
+                            reinterpret_cast<void**>(object.Out())));
+    return object;
+}
+
+}  // namespace PlintaryCli
