@@ -1,0 +1,165 @@
+// Opens a DWF 6 package for reading: its 12-byte header, its archive directory, and its
+// entries, as byte streams or extracted to temporary files. The archive is read with or
+// without the header in front. Entry names are matched without regard to the case of
+// ASCII letters, with either separator, with or without a leading one.
+//
+// Every entry is checked as it is read (EntryInflater): its output stops at its declared
+// size, and it must end there with the directory's CRC-32, or the read fails with
+// Corrupt_File_Error. Memory stays bounded whatever the directory declares.
+//
+// Failures are thrown as DwfResult codes unless an operation says it returns one.
+// Destroying the reader deletes every temporary file and directory it made; streams it
+// handed out stay readable after it.
+//
+// The ePlot and EDM readers derive from it; reading manifest.xml and the EDM document
+// plugs in under "Document reading" below.
+#pragma once
+
+#include "package/child_stream.h"
+#include "package/entry_inflater.h"
+#include "package/file_decompressor.h"
+#include "package/temporary_files.h"
+#include "platform/com.h"
+#include "util/dwf_result.h"
+#include "util/map.h"
+#include "util/ref_count.h"
+#include "util/string.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace DWFReader {
+
+class DwfReader {
+public:
+    // What the first 12 bytes of the file are (GetVersion).
+    enum HeaderCode : int32_t {
+        DwfPackage = 0,      // "(DWF Vxx.yy)", version 6.00 or later
+        GraphicsStream = 1,  // "(W2D Vxx.yy)", version 6.00 or later: not a package
+        OlderPackage = 2,    // "(DWF Vxx.yy)" before 6.00
+        BareZip = 3,         // a ZIP archive without the header
+        Unrecognised = 4,
+    };
+
+    // Ready until a read through an entry stream fails; GetVersion and GetTypeInfo then
+    // throw Stream_In_Progress. Other entries can still be read.
+    enum State : int32_t { Ready = 4, PasswordFailed = 5, EntryReadFailed = 7 };
+
+    static const char kManifestEntry[];  // "manifest.xml"
+
+    // Opens the archive and reads its directory: FILE_OPEN_Error when the path is not a
+    // readable file, Not_A_DWF_Package_Error when the file holds no ZIP archive,
+    // Corrupt_File_Error when the directory is damaged. The password deciphers
+    // enciphered entries. An empty path gives a reader without an archive, on which the
+    // entry operations throw Toolkit_Usage_Error.
+    DwfReader(const DWFUtil::String& packagePath, const DWFUtil::String& password);
+    virtual ~DwfReader();
+    DwfReader(const DwfReader&) = delete;
+    DwfReader& operator=(const DwfReader&) = delete;
+
+    // The header code, with the version as major × 100 + minor ("06.00" gives 600; 0
+    // when there is none) and, for a DWF package, the package type (GetTypeInfo). The
+    // answer is kept once the header is recognised.
+    virtual int32_t GetVersion(int32_t& version, DWFUtil::String& type);
+    // Returns Success, File_Not_In_DWF, or Toolkit_Usage_Error without an archive.
+    virtual DWF::DwfResult::Enum GetFileInfo(const DWFUtil::String& entryName, EntryInfo& info);
+    // The package type: the name of the first entry named type.TYPEINFO without that
+    // suffix; empty when there is none.
+    virtual DWFUtil::String GetTypeInfo();
+    // False for the empty name.
+    virtual bool HasFile(const DWFUtil::String& entryName);
+    virtual bool GetExtractedPath(const DWFUtil::String& entryName, DWFUtil::String& path);
+    virtual void AddExtractedPath(const DWFUtil::String& entryName, const DWFUtil::String& path);
+    virtual DWFUtil::String GetPassword() const { return password_; }
+    // Keeps the header code and version; the code Unrecognised is not kept.
+    virtual void SetPackageVersion(int32_t code, int32_t version);
+    virtual void SetTypeInfo(const DWFUtil::String& type) { typeInfo_ = type; }
+
+    // The directory, in archive order.
+    size_t EntryCount() const { return entries_.size(); }
+    const EntryInfo& EntryAt(size_t index) const { return entries_[index].info; }
+
+    // The entry's bytes, uncompressed, as a stream with one reference for the caller:
+    // from its extracted file when it has been extracted, otherwise a CChildStream.
+    // File_Not_In_DWF when there is no such entry, Unsupported_File_Type_Error for a
+    // compression method other than stored and deflated, Corrupt_File_Error when its
+    // data would lie beyond the end of the file, ZipLib_Error when its local header
+    // cannot be read.
+    IStream* OpenEntryStream(const DWFUtil::String& entryName);
+
+    // The path of a temporary file holding the entry, written once and kept until the
+    // reader goes; empty when there is no such entry. The entry is streamed to the file
+    // in bounded memory; a read that fails removes the file and throws as the entry
+    // streams do, File_Write_Error when the file cannot be written.
+    DWFUtil::String ExtractEntry(const DWFUtil::String& entryName);
+
+    // A new, empty temporary file for the entry name (TemporaryFiles::MakeFile).
+    DWFUtil::String MakeTempPath(const DWFUtil::String& entryName);
+
+    State GetState() const;
+    const DWFUtil::String& PackagePath() const { return packagePath_; }
+    uint64_t PackageSize() const { return packageSize_; }
+    // The reader's temporary directory; empty before the first extraction.
+    const DWFUtil::String& TemporaryDirectory() const { return temporaryFiles_.Directory(); }
+
+    // ---- Document reading ------------------------------------------------------------
+    // manifest.xml and the EDM document are parsed with the XML parser, the reader being
+    // its callback and driving the builders (the root builder, the builder stack and the
+    // prefix mappings belong here once the parser and builders exist). The manifest
+    // model lies above this layer, so GetManifest and the supported interfaces go into
+    // the reader of the manifest layer, which reads through ReadDocument(kManifestEntry);
+    // the EDM reader's ReadPackageData reads its entry the same way.
+
+    // Opens the entry and hands its stream to ParseDocument, and answers ParseDocument's
+    // result; when that is a failure and the entry's read failed, the entry's code
+    // instead. File_Not_In_DWF (thrown) when there is no such entry. The stream is
+    // released whatever ParseDocument does.
+    DWF::DwfResult::Enum ReadDocument(const DWFUtil::String& entryName);
+
+protected:
+    // Parses one document. The base reader has no parser: Not_Implemented.
+    virtual DWF::DwfResult::Enum ParseDocument(const DWFUtil::String& entryName,
+                                               IStream& document);
+
+private:
+    struct ArchiveCloser {
+        void operator()(void* archive) const;
+    };
+    struct Record {
+        EntryInfo info;
+        uint64_t directoryPosition = 0;  // where minizip finds the entry again
+        uint64_t entryNumber = 0;
+        uint64_t dataOffset = 0;
+        bool dataOffsetKnown = false;
+        DWFUtil::ObjectRef<CFileDecompressor> decompressor;  // shared by the entry's streams
+    };
+
+    void ReadDirectory();
+    Record ReadCurrentRecord(std::string& nameBuffer);
+    Record* Locate(const DWFUtil::String& entryName);
+    void GoToEntry(const Record& record);
+    void ResolveDataOffset(Record& record);
+    CChildStream* OpenChildStream(Record& record);
+    void WriteEntryToFile(Record& record, const DWFUtil::String& path);
+    DWF::DwfResult::Enum ParseAndRelease(const DWFUtil::String& entryName, IStream* stream,
+                                         const CChildStream* child);
+    void ThrowIfEntryReadFailed() const;
+
+    uint64_t packageSize_ = 0;
+    DWFUtil::String packagePath_;
+    DWFUtil::String password_;
+    int32_t headerCode_ = Unrecognised;
+    int32_t major_ = -1;
+    int32_t minor_ = -1;
+    DWFUtil::String typeInfo_;
+    std::unique_ptr<void, ArchiveCloser> archive_;
+    std::vector<Record> entries_;
+    DWFUtil::Map<std::string, size_t> index_;  // entry name key → entries_
+    DWFUtil::Map<std::string, DWFUtil::String> extractedPaths_;
+    TemporaryFiles temporaryFiles_;
+};
+
+}  // namespace DWFReader

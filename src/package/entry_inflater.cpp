@@ -1,0 +1,223 @@
+#include "package/entry_inflater.h"
+
+#include "package/debug_output.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace DWFReader {
+namespace {
+
+using DWF::DwfResult;
+
+constexpr uint16_t kStored = 0;
+constexpr uint16_t kDeflated = 8;
+constexpr uint16_t kHasDataDescriptor = 0x0008;
+constexpr uint16_t kStrongEncryption = 0x0040;
+constexpr size_t kInputSize = 65536;
+constexpr size_t kEncryptionHeaderSize = 12;
+// zlib counts in uInt, 32 bits on some platforms, so longer requests are served in slices.
+constexpr size_t kMaxSlice = size_t(1) << 30;
+
+// Traditional ZIP encryption: three keys stirred by every plain byte.
+uint32_t CrcOfByte(uint32_t crc, unsigned char byte) {
+    return static_cast<uint32_t>(get_crc_table()[(crc ^ byte) & 0xFF]) ^ (crc >> 8);
+}
+
+void StirKeys(uint32_t keys[3], unsigned char plain) {
+    keys[0] = CrcOfByte(keys[0], plain);
+    keys[1] = (keys[1] + (keys[0] & 0xFF)) * 134775813u + 1;
+    keys[2] = CrcOfByte(keys[2], static_cast<unsigned char>(keys[1] >> 24));
+}
+
+void InitKeys(uint32_t keys[3], const std::string& password) {
+    keys[0] = 305419896u;
+    keys[1] = 591751049u;
+    keys[2] = 878082192u;
+    for (char c : password) StirKeys(keys, static_cast<unsigned char>(c));
+}
+
+void Decipher(uint32_t keys[3], unsigned char* bytes, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const uint32_t t = (keys[2] | 2) & 0xFFFF;
+        const auto plain = static_cast<unsigned char>(bytes[i] ^ ((t * (t ^ 1)) >> 8));
+        StirKeys(keys, plain);
+        bytes[i] = plain;
+    }
+}
+
+[[noreturn]] void FailBadPassword() {
+    DebugOutput("Bad password\n");
+    throw DwfResult::Bad_Password_Error;
+}
+
+}  // namespace
+
+void EntryInflater::CheckSupported(const EntryInfo& entry) {
+    const bool knownMethod = entry.method == kStored || entry.method == kDeflated;
+    if (!knownMethod || (entry.flags & kStrongEncryption) != 0) {
+        throw DwfResult::Unsupported_File_Type_Error;
+    }
+}
+
+EntryInflater::EntryInflater(const EntryInfo& entry, CompressedSource& source,
+                             std::string password)
+    : entry_(entry), source_(source), password_(std::move(password)) {}
+
+EntryInflater::~EntryInflater() { EndStream(); }
+
+size_t EntryInflater::Produce(unsigned char* buffer, size_t count) {
+    if (failure_ != DwfResult::Success) throw failure_;
+    try {
+        return Step(buffer, count);
+    } catch (DwfResult::Enum code) {
+        failure_ = code;
+        EndStream();
+        throw;
+    }
+}
+
+size_t EntryInflater::Step(unsigned char* buffer, size_t count) {
+    if (complete_) return 0;
+    if (!started_) Start();
+    size_t made = 0;
+    const uint64_t left = entry_.uncompressedSize - produced_;
+    if (left > 0) {
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>({count, left, kMaxSlice}));
+        made = entry_.method == kStored ? CopyStored(buffer, wanted) : Inflate(buffer, wanted);
+        crc_ = static_cast<uint32_t>(crc32(crc_, buffer, static_cast<uInt>(made)));
+        produced_ += made;
+    }
+    if (produced_ == entry_.uncompressedSize) {
+        Complete();
+    } else if (made == 0 || streamEnded_) {
+        throw DwfResult::Corrupt_File_Error;  // the data ends before the declared size
+    }
+    return made;
+}
+
+void EntryInflater::Start() {
+    started_ = true;
+    input_.reset(new (std::nothrow) unsigned char[kInputSize]);
+    if (!input_) throw DwfResult::Out_Of_Memory_Error;
+    stream_.next_in = input_.get();
+    stream_.avail_in = 0;
+    if (entry_.IsEnciphered()) ReadEncryptionHeader();
+    if (entry_.method == kStored) {
+        if (entry_.compressedSize - consumed_ != entry_.uncompressedSize) {
+            throw DwfResult::Corrupt_File_Error;
+        }
+        return;
+    }
+    const int status = inflateInit2(&stream_, -MAX_WBITS);
+    if (status == Z_MEM_ERROR) throw DwfResult::Out_Of_Memory_Error;
+    if (status != Z_OK) throw DwfResult::ZipLib_Error;
+    streamReady_ = true;
+}
+
+// The 12 bytes in front of the data: random bytes, then a check byte that the right
+// password deciphers to the high byte of the entry's time (when a data descriptor follows
+// the data) or of its CRC-32.
+void EntryInflater::ReadEncryptionHeader() {
+    if (password_.empty()) FailBadPassword();
+    if (entry_.compressedSize < kEncryptionHeaderSize) throw DwfResult::Corrupt_File_Error;
+    unsigned char header[kEncryptionHeaderSize];
+    size_t got = 0;
+    while (got < sizeof header) {
+        const size_t n = source_.Read(header + got, sizeof header - got);
+        if (n == 0) throw DwfResult::Corrupt_File_Error;
+        got += n;
+    }
+    consumed_ = sizeof header;
+    InitKeys(keys_, password_);
+    Decipher(keys_, header, sizeof header);
+    const uint32_t time = entry_.dosDateTime & 0xFFFF;
+    const uint32_t check = (entry_.flags & kHasDataDescriptor) != 0 ? time >> 8 : entry_.crc >> 24;
+    if (header[sizeof header - 1] != (check & 0xFF)) FailBadPassword();
+}
+
+void EntryInflater::RefillInput() {
+    stream_.next_in = input_.get();
+    stream_.avail_in = 0;
+    const uint64_t left = entry_.compressedSize - consumed_;
+    if (left == 0) return;
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(left, kInputSize));
+    const size_t n = source_.Read(input_.get(), wanted);
+    // The file ends inside the entry.
+    if (n == 0 || n > wanted) throw DwfResult::Corrupt_File_Error;
+    consumed_ += n;
+    if (entry_.IsEnciphered()) Decipher(keys_, input_.get(), n);
+    stream_.avail_in = static_cast<uInt>(n);
+}
+
+size_t EntryInflater::CopyStored(unsigned char* buffer, size_t count) {
+    if (stream_.avail_in == 0) RefillInput();
+    if (stream_.avail_in == 0) throw DwfResult::Corrupt_File_Error;
+    const size_t n = std::min<size_t>(count, stream_.avail_in);
+    std::memcpy(buffer, stream_.next_in, n);
+    stream_.next_in += n;
+    stream_.avail_in -= static_cast<uInt>(n);
+    return n;
+}
+
+// Some bytes, or none when the deflate stream has ended.
+size_t EntryInflater::Inflate(unsigned char* buffer, size_t count) {
+    stream_.next_out = buffer;
+    stream_.avail_out = static_cast<uInt>(count);
+    for (;;) {
+        if (stream_.avail_in == 0) RefillInput();
+        const bool inputLeft = stream_.avail_in != 0;
+        const int status = inflate(&stream_, Z_SYNC_FLUSH);
+        const size_t made = count - stream_.avail_out;
+        if (status == Z_STREAM_END) {
+            streamEnded_ = true;
+            return made;
+        }
+        if (status != Z_OK && status != Z_BUF_ERROR) FailInflate(status);
+        if (made > 0) return made;
+        if (!inputLeft) throw DwfResult::Corrupt_File_Error;  // the data ends inside the stream
+    }
+}
+
+// The declared size has been produced: the deflate stream must end right here.
+void EntryInflater::ExpectEndOfData() {
+    unsigned char extra = 0;
+    while (!streamEnded_) {
+        if (stream_.avail_in == 0) RefillInput();
+        const bool inputLeft = stream_.avail_in != 0;
+        stream_.next_out = &extra;
+        stream_.avail_out = 1;
+        const int status = inflate(&stream_, Z_SYNC_FLUSH);
+        if (stream_.avail_out == 0) throw DwfResult::Corrupt_File_Error;  // more than declared
+        if (status == Z_STREAM_END) {
+            streamEnded_ = true;
+        } else if (status != Z_OK && status != Z_BUF_ERROR) {
+            FailInflate(status);
+        } else if (!inputLeft) {
+            throw DwfResult::Corrupt_File_Error;
+        }
+    }
+}
+
+void EntryInflater::Complete() {
+    if (entry_.method == kDeflated) ExpectEndOfData();
+    if (crc_ != entry_.crc) throw DwfResult::Corrupt_File_Error;
+    EndStream();
+    input_.reset();
+    complete_ = true;
+}
+
+void EntryInflater::FailInflate(int status) const {
+    if (status == Z_MEM_ERROR) throw DwfResult::Out_Of_Memory_Error;
+    if (status == Z_DATA_ERROR && entry_.IsEnciphered() && produced_ == 0) FailBadPassword();
+    throw DwfResult::ZipLib_Error;
+}
+
+void EntryInflater::EndStream() {
+    if (!streamReady_) return;
+    inflateEnd(&stream_);
+    streamReady_ = false;
+}
+
+}  // namespace DWFReader

@@ -1,0 +1,175 @@
+#include "package/temporary_files.h"
+
+#include "package/debug_output.h"
+#include "util/dwf_result.h"
+#include "util/file_istream.h"
+#include "util/temporary_directory.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string_view>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <random>
+#endif
+
+namespace DWFReader {
+namespace {
+
+using DWF::DwfResult;
+using DWFUtil::String;
+namespace fs = std::filesystem;
+
+#if defined(_WIN32)
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+constexpr int kNumberedNames = 100000;
+
+fs::path PathOf(const std::string& utf8) { return fs::u8path(utf8); }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool StartsWithDrive(const std::string& part) {
+    return part.size() >= 2 && IsAsciiLetter(part[0]) && part[1] == ':';
+}
+
+// The folder and file names of an entry name that can be used under a directory without
+// leading out of it.
+std::vector<std::string> SafeParts(std::string_view name) {
+    const bool serverName = name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1]);
+    std::vector<std::string> parts;
+    bool leading = true;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = start;
+        while (end < name.size() && !IsSeparator(name[end])) ++end;
+        std::string part(name.substr(start, end - start));
+        start = end + 1;
+        if (part.empty()) continue;
+        const bool first = leading;
+        leading = false;
+        if (first && serverName) continue;
+        if (first && StartsWithDrive(part)) part.erase(0, 2);
+        if (part.empty() || part == "." || part == "..") continue;
+        for (char& c : part) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == ':') c = '_';
+        }
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+#if defined(_WIN32)
+std::string MakeUniqueDirectory(const std::string& base) {
+    std::random_device random;
+    for (int attempt = 0; attempt < kNumberedNames; ++attempt) {
+        const std::string candidate = base + "dwf" + std::to_string(random());
+        std::error_code error;
+        if (fs::create_directory(PathOf(candidate), error)) return candidate;
+        if (error) throw DwfResult::Temp_Path_Error;
+    }
+    throw DwfResult::Temp_Path_Error;
+}
+#else
+std::string MakeUniqueDirectory(const std::string& base) {
+    std::string name = base + "dwfXXXXXX";
+    if (mkdtemp(name.data()) == nullptr) throw DwfResult::Temp_Path_Error;
+    return name;
+}
+#endif
+
+}  // namespace
+
+String TemporaryFiles::MakeFile(const String& entryName) {
+    if (directory_.IsEmpty()) MakeDirectory();
+    std::vector<std::string> parts = SafeParts(entryName.NarrowView());
+    std::string fileName = "entry";
+    if (!parts.empty()) {
+        fileName = parts.back();
+        parts.pop_back();
+    }
+    std::string folder(directory_.NarrowView());
+    for (const std::string& part : parts) folder = MakeFolder(folder, part);
+    return String::FromUtf8(MakeUniqueFile(folder, fileName));
+}
+
+void TemporaryFiles::MakeDirectory() {
+    const std::string directory =
+        MakeUniqueDirectory(std::string(DWFUtil::TemporaryDirectory().NarrowView()));
+    Record(directory);
+    directory_ = String::FromUtf8(directory);
+}
+
+// The folder of that name, or, when a file has the name, the first numbered name that is
+// or can be made a folder.
+std::string TemporaryFiles::MakeFolder(const std::string& parent, const std::string& part) {
+    for (int number = -1; number < kNumberedNames; ++number) {
+        const std::string candidate =
+            parent + kSeparator + (number < 0 ? part : part + std::to_string(number));
+        const fs::path path = PathOf(candidate);
+        std::error_code error;
+        if (fs::create_directory(path, error)) {
+            Record(candidate);
+            return candidate;
+        }
+        if (fs::is_directory(path, error)) return candidate;
+        if (!fs::exists(path, error)) throw DwfResult::Temp_Path_Error;
+    }
+    throw DwfResult::Temp_Path_Error;
+}
+
+// Creates the file under the first free name: the name itself, then the name with 0, 1,
+// 2, ... before its extension.
+std::string TemporaryFiles::MakeUniqueFile(const std::string& folder, const std::string& fileName) {
+    const size_t dot = fileName.rfind('.');
+    const std::string stem = fileName.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : fileName.substr(dot);
+    for (int number = -1; number < kNumberedNames; ++number) {
+        const std::string candidate =
+            folder + kSeparator + stem + (number < 0 ? "" : std::to_string(number)) + extension;
+        errno = 0;
+        FILE* file = DWFUtil::OpenFile(String::FromUtf8(candidate), "wbx");
+        if (file != nullptr) {
+            std::fclose(file);
+            Record(candidate);
+            return candidate;
+        }
+        if (errno != EEXIST) throw DwfResult::Temp_File_Error;
+    }
+    throw DwfResult::Temp_File_Error;
+}
+
+void TemporaryFiles::Record(const std::string& path) {
+    try {
+        paths_.push_back(String::FromUtf8(path));
+    } catch (const std::bad_alloc&) {
+        std::error_code error;
+        fs::remove(PathOf(path), error);
+        throw DwfResult::Out_Of_Memory_Error;
+    }
+}
+
+void TemporaryFiles::RemoveAll() {
+    for (auto made = paths_.rbegin(); made != paths_.rend(); ++made) {
+        const fs::path path = PathOf(std::string(made->NarrowView()));
+        std::error_code error;
+        fs::remove(path, error);
+        if (fs::exists(fs::symlink_status(path, error))) {
+            DebugOutput("Unable to delete file \"");
+            DebugOutput(*made);
+            DebugOutput("\"\n");
+        }
+    }
+    paths_.clear();
+    directory_ = String();
+}
+
+}  // namespace DWFReader

@@ -1,0 +1,407 @@
+// The package reader on archives written by Python's zipfile (make_fixtures.py): headers,
+// the directory, entry contents, damaged entries, hostile entry names, temporary files.
+#include "package/dwf_reader.h"
+
+#include "package_test_support.h"
+#include "reader_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+using namespace ReaderTest;
+using DWF::DwfResult;
+using DWFReader::DwfReader;
+using DWFUtil::String;
+
+namespace {
+
+const char kPackageHeader[] = "(DWF V06.00)";
+
+String Path(const std::string& path) { return String::FromUtf8(path); }
+std::string Narrow(const String& text) { return std::string(text.NarrowView()); }
+
+// The archive with the bytes in front, as a file of the scope's inputs.
+std::string WithHeader(const ScopedDirectories& scope, const std::string& header,
+                       const std::string& archive) {
+    const std::string path = scope.Input(archive + "." + std::to_string(header.size()) + ".dwf");
+    WriteFile(path, header + FileBytes(Fixture(archive)));
+    return path;
+}
+
+std::string ReadEntry(DwfReader& reader, const std::string& name, size_t chunk = 4096) {
+    IStream* stream = reader.OpenEntryStream(String::FromUtf8(name));
+    std::string bytes;
+    EXPECT_EQ(ReadStream(stream, chunk, bytes), S_OK) << name;
+    stream->Release();
+    return bytes;
+}
+
+void ExpectListed(const std::string& bytes, const ListedEntry& listed) {
+    EXPECT_EQ(bytes.size(), listed.size) << listed.name;
+    EXPECT_EQ(PackageTest::Crc32(bytes), listed.crc) << listed.name;
+}
+
+size_t RegularFilesUnder(const std::string& directory) {
+    size_t count = 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(directory)) {
+        if (item.is_regular_file()) ++count;
+    }
+    return count;
+}
+
+// The failure an entry read ends with, through a stream; delivered counts what came out
+// before it.
+DwfResult::Enum StreamFailure(DwfReader& reader, const std::string& name, size_t& delivered) {
+    delivered = 0;
+    IStream* stream = nullptr;
+    const DwfResult::Enum opening =
+        CodeOf([&] { stream = reader.OpenEntryStream(String::FromUtf8(name)); });
+    if (opening != DwfResult::Success) return opening;
+    std::string bytes;
+    const HRESULT status = ReadStream(stream, 4096, bytes);
+    delivered = bytes.size();
+    const DwfResult::Enum code = static_cast<DWFReader::CChildStream*>(stream)->LastError();
+    stream->Release();
+    EXPECT_EQ(status, code == DwfResult::Success ? S_OK : DwfResult::ComCode(code)) << name;
+    return code;
+}
+
+}  // namespace
+
+TEST(DwfReaderOpening, RefusesWhatIsNoReadableArchive) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    const std::string package = kPackageHeader + FileBytes(Fixture("sample.zip"));
+    const struct {
+        const char* what;
+        std::string bytes;
+        DwfResult::Enum code;
+    } cases[] = {
+        {"empty file", "", DwfResult::Not_A_DWF_Package_Error},
+        {"random bytes", PackageTest::Incompressible(100000), DwfResult::Not_A_DWF_Package_Error},
+        {"header and random bytes", kPackageHeader + PackageTest::Incompressible(100000),
+         DwfResult::Not_A_DWF_Package_Error},
+        {"header only", kPackageHeader, DwfResult::Not_A_DWF_Package_Error},
+        {"cut in the first local header", package.substr(0, 40),
+         DwfResult::Not_A_DWF_Package_Error},
+        {"cut in half", package.substr(0, package.size() / 2), DwfResult::Not_A_DWF_Package_Error},
+        {"cut before the end record", package.substr(0, package.size() - 22),
+         DwfResult::Not_A_DWF_Package_Error},
+    };
+    for (const auto& c : cases) {
+        const std::string path = scope.Input(c.what);
+        WriteFile(path, c.bytes);
+        EXPECT_EQ(CodeOf([&] { DwfReader reader(Path(path), ""); }), c.code) << c.what;
+    }
+    EXPECT_EQ(CodeOf([&] { DwfReader reader(Path(scope.Input("missing.dwf")), ""); }),
+              DwfResult::FILE_OPEN_Error);
+    EXPECT_EQ(CodeOf([&] { DwfReader reader(Path(scope.inputs()), ""); }),
+              DwfResult::FILE_OPEN_Error);
+    const std::string pipe = scope.Input("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(CodeOf([&] { DwfReader reader(Path(pipe), ""); }), DwfResult::FILE_OPEN_Error);
+    EXPECT_TRUE(scope.TemporaryIsEmpty());
+}
+
+TEST(DwfReaderHeader, GetVersionTellsWhatTheFirstTwelveBytesAre) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    const struct {
+        std::string header;
+        int32_t code;
+        int32_t version;
+        const char* type;
+    } cases[] = {
+        {"(DWF V06.00)", DwfReader::DwfPackage, 600, "ePlot"},
+        {"(DWF V07.10)", DwfReader::DwfPackage, 710, "ePlot"},
+        {"(DWF V05.50)", DwfReader::OlderPackage, 550, ""},
+        {"(W2D V06.00)", DwfReader::GraphicsStream, 600, ""},
+        {"(W2D V05.00)", DwfReader::Unrecognised, 0, ""},
+        {"(DWF V6.00)", DwfReader::Unrecognised, 0, ""},
+        {"(DWF V06,00)", DwfReader::Unrecognised, 0, ""},
+        {"", DwfReader::BareZip, 0, ""},
+    };
+    const std::vector<ListedEntry> listing = Listing("sample.zip");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        DwfReader reader(Path(WithHeader(scope, c.header, "sample.zip")), "");
+        for (int asked = 0; asked < 2; ++asked) {
+            int32_t version = -1;
+            String type("unset");
+            EXPECT_EQ(reader.GetVersion(version, type), c.code);
+            EXPECT_EQ(version, c.version);
+            EXPECT_EQ(Narrow(type), c.type);
+        }
+        // The header is an answer for those who ask: the archive is read in any case.
+        ExpectListed(ReadEntry(reader, "manifest.xml"), listing[0]);
+    }
+}
+
+TEST(DwfReaderDirectory, ListsTheEntriesAsStored) {
+    REQUIRE_FIXTURES();
+    DwfReader reader(Path(Fixture("sample.zip")), "");
+    const std::vector<ListedEntry> listing = Listing("sample.zip");
+    ASSERT_EQ(reader.EntryCount(), listing.size());
+    for (size_t i = 0; i < listing.size(); ++i) {
+        EXPECT_EQ(Narrow(reader.EntryAt(i).name), listing[i].name);
+        EXPECT_EQ(reader.EntryAt(i).uncompressedSize, listing[i].size) << listing[i].name;
+        EXPECT_EQ(reader.EntryAt(i).crc, listing[i].crc) << listing[i].name;
+    }
+    EXPECT_EQ(Narrow(reader.GetTypeInfo()), "ePlot");
+}
+
+TEST(DwfReaderDirectory, FindsEntriesWhateverTheLetterCaseAndSeparators) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    DwfReader reader(Path(WithHeader(scope, kPackageHeader, "sample.zip")), "");
+    const struct {
+        const char* asked;
+        const char* stored;  // empty: not found
+    } cases[] = {
+        {"S\\a.xml", "S\\a.xml"},
+        {"s\\A.XML", "S\\a.xml"},
+        {"/S\\a.xml", "S\\a.xml"},
+        {"\\S\\a.xml", "S\\a.xml"},
+        {"S/a.xml", "S\\a.xml"},
+        {"sec\\forward.txt", "sec/forward.txt"},
+        {"SEC/Forward.TXT", "sec/forward.txt"},
+        {"leading.txt", "/leading.txt"},
+        {"\\leading.txt", "/leading.txt"},
+        {"a.xml", ""},
+        {"S", ""},
+        {"manifest.xml.bak", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const bool present = c.stored[0] != 0;
+        EXPECT_EQ(reader.HasFile(c.asked), present);
+        DWFReader::EntryInfo info;
+        EXPECT_EQ(reader.GetFileInfo(c.asked, info),
+                  present ? DwfResult::Success : DwfResult::File_Not_In_DWF);
+        if (present) {
+            EXPECT_EQ(Narrow(info.name), c.stored);
+        }
+    }
+}
+
+TEST(DwfReaderDirectory, AReaderWithoutArchiveRefusesEntryOperations) {
+    DwfReader reader("", "");
+    DWFReader::EntryInfo info;
+    int32_t version = 0;
+    String type;
+    EXPECT_EQ(reader.GetVersion(version, type), DwfReader::Unrecognised);
+    EXPECT_EQ(reader.GetFileInfo("manifest.xml", info), DwfResult::Toolkit_Usage_Error);
+    EXPECT_EQ(CodeOf([&] { reader.HasFile("manifest.xml"); }), DwfResult::Toolkit_Usage_Error);
+    EXPECT_EQ(CodeOf([&] { reader.OpenEntryStream("manifest.xml"); }),
+              DwfResult::Toolkit_Usage_Error);
+    EXPECT_EQ(CodeOf([&] { reader.ExtractEntry("manifest.xml"); }), DwfResult::Toolkit_Usage_Error);
+}
+
+TEST(DwfReaderDirectory, AnArchiveWithoutEntriesHasNone) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    DwfReader reader(Path(WithHeader(scope, kPackageHeader, "empty.zip")), "");
+    EXPECT_EQ(reader.EntryCount(), 0u);
+    EXPECT_FALSE(reader.HasFile("manifest.xml"));
+    EXPECT_EQ(reader.ExtractEntry("manifest.xml"), "");
+    EXPECT_EQ(CodeOf([&] { reader.OpenEntryStream("manifest.xml"); }), DwfResult::File_Not_In_DWF);
+}
+
+TEST(DwfReaderEntries, StreamsAndExtractedFilesHoldTheEntriesBytes) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    {
+        DwfReader reader(Path(WithHeader(scope, kPackageHeader, "sample.zip")), "");
+        for (const ListedEntry& listed : Listing("sample.zip")) {
+            for (size_t chunk : {size_t(1), size_t(1000), size_t(200000)}) {
+                SCOPED_TRACE(chunk);
+                ExpectListed(ReadEntry(reader, listed.name, chunk), listed);
+            }
+            const std::string path = Narrow(reader.ExtractEntry(String::FromUtf8(listed.name)));
+            ExpectListed(FileBytes(path), listed);
+            EXPECT_EQ(std::filesystem::path(path).extension(),
+                      std::filesystem::path(listed.name).extension());
+        }
+    }
+    EXPECT_TRUE(scope.TemporaryIsEmpty());
+}
+
+TEST(DwfReaderEntries, DamagedEntriesFailWithAClearCode) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    const struct {
+        const char* name;
+        DwfResult::Enum code;
+    } cases[] = {
+        {"good.txt", DwfResult::Success},
+        {"crc.txt", DwfResult::Corrupt_File_Error},      // CRC-32 does not match
+        {"bomb.txt", DwfResult::Corrupt_File_Error},     // inflates far beyond its size
+        {"huge.txt", DwfResult::Corrupt_File_Error},     // ends far before its size
+        {"cut.bin", DwfResult::Corrupt_File_Error},      // compressed data cut short
+        {"beyond.txt", DwfResult::Corrupt_File_Error},   // data past the end of the file
+        {"method.txt", DwfResult::Unsupported_File_Type_Error},
+    };
+    {
+        DwfReader reader(Path(WithHeader(scope, kPackageHeader, "damaged.zip")), "");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            DWFReader::EntryInfo info;
+            ASSERT_EQ(reader.GetFileInfo(c.name, info), DwfResult::Success);
+            size_t delivered = 0;
+            EXPECT_EQ(StreamFailure(reader, c.name, delivered), c.code);
+            EXPECT_LE(delivered, info.uncompressedSize);
+            EXPECT_EQ(CodeOf([&] { reader.ExtractEntry(c.name); }), c.code);
+        }
+        // Only the good entry's file is left; the failed extractions took theirs away.
+        EXPECT_EQ(RegularFilesUnder(Narrow(reader.TemporaryDirectory())), 1u);
+    }
+    EXPECT_TRUE(scope.TemporaryIsEmpty());
+}
+
+TEST(DwfReaderEntries, AFailedStreamReadStopsHeaderQuestionsButNotOtherEntries) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    DwfReader reader(Path(WithHeader(scope, kPackageHeader, "damaged.zip")), "");
+    EXPECT_EQ(reader.GetState(), DwfReader::Ready);
+    size_t delivered = 0;
+    EXPECT_EQ(StreamFailure(reader, "crc.txt", delivered), DwfResult::Corrupt_File_Error);
+    EXPECT_EQ(reader.GetState(), DwfReader::EntryReadFailed);
+    int32_t version = 0;
+    String type;
+    EXPECT_EQ(CodeOf([&] { reader.GetVersion(version, type); }), DwfResult::Stream_In_Progress);
+    EXPECT_EQ(CodeOf([&] { reader.GetTypeInfo(); }), DwfResult::Stream_In_Progress);
+    ExpectListed(ReadEntry(reader, "good.txt"), Listing("damaged.zip")[0]);
+    EXPECT_FALSE(reader.ExtractEntry("good.txt").IsEmpty());
+}
+
+TEST(DwfReaderTemporaryFiles, EntryNamesCannotLeadOutOfTheReadersDirectory) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    // In archive order: a second file for one path gets a number, and so does a folder
+    // whose name a file already has.
+    const struct {
+        const char* name;
+        const char* path;  // under the reader's directory
+    } cases[] = {
+        {"..\\..\\parent.txt", "parent.txt"},
+        {"../../../up.txt", "up.txt"},
+        {"/root/rooted.txt", "root/rooted.txt"},
+        {"\\root\\back.txt", "root/back.txt"},
+        {"C:\\drive.txt", "drive.txt"},
+        {"C:relative.txt", "relative.txt"},
+        {"d:/lower/drive.txt", "lower/drive.txt"},
+        {"\\\\server\\share\\unc.txt", "share/unc.txt"},
+        {"//server/share/unc2.txt", "share/unc2.txt"},
+        {"a/./b/../c.txt", "a/b/c.txt"},
+        {"pics/a.png", "pics/a.png"},
+        {"../pics/a.png", "pics/a0.png"},
+        {"clash", "clash"},
+        {"clash/inner.txt", "clash0/inner.txt"},
+        {"..", "entry"},
+        {"dots/...", "dots/..."},
+        {"no_extension", "no_extension"},
+    };
+    ASSERT_EQ(Listing("hostile.zip").size(), std::size(cases));
+    {
+        DwfReader reader(Path(Fixture("hostile.zip")), "");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const String path = reader.ExtractEntry(c.name);
+            EXPECT_EQ(Narrow(path), Narrow(reader.TemporaryDirectory()) + "/" + c.path);
+            EXPECT_EQ(FileBytes(Narrow(path)), std::string("content of ") + c.name);
+        }
+        const std::string directory = Narrow(reader.TemporaryDirectory());
+        EXPECT_EQ(std::filesystem::path(directory).parent_path(),
+                  std::filesystem::path(scope.temporary()));
+        EXPECT_EQ(std::filesystem::path(directory).filename().string().substr(0, 3), "dwf");
+    }
+    EXPECT_TRUE(scope.TemporaryIsEmpty());
+}
+
+TEST(DwfReaderTemporaryFiles, AnEntryIsExtractedOnceAndEachReaderHasItsOwnFile) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    const std::string package = WithHeader(scope, kPackageHeader, "sample.zip");
+    const ListedEntry listed = Listing("sample.zip")[1];  // S\a.xml
+    auto first = std::make_unique<DwfReader>(Path(package), "");
+    const std::string path = Narrow(first->ExtractEntry("S\\a.xml"));
+    WriteFile(path, "changed");
+    EXPECT_EQ(Narrow(first->ExtractEntry("s/A.XML")), path);
+    EXPECT_EQ(FileBytes(path), "changed");
+    EXPECT_EQ(ReadEntry(*first, "S\\a.xml"), "changed");  // served from its file
+
+    DwfReader second(Path(package), "");
+    const std::string other = Narrow(second.ExtractEntry("S\\a.xml"));
+    EXPECT_NE(other, path);
+    EXPECT_EQ(std::filesystem::path(other).extension(), ".xml");
+    ExpectListed(FileBytes(other), listed);
+
+    first.reset();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+TEST(DwfReaderTemporaryFiles, ExtractionNeedsATemporaryDirectory) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    DwfReader reader(Path(Fixture("sample.zip")), "");
+    setenv("TMPDIR", scope.Input("missing").c_str(), 1);
+    EXPECT_EQ(CodeOf([&] { reader.ExtractEntry("S\\a.xml"); }), DwfResult::Temp_Path_Error);
+    String path;
+    EXPECT_FALSE(reader.GetExtractedPath("S\\a.xml", path));
+}
+
+TEST(DwfReaderTemporaryFiles, WhatCannotBeDeletedIsReportedOnTheDiagnosticChannel) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    for (bool diagnostics : {false, true}) {
+        SCOPED_TRACE(diagnostics);
+        auto reader = std::make_unique<DwfReader>(Path(Fixture("sample.zip")), "");
+        const std::string path = Narrow(reader->ExtractEntry("S\\a.xml"));
+        const std::string directory = Narrow(reader->TemporaryDirectory());
+        const std::string folder = directory + "/S";
+        WriteFile(folder + "/stranger.txt", "not the reader's");
+        const std::string written = DiagnosticsOf(diagnostics, [&] { reader.reset(); });
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(written, diagnostics ? "Unable to delete file \"" + folder + "\"\n" +
+                                             "Unable to delete file \"" + directory + "\"\n"
+                                       : "");
+    }
+}
+
+namespace {
+
+// Reads the document whole, as the XML parser does, and answers as it does.
+class WholeDocumentReader : public DwfReader {
+public:
+    using DwfReader::DwfReader;
+    std::string parsed;
+
+protected:
+    DwfResult::Enum ParseDocument(const String&, IStream& document) override {
+        return ReadStream(&document, 65536, parsed) == S_OK ? DwfResult::Success
+                                                            : DwfResult::File_Read_Error;
+    }
+};
+
+}  // namespace
+
+TEST(DwfReaderDocuments, ReadDocumentHandsTheEntryToTheParser) {
+    REQUIRE_FIXTURES();
+    WholeDocumentReader reader(Path(Fixture("sample.zip")), "");
+    EXPECT_EQ(reader.ReadDocument(DwfReader::kManifestEntry), DwfResult::Success);
+    ExpectListed(reader.parsed, Listing("sample.zip")[0]);
+    EXPECT_EQ(CodeOf([&] { reader.ReadDocument("missing.xml"); }), DwfResult::File_Not_In_DWF);
+
+    WholeDocumentReader damaged(Path(Fixture("damaged.zip")), "");
+    EXPECT_EQ(damaged.ReadDocument("crc.txt"), DwfResult::Corrupt_File_Error);
+
+    DwfReader plain(Path(Fixture("sample.zip")), "");
+    EXPECT_EQ(plain.ReadDocument(DwfReader::kManifestEntry), DwfResult::Not_Implemented);
+}

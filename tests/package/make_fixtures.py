@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Writes the ZIP archives the package reader tests read, with Python's zipfile.
+
+Usage: make_fixtures.py DIRECTORY
+
+zipfile is a ZIP writer none of us wrote. Each archive ARCHIVE.zip comes with
+ARCHIVE.zip.entries, one line per entry in archive order: the stored name's bytes in hex,
+the size and the CRC-32 (hex) of the content that was given to zipfile. The tests put
+package headers in front of the archives themselves.
+
+sample.zip    names with backslashes, forward slashes and a leading slash; deflated,
+              stored and empty entries; one entry larger than the reader's input buffer;
+              a package type marker ePlot.TYPEINFO
+hostile.zip   names that try to lead out of a directory: parent parts, roots, drives,
+              server names; two names that end up at one path; a file name that is
+              also used as a folder name
+damaged.zip   good.txt, and entries damaged by patching the finished archive: a wrong
+              CRC-32, a small declared size in front of much more data, a huge declared
+              size, compressed data cut short, data declared past the end of the file,
+              an unknown compression method
+empty.zip     no entries at all
+"""
+import os
+import random
+import struct
+import sys
+import zipfile
+import zlib
+
+LOCAL_SIGNATURE = 0x04034B50
+CENTRAL_SIGNATURE = 0x02014B50
+END_SIGNATURE = 0x06054B50
+
+
+def random_bytes(size, seed):
+    return random.Random(seed).randbytes(size)
+
+
+def text(size):
+    lines = []
+    number = 0
+    while sum(len(line) for line in lines) < size:
+        lines.append('<part number="%d" quantity="%d"/>\n' % (number, number % 7))
+        number += 1
+    return ''.join(lines).encode()[:size]
+
+
+def write_archive(path, entries):
+    """entries: (name, content, compression) in archive order."""
+    with zipfile.ZipFile(path, 'w') as archive:
+        for name, content, compression in entries:
+            info = zipfile.ZipInfo(name, date_time=(2004, 5, 6, 7, 8, 10))
+            info.compress_type = compression
+            archive.writestr(info, content)
+    with open(path + '.entries', 'w') as listing:
+        for name, content, _ in entries:
+            listing.write('%s %d %08x\n' % (name.encode().hex(), len(content),
+                                             zlib.crc32(content)))
+
+
+def central_records(data):
+    """(offset of the central record, offset of the local header, name) per entry."""
+    end = data.rindex(struct.pack('<I', END_SIGNATURE))
+    count, _, directory = struct.unpack_from('<HII', data, end + 10)
+    records = []
+    at = directory
+    for _ in range(count):
+        signature, = struct.unpack_from('<I', data, at)
+        assert signature == CENTRAL_SIGNATURE
+        name_length, extra_length, comment_length = struct.unpack_from('<HHH', data, at + 28)
+        local, = struct.unpack_from('<I', data, at + 42)
+        name = data[at + 46:at + 46 + name_length].decode()
+        records.append((at, local, name))
+        at += 46 + name_length + extra_length + comment_length
+    return records
+
+
+def patch(data, name, method=None, crc=None, compressed=None, uncompressed=None):
+    """Sets fields of one entry in both its local header and its central record."""
+    for central, local, stored_name in central_records(data):
+        if stored_name != name:
+            continue
+        assert struct.unpack_from('<I', data, local)[0] == LOCAL_SIGNATURE
+        for value, local_at, central_at, form in (
+                (method, 8, 10, '<H'), (crc, 14, 16, '<I'),
+                (compressed, 18, 20, '<I'), (uncompressed, 22, 24, '<I')):
+            if value is not None:
+                struct.pack_into(form, data, local + local_at, value)
+                struct.pack_into(form, data, central + central_at, value)
+        return
+    raise KeyError(name)
+
+
+def compressed_size(data, name):
+    for central, _, stored_name in central_records(data):
+        if stored_name == name:
+            return struct.unpack_from('<I', data, central + 20)[0]
+    raise KeyError(name)
+
+
+def sample(directory):
+    deflated, stored = zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED
+    write_archive(os.path.join(directory, 'sample.zip'), [
+        ('manifest.xml', b'<dwf:Manifest version="6.0"/>', deflated),
+        ('S\\a.xml', text(10000), deflated),
+        ('sec/forward.txt', b'written with a forward slash\n', deflated),
+        ('/leading.txt', b'stored with a leading slash\n', deflated),
+        ('stored.bin', random_bytes(5000, 1), stored),
+        ('empty.txt', b'', deflated),
+        ('large.bin', random_bytes(300000, 2) + text(200000), deflated),
+        ('ePlot.TYPEINFO', b'', deflated),
+    ])
+
+
+def hostile(directory):
+    names = [
+        '..\\..\\parent.txt', '../../../up.txt', '/root/rooted.txt', '\\root\\back.txt',
+        'C:\\drive.txt', 'C:relative.txt', 'd:/lower/drive.txt', '\\\\server\\share\\unc.txt',
+        '//server/share/unc2.txt', 'a/./b/../c.txt', 'pics/a.png', '../pics/a.png',
+        'clash', 'clash/inner.txt', '..', 'dots/...', 'no_extension',
+    ]
+    write_archive(os.path.join(directory, 'hostile.zip'),
+                  [(name, ('content of ' + name).encode(), zipfile.ZIP_DEFLATED)
+                   for name in names])
+
+
+def damaged(directory):
+    path = os.path.join(directory, 'damaged.zip')
+    bomb = bytes(4 << 20)
+    entries = [
+        ('good.txt', text(3000)),
+        ('crc.txt', text(3000)),
+        ('bomb.txt', bomb),
+        ('huge.txt', text(3000)),
+        ('cut.bin', random_bytes(20000, 3)),
+        ('method.txt', text(3000)),
+        ('beyond.txt', text(3000)),
+    ]
+    write_archive(path, [(name, content, zipfile.ZIP_DEFLATED) for name, content in entries])
+    with open(path, 'rb') as archive:
+        data = bytearray(archive.read())
+    contents = dict(entries)
+    patch(data, 'crc.txt', crc=zlib.crc32(contents['crc.txt']) ^ 1)
+    # The declared size and CRC-32 fit the first 1000 bytes: only the data running on
+    # tells that something is wrong.
+    patch(data, 'bomb.txt', uncompressed=1000, crc=zlib.crc32(bomb[:1000]))
+    patch(data, 'huge.txt', uncompressed=0xFFFFFFF0)
+    patch(data, 'cut.bin', compressed=compressed_size(data, 'cut.bin') // 2)
+    patch(data, 'method.txt', method=12)
+    patch(data, 'beyond.txt', compressed=0x7FFFFFFF)
+    with open(path, 'wb') as archive:
+        archive.write(data)
+
+
+def empty(directory):
+    write_archive(os.path.join(directory, 'empty.zip'), [])
+
+
+def main():
+    directory = sys.argv[1]
+    os.makedirs(directory, exist_ok=True)
+    for make in (sample, hostile, damaged, empty):
+        make(directory)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
