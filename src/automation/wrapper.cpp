@@ -55,18 +55,36 @@ HRESULT CGorvexWrapper::FinishCreator() {
     return Guarded(Info(), [&] { return ReportFailure(Info(), FinishCreation(TheWrapperState())); });
 }
 
-HRESULT CGorvexWrapper::InitParser(BSTR, IEDMPackageData** packageData) {
+HRESULT CGorvexWrapper::InitParser(BSTR localDwfFilePathName, IEDMPackageData** packageData) {
     if (packageData == nullptr) return E_POINTER;
     *packageData = nullptr;
-    return ReportFailure(Info(), DwfResult::Not_Implemented);
+    return Guarded(Info(), [&] {
+        try {
+            const auto tree = OpenParsing(TheWrapperState(), TextOf(localDwfFilePathName));
+            CEDMPackageData* data = new (std::nothrow) CEDMPackageData(tree);
+            if (data == nullptr) return E_OUTOFMEMORY;
+            data->AddRef();
+            *packageData = data;
+            return S_OK;
+        } catch (ForeignPackage) {
+            return ReportFailure(Info(), static_cast<HRESULT>(ForeignPackage::Code), ForeignPackage::Text);
+        }
+    });
 }
 
-HRESULT CGorvexWrapper::FinishParser() { return ReportFailure(Info(), DwfResult::Not_Implemented); }
+HRESULT CGorvexWrapper::FinishParser() {
+    return Guarded(Info(), [&] {
+        FinishParsing(TheWrapperState());
+        return S_OK;
+    });
+}
 
-HRESULT CGorvexWrapper::GetAttachmentFile(BSTR, BSTR* materializeFile) {
+HRESULT CGorvexWrapper::GetAttachmentFile(BSTR herfName, BSTR* materializeFile) {
     if (materializeFile == nullptr) return E_POINTER;
     *materializeFile = nullptr;
-    return ReportFailure(Info(), DwfResult::Not_Implemented);
+    return Guarded(Info(), [&] {
+        return Answer(ExtractFile(TheWrapperState(), TextOf(herfName)), materializeFile);
+    });
 }
 
 }  // namespace DWFAutomation

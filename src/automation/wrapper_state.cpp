@@ -1,5 +1,6 @@
 #include "automation/wrapper_state.h"
 
+#include "eplot/eplot_reader.h"
 #include "eplot/resource_roles.h"
 #include "package/resource_handler.h"
 #include "platform/module_resources.h"
@@ -23,9 +24,6 @@ const char* const kVendor = "TAVRO";
 const char* const kProductName = "Quillbridge";
 const char* const kProductVersion = "2004";
 const char* const kDwfProductVersion = "0.3";
-const char* const kEPlotInterfaceId = "715941D4-1AC2-4545-8185-BC40E053B551";
-const char* const kEPlotInterfaceName = "ePlot";
-const char* const kEPlotInterfaceHref = "http://www.tavro.example/viewers";
 const char* const kSourceProvider = "GorvexWrapper";
 const char* const kInitialPageTitle = "Initial Page for TavroEDM";
 const char* const kInitialPageSource = "DWFfile";
@@ -132,6 +130,26 @@ void DropCreation(WrapperState& state) {
     state.manager.reset();
 }
 
+// The package properties a package of this component carries at positions 2, 3 and 4.
+const char* const kRequiredProperties[] = {kVendor, kProductName, kProductVersion};
+
+// The entry of the EDM document by the DWF product version at position 6.
+String EdmDocumentEntry(const String& dwfProductVersion) {
+    if (dwfProductVersion == "0.2") return String("TavroEDM\\descriptor.xml");
+    if (dwfProductVersion == "0.3") return String("TavroEDM\\EDMdata.xml");
+    throw ForeignPackage();
+}
+
+// The value of the simple property at a 1-based position; ForeignPackage when there is none.
+String PropertyValueAt(const DWFManifest::Manifest& manifest, uint32_t position) {
+    const ObjectRef<DWFManifest::Properties> properties = manifest.GetProperties();
+    if (properties.IsNull() || properties->Count() < position) throw ForeignPackage();
+    const auto* property =
+        dynamic_cast<const DWFManifest::SimpleProperty*>(properties->Items()[position - 1].Object());
+    if (property == nullptr) throw ForeignPackage();
+    return property->Value();
+}
+
 }  // namespace
 
 WrapperState& TheWrapperState() {
@@ -148,8 +166,9 @@ String OpenCreation(WrapperState& state, const ObjectRef<DWFXmlObjects::XmlObjec
         String(kDwfProductVersion));
     state.writer = std::make_unique<DWFWriter::DwfWriter>(state.outputPath, *state.manager,
                                                           String(), DWFWriter::DwfWriter::kPackageVersion);
-    state.writer->AddInterface(String(kEPlotInterfaceId), String(kEPlotInterfaceName),
-                               String(kEPlotInterfaceHref));
+    state.writer->AddInterface(String(DWFEPlot::EPlotInterface::ObjectId),
+                               String(DWFEPlot::EPlotInterface::Name),
+                               String(DWFEPlot::EPlotInterface::Href));
     AddInitialPage(state);
     state.edmSection = state.manager->CreateEDMSection(state.writer.get(), String(kSourceProvider));
     state.edmSection->SetData(data);
@@ -179,5 +198,24 @@ DwfResult::Enum FinishCreation(WrapperState& state) {
     state.manager.reset();
     return result;
 }
+
+ObjectRef<DWFEDM::EDMPackageData> OpenParsing(WrapperState& state, const String& path) {
+    state.reader.reset();
+    state.reader = std::make_unique<DWFEDM::GorvexReader>(path, String());
+    const ObjectRef<DWFManifest::Manifest> manifest = state.reader->GetManifest();
+    for (uint32_t i = 0; i < 3; ++i)
+        if (PropertyValueAt(*manifest, i + 2) != kRequiredProperties[i]) throw ForeignPackage();
+    const String entry = EdmDocumentEntry(PropertyValueAt(*manifest, 6));
+    const ObjectRef<DWFEDM::EDMPackageData> tree = state.reader->ReadPackageData(entry);
+    if (tree.IsNull()) throw DwfResult::Building_XML_Object_Error;
+    return tree;
+}
+
+String ExtractFile(WrapperState& state, const String& entryName) {
+    if (!state.reader) throw DwfResult::Toolkit_Usage_Error;
+    return state.reader->ExtractEntry(entryName);
+}
+
+void FinishParsing(WrapperState& state) { state.reader.reset(); }
 
 }  // namespace DWFAutomation

@@ -3,7 +3,9 @@
 // creation to its final release.
 #pragma once
 
+#include "edm/edm_model.h"
 #include "edm/edm_section.h"
+#include "edm/gorvex_reader.h"
 #include "eplot/eplot_page_descriptor.h"
 #include "package/dwf_writer.h"
 #include "util/dwf_result.h"
@@ -25,6 +27,8 @@ struct WrapperState {
     // open, so that finishing the package reports it.
     std::unique_ptr<DWFEPlot::EPlotPageDescriptor> unfinishedPage;
     std::unique_ptr<DWFEDM::EDMSectionDescriptor> edmSection;
+    // The parsing run's package.
+    std::unique_ptr<DWFEDM::GorvexReader> reader;
 
     bool CreationOpen() const { return writer != nullptr; }
 };
@@ -40,5 +44,18 @@ DWFUtil::String OpenCreation(WrapperState& state,
 DWFUtil::String StoreFile(WrapperState& state, const DWFUtil::String& path);
 // Writes the EDM section and the manifest and closes the package.
 DWF::DwfResult::Enum FinishCreation(WrapperState& state);
+
+// The parsing run. OpenParsing throws ForeignPackage for a package that this component
+// did not write, and result codes otherwise.
+struct ForeignPackage {
+    static constexpr uint32_t Code = 0x80040217;
+    static constexpr const char* Text = "Target_Dwf_File_Format_Not_Match_GorvexWrapper";
+};
+// Opens the package (a reader still open is destroyed first, with its temporary files),
+// checks that this component wrote it and reads its EDM tree.
+DWFUtil::ObjectRef<DWFEDM::EDMPackageData> OpenParsing(WrapperState& state, const DWFUtil::String& path);
+// A temporary copy of the entry; empty when the package has no such entry.
+DWFUtil::String ExtractFile(WrapperState& state, const DWFUtil::String& entryName);
+void FinishParsing(WrapperState& state);
 
 }  // namespace DWFAutomation

@@ -1,0 +1,19 @@
+// The package reader that gives back the EDM tree of a package.
+#pragma once
+
+#include "edm/edm_model.h"
+#include "eplot/eplot_reader.h"
+
+namespace DWFEDM {
+
+class GorvexReader : public DWFEPlot::EPlotDwfReader {
+public:
+    using EPlotDwfReader::EPlotDwfReader;
+
+    // The EDM tree of the document in the entry: File_Not_In_DWF (thrown) when there is
+    // no such entry, the parse's code (thrown) for a document that cannot be read, and an
+    // empty result when the document yields no package data.
+    DWFUtil::ObjectRef<EDMPackageData> ReadPackageData(const DWFUtil::String& entryName);
+};
+
+}  // namespace DWFEDM

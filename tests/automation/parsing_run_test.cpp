@@ -1,0 +1,251 @@
+#include "automation_test_support.h"
+
+#include "automation/data_objects.h"
+#include "util/temporary_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace AutomationTest;
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+
+std::string ModelText(IEDMPackageData* data) {
+    auto* object = static_cast<DWFAutomation::CEDMPackageData*>(data);
+    return std::string(object->ModelObject()->ToXmlString().NarrowView());
+}
+
+HRESULT Put(IEDMItem* item, HRESULT (STDMETHODCALLTYPE IEDMItem::*put)(BSTR), const std::string& value) {
+    Text text(value);
+    return (item->*put)(text.get());
+}
+
+std::string Property(const char* name, const char* value) {
+    return std::string("<dwf:Property name=\"") + name + "\" value=\"" + value + "\" />";
+}
+
+// A manifest as this component writes one, with the given product values.
+std::string Manifest(const char* vendor, const char* version, const std::string& extraFirst = "") {
+    return std::string("<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\" objectId=\"X\">"
+                       "<dwf:Interfaces><dwf:Interface objectId=\"715941D4-1AC2-4545-8185-BC40E053B551\""
+                       " name=\"ePlot\" href=\"http://www.tavro.example/viewers\" /></dwf:Interfaces>"
+                       "<dwf:Properties>") +
+           extraFirst + Property("DwfFrameworkVersion", "2.1") + Property("SourceProductVendor", vendor) +
+           Property("SourceProductName", "Quillbridge") + Property("SourceProductVersion", "2004") +
+           Property("DwfProductVendor", "TAVRO") + Property("DwfProductVersion", version) +
+           "</dwf:Properties><dwf:Sections><dwf:Section type=\"TavroEDM\" name=\"TavroEDM\">"
+           "<dwf:Source provider=\"GorvexWrapper\" dwf:href=\"TavroEDM\" /><dwf:Toc>"
+           "<dwf:Resource dwf:role=\"Package Data\" dwf:mime=\"text/xml\" dwf:href=\"TavroEDM\\EDMdata.xml\" />"
+           "</dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>";
+}
+
+class ParsingRun : public RegisteredComponent {
+protected:
+    void SetUp() override {
+        RegisteredComponent::SetUp();
+        ASSERT_EQ(Create(wrapper), S_OK);
+    }
+    void TearDown() override {
+        wrapper->FinishParser();
+        wrapper->FinishCreator();
+        for (const std::string& p : made) std::remove(p.c_str());
+        RegisteredComponent::TearDown();
+    }
+
+    // A package written with Python's zipfile; empty when python3 is missing.
+    std::string Foreign(const std::string& tag, const std::vector<std::pair<std::string, std::string>>& entries,
+                        bool header = true) {
+        if (std::system("python3 -c 'import zipfile' 2>/dev/null") != 0) return "";
+        const std::string out = path_ + "_" + tag + ".dwf", spec = path_ + "_" + tag + ".json";
+        std::ostringstream json;
+        json << "{\"header\": " << (header ? "true" : "false") << ", \"entries\": [";
+        for (size_t i = 0; i < entries.size(); ++i) {
+            json << (i ? "," : "") << "[\"" << Escape(entries[i].first) << "\", \"" << Escape(entries[i].second) << "\"]";
+        }
+        json << "]}";
+        std::ofstream(spec) << json.str();
+        made.push_back(out);
+        made.push_back(spec);
+        const std::string command = "python3 " PLINTARY_SOURCE_DIR "/tests/automation/make_package.py '" + out + "' '" + spec + "'";
+        return std::system(command.c_str()) == 0 ? out : "";
+    }
+    static std::string Escape(const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        return out;
+    }
+    HRESULT Open(const std::string& package, Ref<IEDMPackageData>& data) {
+        Text path(package);
+        return wrapper->InitParser(path.get(), data.Out());
+    }
+    std::string Description() {
+        IErrorInfo* info = nullptr;
+        if (GetErrorInfo(0, &info) != S_OK) return "";
+        Text description;
+        info->GetDescription(description.Out());
+        info->Release();
+        return description.Utf8();
+    }
+
+    Ref<IGorvexWrapper> wrapper;
+    std::vector<std::string> made;
+};
+
+}  // namespace
+
+TEST_F(ParsingRun, APackageReadsBackToTheSameTreeAndFiles) {
+    Ref<IEDMPackageData> written;
+    Text packagePath;
+    ASSERT_EQ(wrapper->InitCreator(packagePath.Out(), written.Out()), S_OK);
+    made.push_back(packagePath.Utf8());
+    Ref<IEDMItems> items;
+    written->SetEDMItems(items.Out());
+    for (int i = 0; i < 300; ++i) {  // a document far above 64 KiB
+        Ref<IEDMItem> item;
+        items->AddEDMItem(item.Out());
+        Put(item.get(), &IEDMItem::put_itemID, "P-" + std::to_string(i) + " <&> \"caf\xC3\xA9\" \xF0\x9F\x98\x80");
+        Put(item.get(), &IEDMItem::put_itemUniqueID, "U-" + std::to_string(i));
+        Ref<IEDMBillOfMaterial> bom;
+        item->SetEDMBillOfMaterial(bom.Out());
+        Ref<IEDMBillOfMaterialItem> line;
+        bom->AddEDMBillOfMaterialItem(line.Out());
+        Ref<IEDMApprovedManufacturerList> aml;
+        item->SetEDMApprovedManufacturerList(aml.Out());
+        Ref<IEDMApprovedManufacturerListItem> maker;
+        aml->AddEDMApprovedManufacturerListItem(maker.Out());
+        Ref<IEDMAlternateIdentifiers> ids;
+        maker->SetEDMAlternateIdentifiers(ids.Out());
+        Ref<IEDMOtherAttributes> group;
+        item->AddEDMOtherAttributes(group.Out());
+        Ref<IEDMOtherAttribute> attribute;
+        group->AddEDMOtherAttribute(attribute.Out());
+    }
+    Ref<IEDMAttachments> attachments;
+    written->SetEDMAttachments(attachments.Out());
+    Ref<IEDMAttachment> attachment;
+    attachments->AddEDMAttachment(attachment.Out());
+
+    const std::string source = path_ + "_drawing.pdf";
+    std::ofstream(source, std::ios::binary) << std::string("%PDF\0binary\xFF", 12);
+    made.push_back(source);
+    Text sourceText(source), entry;
+    ASSERT_EQ(wrapper->AddEPlotPage(sourceText.get(), entry.Out()), S_OK);
+    const std::string writtenText = ModelText(written.get());
+    ASSERT_GT(writtenText.size(), 200000u);
+    ASSERT_EQ(wrapper->FinishCreator(), S_OK);
+
+    Ref<IEDMPackageData> read;
+    ASSERT_EQ(wrapper->InitParser(packagePath.get(), read.Out()), S_OK);
+    EXPECT_EQ(ModelText(read.get()), writtenText);
+    Ref<IEDMItems> readItems;
+    read->GetEDMItems(readItems.Out());
+    Ref<IEDMItem> first;
+    readItems->GetEDMItem(1, first.Out());
+    Text unique;
+    first->get_itemUniqueID(unique.Out());
+    EXPECT_EQ(unique.Utf8(), "U-0");
+
+    Text extracted, again, otherForm;
+    ASSERT_EQ(wrapper->GetAttachmentFile(entry.get(), extracted.Out()), S_OK);
+    EXPECT_EQ(extracted.Utf8().substr(extracted.Utf8().size() - 4), ".pdf");
+    EXPECT_EQ(FileBytes(extracted.Utf8()), std::string("%PDF\0binary\xFF", 12));
+    wrapper->GetAttachmentFile(entry.get(), again.Out());
+    EXPECT_EQ(again.Utf8(), extracted.Utf8());
+    std::string slashed = entry.Utf8();
+    for (char& c : slashed) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    Text slashedText(slashed);
+    ASSERT_EQ(wrapper->GetAttachmentFile(slashedText.get(), otherForm.Out()), S_OK);
+    EXPECT_EQ(FileBytes(otherForm.Utf8()), FileBytes(extracted.Utf8()));
+    Text missing(u"TavroEDM\\nothing.pdf"), none;
+    EXPECT_EQ(wrapper->GetAttachmentFile(missing.get(), none.Out()), S_OK);
+    EXPECT_EQ(none.Utf8(), "");
+
+    ASSERT_EQ(wrapper->FinishParser(), S_OK);
+    EXPECT_FALSE(Exists(extracted.Utf8()));
+    // The reader's own temporary directory, and everything in it, is gone.
+    const std::string directory = DWFUtil::TemporaryDirectory().Narrow();
+    ASSERT_EQ(extracted.Utf8().rfind(directory, 0), 0u);
+    const std::string own = directory + extracted.Utf8().substr(directory.size()).substr(
+                                            0, extracted.Utf8().find('/', directory.size()) - directory.size());
+    EXPECT_NE(own, extracted.Utf8());
+    EXPECT_EQ(opendir(own.c_str()), nullptr) << own;
+    EXPECT_EQ(wrapper->FinishParser(), S_OK);
+    EXPECT_EQ(ModelText(read.get()), writtenText);  // the tree outlives the run
+    EXPECT_EQ(static_cast<uint32_t>(wrapper->GetAttachmentFile(entry.get(), none.Out())), 0x8004020Eu);
+}
+
+TEST_F(ParsingRun, OnlyPackagesOfThisComponentAreRead) {
+    const std::string document = "<PackageData documentID=\"from-0.3\" />";
+    const std::string old = "<PackageData documentID=\"from-0.2\" />";
+    struct Case {
+        const char* tag;
+        std::string manifest;
+        bool header;
+        uint32_t code;
+        const char* documentID;
+    };
+    const Case cases[] = {
+        {"ours", Manifest("TAVRO", "0.3"), true, 0, "from-0.3"},
+        {"bare", Manifest("TAVRO", "0.3"), false, 0, "from-0.3"},
+        {"old", Manifest("TAVRO", "0.2"), true, 0, "from-0.2"},
+        {"vendor", Manifest("OTHER", "0.3"), true, 0x80040217, nullptr},
+        {"version", Manifest("TAVRO", "0.4"), true, 0x80040217, nullptr},
+        {"extra", Manifest("TAVRO", "0.3", Property("Leading", "x")), true, 0x80040217, nullptr},
+        {"broken", "<dwf:Manifest", true, 0x80040229, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::string package = Foreign(c.tag, {{"TavroEDM/EDMdata.xml", document},
+                                                    {"TavroEDM\\descriptor.xml", old},
+                                                    {"manifest.xml", c.manifest}},
+                                            c.header);
+        if (package.empty()) GTEST_SKIP() << "no python3";
+        Ref<IEDMPackageData> data;
+        const HRESULT hr = Open(package, data);
+        EXPECT_EQ(static_cast<uint32_t>(hr), c.code);
+        if (c.documentID != nullptr) {
+            ASSERT_TRUE(data);
+            Text id;
+            data->get_documentID(id.Out());
+            EXPECT_EQ(id.Utf8(), c.documentID);
+        } else if (c.code == 0x80040217) {
+            EXPECT_EQ(Description(), "Target_Dwf_File_Format_Not_Match_GorvexWrapper");
+            // The package stays open for its files.
+            Text name(u"TavroEDM\\EDMdata.xml"), file;
+            ASSERT_EQ(wrapper->GetAttachmentFile(name.get(), file.Out()), S_OK);
+            EXPECT_EQ(FileBytes(file.Utf8()), document);
+        }
+        EXPECT_EQ(wrapper->FinishParser(), S_OK);
+    }
+}
+
+TEST_F(ParsingRun, MissingOrDamagedPackagesGiveAClearCode) {
+    Ref<IEDMPackageData> data;
+    EXPECT_EQ(static_cast<uint32_t>(Open(path_ + "_absent.dwf", data)), 0x80040204u);
+    const std::string noManifest = Foreign("nomanifest", {{"TavroEDM/EDMdata.xml", "<PackageData />"}});
+    if (noManifest.empty()) GTEST_SKIP() << "no python3";
+    EXPECT_EQ(static_cast<uint32_t>(Open(noManifest, data)), 0x80040203u);
+    EXPECT_EQ(Description(), "File_Not_In_DWF");
+    const std::string noDocument = Foreign("nodocument", {{"manifest.xml", Manifest("TAVRO", "0.3")}});
+    EXPECT_EQ(static_cast<uint32_t>(Open(noDocument, data)), 0x80040203u);
+    const std::string junk = path_ + "_junk.dwf";
+    std::ofstream(junk, std::ios::binary) << "(DWF V06.00)" << std::string(5000, '\x5A');
+    made.push_back(junk);
+    EXPECT_TRUE(FAILED(Open(junk, data)));
+    EXPECT_FALSE(data);
+    EXPECT_EQ(wrapper->InitParser(nullptr, nullptr), E_POINTER);
+}
