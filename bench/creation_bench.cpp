@@ -9,6 +9,8 @@
 #include "automation/module.h"
 #include "util/string.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -112,11 +114,6 @@ double FileMiB(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) / (1024.0 * 1024.0) : 0.0;
 }
 
-double PeakRssMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
 
 void BM_CreatePackage(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -139,7 +136,7 @@ void BM_CreatePackage(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["package_MiB"] = packageMiB;
-    state.counters["peak_rss_MiB"] = PeakRssMiB();
+    state.counters["peak_rss_MiB"] = Bench::PeakRssMiB();
 }
 
 }  // namespace

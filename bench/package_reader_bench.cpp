@@ -8,6 +8,8 @@
 #include "package/section_descriptor.h"
 #include "package/section_manager.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -29,57 +31,8 @@ using DWFWriter::SectionDescriptor;
 
 const char kEntryName[] = "sec\\generated.txt";
 
-class QuietSectionManager final : public DWFWriter::SectionManager {
-public:
-    bool MakeSectionName(const String& type, String& name) override {
-        name = type;
-        return true;
-    }
-    bool AddSection(SectionDescriptor&) override { return true; }
-    bool AddInterface(const String&, const String&, const String&) override { return true; }
-    bool AddProperty(const String&, const String&) override { return true; }
-    bool AddProperty(const String&, const VARIANT&) override { return true; }
-    bool GetSectionSource(const String&, String&, String&) override { return false; }
-    bool FindSectionBySource(const String&, const String&, String&, String&) override {
-        return false;
-    }
-    bool AddDependency(SectionDescriptor&, SectionDescriptor&) override { return false; }
-    bool MakeResourceName(SectionDescriptor&, const String&, String& name) override {
-        name = "resource";
-        return true;
-    }
-    bool RegisterResource(SectionDescriptor&, const String&, const String&,
-                          const String&) override {
-        return true;
-    }
-    String GetManifestText() override { return String("<manifest/>"); }
-    bool UnregisterResource(SectionDescriptor&, const String&) override { return true; }
-};
 
-// Lines of part numbers and quantities: compresses to roughly a third, as engineering
-// data does.
-std::vector<char> GeneratedChunk(size_t size) {
-    std::vector<char> chunk;
-    chunk.reserve(size + 64);
-    uint32_t x = 2463534242u;
-    while (chunk.size() < size) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        const std::string line = "PN-" + std::to_string(x % 100000) + ";qty=" +
-                                 std::to_string((x >> 17) % 1000) + ";rev=" +
-                                 static_cast<char>('A' + (x >> 27) % 8) + "\n";
-        chunk.insert(chunk.end(), line.begin(), line.end());
-    }
-    chunk.resize(size);
-    return chunk;
-}
 
-double PeakRssMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
 
 // The packages, one per size, written once and removed when the program ends.
 class Packages {
@@ -100,8 +53,8 @@ private:
         const std::string path = std::string(dir ? dir : "/tmp") + "/plintary_reader_bench_" +
                                  std::to_string(getpid()) + "_" + std::to_string(mebibytes) +
                                  ".dwf";
-        const std::vector<char> chunk = GeneratedChunk(size_t(1) << 20);
-        QuietSectionManager manager;
+        const std::vector<char> chunk = Bench::GeneratedChunk(size_t(1) << 20);
+        Bench::QuietSectionManager manager;
         DwfWriter writer(String(path.c_str()), manager, String(), DwfWriter::kPackageVersion);
         {
             SectionDescriptor section(&writer, "tavro", "", "", "", "sec");
@@ -123,7 +76,7 @@ Packages& ThePackages() {
 
 void Report(benchmark::State& state, uint64_t total) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
-    state.counters["peak_rss_MiB"] = PeakRssMiB();
+    state.counters["peak_rss_MiB"] = Bench::PeakRssMiB();
 }
 
 void ExtractEntry(benchmark::State& state) {

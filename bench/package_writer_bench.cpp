@@ -6,6 +6,8 @@
 #include "package/section_descriptor.h"
 #include "package/section_manager.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -24,57 +26,8 @@ using DWFUtil::String;
 using DWFWriter::DwfWriter;
 using DWFWriter::SectionDescriptor;
 
-class QuietSectionManager final : public DWFWriter::SectionManager {
-public:
-    bool MakeSectionName(const String& type, String& name) override {
-        name = type;
-        return true;
-    }
-    bool AddSection(SectionDescriptor&) override { return true; }
-    bool AddInterface(const String&, const String&, const String&) override { return true; }
-    bool AddProperty(const String&, const String&) override { return true; }
-    bool AddProperty(const String&, const VARIANT&) override { return true; }
-    bool GetSectionSource(const String&, String&, String&) override { return false; }
-    bool FindSectionBySource(const String&, const String&, String&, String&) override {
-        return false;
-    }
-    bool AddDependency(SectionDescriptor&, SectionDescriptor&) override { return false; }
-    bool MakeResourceName(SectionDescriptor&, const String&, String& name) override {
-        name = "resource";
-        return true;
-    }
-    bool RegisterResource(SectionDescriptor&, const String&, const String&,
-                          const String&) override {
-        return true;
-    }
-    String GetManifestText() override { return String("<manifest/>"); }
-    bool UnregisterResource(SectionDescriptor&, const String&) override { return true; }
-};
 
-// Lines of part numbers and quantities: compresses to roughly a third, as engineering
-// data does, rather than to nothing or not at all.
-std::vector<char> GeneratedChunk(size_t size) {
-    std::vector<char> chunk;
-    chunk.reserve(size + 64);
-    uint32_t x = 2463534242u;
-    while (chunk.size() < size) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        const std::string line = "PN-" + std::to_string(x % 100000) + ";qty=" +
-                                 std::to_string((x >> 17) % 1000) + ";rev=" +
-                                 static_cast<char>('A' + (x >> 27) % 8) + "\n";
-        chunk.insert(chunk.end(), line.begin(), line.end());
-    }
-    chunk.resize(size);
-    return chunk;
-}
 
-double PeakRssMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
 
 std::string PackagePath() {
     const char* dir = std::getenv("TMPDIR");
@@ -83,9 +36,9 @@ std::string PackagePath() {
 
 void StoreGeneratedFile(benchmark::State& state) {
     const uint64_t total = static_cast<uint64_t>(state.range(0)) << 20;
-    const std::vector<char> chunk = GeneratedChunk(size_t(1) << 20);
+    const std::vector<char> chunk = Bench::GeneratedChunk(size_t(1) << 20);
     const std::string path = PackagePath();
-    QuietSectionManager manager;
+    Bench::QuietSectionManager manager;
     for (auto _ : state) {
         DwfWriter writer(String(path.c_str()), manager, String(), DwfWriter::kPackageVersion);
         {
@@ -110,7 +63,7 @@ void StoreGeneratedFile(benchmark::State& state) {
     }
     std::remove(path.c_str());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
-    state.counters["peak_rss_MiB"] = PeakRssMiB();
+    state.counters["peak_rss_MiB"] = Bench::PeakRssMiB();
 }
 
 }  // namespace

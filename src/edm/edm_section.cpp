@@ -66,16 +66,7 @@ EDMXmlObjectResourceHandler::EDMXmlObjectResourceHandler(
     const String& role, const String& mime)
     : ResourceHandler(name, extension, role, mime), object_(object) {}
 
-bool EDMXmlObjectResourceHandler::WriteContent() {
-    const std::unique_ptr<DWFWriter::DwfResourceWriter> out = GetResourceWriter();
-    if (!out) throw DwfResult::Out_Of_Memory_Error;
-    {
-        DWFXmlObjects::XmlWriter writer(*out);
-        object_->Serialize(writer);
-    }
-    SetError(out->Failed() ? DwfResult::File_Write_Error : DwfResult::Success);
-    return !out->Failed();
-}
+bool EDMXmlObjectResourceHandler::WriteContent() { return WriteXmlObject(*object_); }
 
 const char* const EDMSectionDescriptor::SectionName = "TavroEDM";
 

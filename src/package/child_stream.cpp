@@ -22,26 +22,6 @@ CChildStream::~CChildStream() {
     decompressor_ = nullptr;
 }
 
-HRESULT CChildStream::QueryInterface(REFIID riid, void** object) {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISequentialStream) ||
-        IsEqualIID(riid, IID_IStream)) {
-        *object = static_cast<IStream*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CChildStream::AddRef() { return ++references_; }
-
-ULONG CChildStream::Release() {
-    const ULONG remaining = --references_;
-    if (remaining == 0) delete this;
-    return remaining;
-}
-
 HRESULT CChildStream::Read(void* buffer, ULONG count, ULONG* read) {
     if (read != nullptr) *read = 0;
     if (buffer == nullptr && count != 0) return E_POINTER;

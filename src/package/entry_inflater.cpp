@@ -1,6 +1,7 @@
 #include "package/entry_inflater.h"
 
 #include "package/debug_output.h"
+#include "package/zip_cipher.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,33 +20,6 @@ constexpr size_t kInputSize = 65536;
 constexpr size_t kEncryptionHeaderSize = 12;
 // zlib counts in uInt, 32 bits on some platforms, so longer requests are served in slices.
 constexpr size_t kMaxSlice = size_t(1) << 30;
-
-// Traditional ZIP encryption: three keys stirred by every plain byte.
-uint32_t CrcOfByte(uint32_t crc, unsigned char byte) {
-    return static_cast<uint32_t>(get_crc_table()[(crc ^ byte) & 0xFF]) ^ (crc >> 8);
-}
-
-void StirKeys(uint32_t keys[3], unsigned char plain) {
-    keys[0] = CrcOfByte(keys[0], plain);
-    keys[1] = (keys[1] + (keys[0] & 0xFF)) * 134775813u + 1;
-    keys[2] = CrcOfByte(keys[2], static_cast<unsigned char>(keys[1] >> 24));
-}
-
-void InitKeys(uint32_t keys[3], const std::string& password) {
-    keys[0] = 305419896u;
-    keys[1] = 591751049u;
-    keys[2] = 878082192u;
-    for (char c : password) StirKeys(keys, static_cast<unsigned char>(c));
-}
-
-void Decipher(uint32_t keys[3], unsigned char* bytes, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        const uint32_t t = (keys[2] | 2) & 0xFFFF;
-        const auto plain = static_cast<unsigned char>(bytes[i] ^ ((t * (t ^ 1)) >> 8));
-        StirKeys(keys, plain);
-        bytes[i] = plain;
-    }
-}
 
 [[noreturn]] void FailBadPassword() {
     DebugOutput("Bad password\n");
@@ -130,8 +104,8 @@ void EntryInflater::ReadEncryptionHeader() {
         got += n;
     }
     consumed_ = sizeof header;
-    InitKeys(keys_, password_);
-    Decipher(keys_, header, sizeof header);
+    cipher_ = DWFPackage::ZipCipher(password_);
+    cipher_.Decipher(header, sizeof header);
     const uint32_t time = entry_.dosDateTime & 0xFFFF;
     const uint32_t check = (entry_.flags & kHasDataDescriptor) != 0 ? time >> 8 : entry_.crc >> 24;
     if (header[sizeof header - 1] != (check & 0xFF)) FailBadPassword();
@@ -147,7 +121,7 @@ void EntryInflater::RefillInput() {
     // The file ends inside the entry.
     if (n == 0 || n > wanted) throw DwfResult::Corrupt_File_Error;
     consumed_ += n;
-    if (entry_.IsEnciphered()) Decipher(keys_, input_.get(), n);
+    if (entry_.IsEnciphered()) cipher_.Decipher(input_.get(), n);
     stream_.avail_in = static_cast<uInt>(n);
 }
 

@@ -8,6 +8,8 @@
 // handed out, so whoever gets the whole entry gets it verified.
 #pragma once
 
+#include "package/zip_cipher.h"
+
 #include "util/dwf_result.h"
 #include "util/string.h"
 
@@ -78,7 +80,7 @@ private:
     const EntryInfo& entry_;
     CompressedSource& source_;
     std::string password_;
-    uint32_t keys_[3] = {0, 0, 0};
+    DWFPackage::ZipCipher cipher_;
 
     std::unique_ptr<unsigned char[]> input_;
     uint64_t consumed_ = 0;  // compressed bytes taken from the source

@@ -1,6 +1,7 @@
 #include "package/resource_handler.h"
 
 #include "package/dwf_writer.h"
+#include "xml/xml_writer.h"
 
 #include <new>
 
@@ -40,6 +41,17 @@ std::unique_ptr<DwfResourceWriter> ResourceHandler::GetResourceWriter() const {
     DwfResourceWriter* resourceWriter = new (std::nothrow) DwfResourceWriter(*writer_);
     if (resourceWriter == nullptr) throw DwfResult::Out_Of_Memory_Error;
     return std::unique_ptr<DwfResourceWriter>(resourceWriter);
+}
+
+bool ResourceHandler::WriteXmlObject(const DWFXmlObjects::XmlObject& object) {
+    const std::unique_ptr<DwfResourceWriter> out = GetResourceWriter();
+    if (!out) throw DwfResult::Out_Of_Memory_Error;
+    {
+        DWFXmlObjects::XmlWriter writer(*out);
+        object.Serialize(writer);
+    }
+    SetError(out->Failed() ? DwfResult::File_Write_Error : DwfResult::Success);
+    return !out->Failed();
 }
 
 MemoryResourceHandler::MemoryResourceHandler(const unsigned char* data, size_t size,

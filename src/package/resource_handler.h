@@ -6,6 +6,7 @@
 #include "util/file_istream.h"
 #include "util/ref_count.h"
 #include "util/string.h"
+#include "xml/xml_object.h"
 
 #include <memory>
 
@@ -45,6 +46,9 @@ public:
 
 protected:
     void SetError(DWF::DwfResult::Enum error) { error_ = error; }
+    // Writes the object's XML into the open entry: the WriteContent of handlers whose
+    // bytes are a document.
+    bool WriteXmlObject(const DWFXmlObjects::XmlObject& object);
 
 private:
     DwfWriter* writer_ = nullptr;

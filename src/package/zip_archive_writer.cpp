@@ -84,33 +84,6 @@ DosStamp DosStampNow() {
     return stamp;
 }
 
-// Traditional ZIP encryption: three keys stirred by every plain byte.
-uint32_t CrcOfByte(uint32_t crc, unsigned char byte) {
-    return static_cast<uint32_t>(get_crc_table()[(crc ^ byte) & 0xFF]) ^ (crc >> 8);
-}
-
-void StirKeys(uint32_t keys[3], unsigned char plain) {
-    keys[0] = CrcOfByte(keys[0], plain);
-    keys[1] = (keys[1] + (keys[0] & 0xFF)) * 134775813u + 1;
-    keys[2] = CrcOfByte(keys[2], static_cast<unsigned char>(keys[1] >> 24));
-}
-
-void InitKeys(uint32_t keys[3], std::string_view password) {
-    keys[0] = 305419896u;
-    keys[1] = 591751049u;
-    keys[2] = 878082192u;
-    for (char c : password) StirKeys(keys, static_cast<unsigned char>(c));
-}
-
-void Encipher(uint32_t keys[3], unsigned char* bytes, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        const uint32_t t = (keys[2] | 2) & 0xFFFF;
-        const unsigned char plain = bytes[i];
-        bytes[i] = static_cast<unsigned char>(plain ^ ((t * (t ^ 1)) >> 8));
-        StirKeys(keys, plain);
-    }
-}
-
 // Ten bytes from the OS's random source, by way of the random bits of a new GUID.
 bool RandomBytes(unsigned char out[kEncryptionRandomBytes]) {
     UUID uuid;
@@ -357,8 +330,8 @@ Result ZipArchiveWriter::WriteEncryptionHeader(std::string_view password) {
     // With a data descriptor the check bytes come from the time, not from the CRC.
     header[10] = static_cast<unsigned char>(dosTime_ & 0xFF);
     header[11] = static_cast<unsigned char>(dosTime_ >> 8);
-    InitKeys(keys_, password);
-    Encipher(keys_, header, sizeof header);
+    cipher_ = DWFPackage::ZipCipher(password);
+    cipher_.Encipher(header, sizeof header);
     compressedSize_ = kEncryptionHeaderSize;
     return WriteRaw(header, sizeof header);
 }
@@ -396,7 +369,7 @@ Result ZipArchiveWriter::FlushBuffer() {
     const size_t count = kBufferSize - stream_.avail_out;
     // The compressed size is smaller than the position, so this bounds both.
     if (count > limits_.maxSize - position_) return DwfResult::ZipLib_Error;
-    if (flags_ & kEnciphered) Encipher(keys_, buffer_, count);
+    if (flags_ & kEnciphered) cipher_.Encipher(buffer_, count);
     const Result result = WriteRaw(buffer_, count);
     compressedSize_ += count;
     stream_.next_out = buffer_;

@@ -8,6 +8,7 @@
 // an archive that would pass them fails instead of being written wrong.
 #pragma once
 
+#include "package/zip_cipher.h"
 #include "util/dwf_result.h"
 #include "util/string.h"
 
@@ -110,7 +111,7 @@ private:
     uint64_t dataOffset_ = 0;
     uint64_t uncompressedSize_ = 0;
     uint64_t compressedSize_ = 0;
-    uint32_t keys_[3] = {0, 0, 0};
+    DWFPackage::ZipCipher cipher_;
 
     z_stream stream_{};
     bool streamReady_ = false;

@@ -28,26 +28,6 @@ FileIStream::~FileIStream() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-HRESULT FileIStream::QueryInterface(REFIID riid, void** object) {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISequentialStream) ||
-        IsEqualIID(riid, IID_IStream)) {
-        *object = static_cast<IStream*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG FileIStream::AddRef() { return ++references_; }
-
-ULONG FileIStream::Release() {
-    const ULONG remaining = --references_;
-    if (remaining == 0) delete this;
-    return remaining;
-}
-
 HRESULT FileIStream::Read(void* buffer, ULONG count, ULONG* read) {
     if (file_ == nullptr) return E_FAIL;
     if (std::feof(file_)) {

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "platform/com.h"
+#include "util/stream_base.h"
 #include "util/string.h"
 
 #include <cstdio>
 
 namespace DWFUtil {
 
-class FileIStream : public IStream {
+class FileIStream : public StreamBase {
 public:
     enum Mode { ReadExisting = 1, CreateReadWrite = 2 };
 
@@ -19,39 +20,19 @@ public:
 
     bool IsOpen() const { return file_ != nullptr; }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
-
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override;
     HRESULT STDMETHODCALLTYPE Write(const void* data, ULONG count, ULONG* written) override;
 
     // Offsets are 64-bit, so files beyond 2 GiB can be positioned exactly.
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin,
                                    ULARGE_INTEGER* newPosition) override;
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*,
-                                     ULARGE_INTEGER*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
     explicit FileIStream(const String& path) : path_(path) {}
-    virtual ~FileIStream();
+    ~FileIStream() override;
 
     String path_;
     FILE* file_ = nullptr;
-    ULONG references_ = 1;
 };
 
 // Opens a file for stdio by a path String: the wide form on Windows, UTF-8 elsewhere.

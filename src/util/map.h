@@ -3,7 +3,7 @@
 // tables with many thousands of entries (archive directories) stay cheap.
 #pragma once
 
-#include "util/dwf_result.h"
+#include "util/allocation.h"
 
 #include <cstdint>
 #include <map>
@@ -21,10 +21,10 @@ public:
 
     // The entry that holds the key: the new one, or the existing one, unchanged.
     iterator insert(const K& key, const V& value) {
-        return Guard([&] { return entries_.emplace(key, value).first; });
+        return Allocating([&] { return entries_.emplace(key, value).first; });
     }
     iterator insert(const pair& entry) {
-        return Guard([&] { return entries_.insert(entry).first; });
+        return Allocating([&] { return entries_.insert(entry).first; });
     }
 
     iterator find(const K& key) { return entries_.find(key); }
@@ -32,7 +32,7 @@ public:
 
     // The value under the key, inserting a default value when the key is absent.
     V& operator[](const K& key) {
-        return Guard([&]() -> V& { return entries_[key]; });
+        return Allocating([&]() -> V& { return entries_[key]; });
     }
 
     void erase(const K& key) { entries_.erase(key); }
@@ -46,15 +46,6 @@ public:
     bool empty() const { return entries_.empty(); }
 
 private:
-    template <class F>
-    static decltype(auto) Guard(F&& operation) {
-        try {
-            return operation();
-        } catch (const std::bad_alloc&) {
-            throw DWF::DwfResult::Out_Of_Memory_Error;
-        }
-    }
-
     std::map<K, V> entries_;
 };
 

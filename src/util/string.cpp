@@ -1,5 +1,6 @@
 #include "util/string.h"
 
+#include "util/allocation.h"
 #include "util/dwf_result.h"
 
 #include <cstring>
@@ -7,15 +8,6 @@
 
 namespace DWFUtil {
 namespace {
-
-template <class F>
-decltype(auto) Guard(F&& operation) {
-    try {
-        return operation();
-    } catch (const std::bad_alloc&) {
-        throw DWF::DwfResult::Out_Of_Memory_Error;
-    }
-}
 
 size_t WideLength(const WideChar* text) {
     size_t n = 0;
@@ -107,28 +99,28 @@ int CodePointOrder(const std::string& a, const std::string& b) {
 
 String::String(const WideChar* text, bool) {
     if (text == nullptr || text[0] == 0) return;
-    Guard([&] { wide_.assign(text, WideLength(text)); });
+    Allocating([&] { wide_.assign(text, WideLength(text)); });
     form_ = Form::Wide;
     hasWide_ = true;
 }
 
 String::String(const char* text, bool) {
     if (text == nullptr || text[0] == 0) return;
-    Guard([&] { narrow_ = RepairedUtf8(text, std::strlen(text)); });
+    Allocating([&] { narrow_ = RepairedUtf8(text, std::strlen(text)); });
     form_ = Form::Narrow;
     hasNarrow_ = true;
 }
 
 String::String(const WideChar* source, uint32_t start, uint32_t count) {
     if (source == nullptr || count == 0) return;
-    Guard([&] { wide_.assign(source + start, count); });
+    Allocating([&] { wide_.assign(source + start, count); });
     form_ = Form::Wide;
     hasWide_ = true;
 }
 
 String::String(const char* source, uint32_t start, uint32_t count) {
     if (source == nullptr || count == 0) return;
-    Guard([&] { narrow_ = RepairedUtf8(source + start, count); });
+    Allocating([&] { narrow_ = RepairedUtf8(source + start, count); });
     form_ = Form::Narrow;
     hasNarrow_ = true;
 }
@@ -137,12 +129,12 @@ String::String(const String& other, bool) : String(other) {}
 
 String String::FromUtf8(std::string_view text) {
     if (text.empty()) return String();
-    return AdoptNarrow(Guard([&] { return RepairedUtf8(text.data(), text.size()); }));
+    return AdoptNarrow(Allocating([&] { return RepairedUtf8(text.data(), text.size()); }));
 }
 
 String String::FromWide(std::basic_string_view<WideChar> text) {
     if (text.empty()) return String();
-    return AdoptWide(Guard([&] { return WideString(text); }));
+    return AdoptWide(Allocating([&] { return WideString(text); }));
 }
 
 String String::AdoptNarrow(std::string&& text) {
@@ -165,7 +157,7 @@ String String::AdoptWide(WideString&& text) {
 
 const std::string& String::NarrowText() const {
     if (!hasNarrow_) {
-        Guard([&] {
+        Allocating([&] {
             narrow_.clear();
             AppendUtf16AsUtf8(wide_.data(), wide_.size(), narrow_);
         });
@@ -176,7 +168,7 @@ const std::string& String::NarrowText() const {
 
 const WideString& String::WideText() const {
     if (!hasWide_) {
-        Guard([&] {
+        Allocating([&] {
             wide_.clear();
             AppendUtf8AsUtf16(narrow_.data(), narrow_.size(), wide_);
         });
@@ -224,7 +216,7 @@ String& String::operator+=(const String& other) {
     if (other.IsEmpty()) return *this;
     if (IsEmpty()) return *this = other;
     if (other.hasNarrow_) {
-        Guard([&] {
+        Allocating([&] {
             NarrowText();
             narrow_ += other.narrow_;
         });
@@ -232,7 +224,7 @@ String& String::operator+=(const String& other) {
         hasWide_ = false;
         wide_.clear();
     } else {
-        Guard([&] {
+        Allocating([&] {
             WideText();
             wide_ += other.wide_;
         });
@@ -245,7 +237,7 @@ String& String::operator+=(const String& other) {
 
 String& String::operator+=(WideChar unit) {
     // A single unit may be half of a pair that the next call completes, so it is kept as is.
-    Guard([&] {
+    Allocating([&] {
         WideText();
         wide_.push_back(unit);
     });
@@ -300,7 +292,7 @@ String String::Substring(uint32_t start, int count) const {
     const uint32_t take = (count < 0 || static_cast<uint32_t>(count) > available)
                               ? available
                               : static_cast<uint32_t>(count);
-    if (form_ == Form::Wide) return AdoptWide(Guard([&] { return wide_.substr(start, take); }));
+    if (form_ == Form::Wide) return AdoptWide(Allocating([&] { return wide_.substr(start, take); }));
     // Cutting inside a multi-byte character is repaired to U+FFFD like any malformed text.
     return FromUtf8(std::string_view(NarrowText()).substr(start, take));
 }
@@ -315,7 +307,7 @@ bool String::MatchesAt(const WideChar* text, uint32_t index, uint32_t count) con
 String String::EscapeXml(bool attribute) const {
     const std::string& text = NarrowText();
     if (!NeedsEscaping(text, attribute)) return *this;
-    return AdoptNarrow(Guard([&] {
+    return AdoptNarrow(Allocating([&] {
         std::string out;
         out.reserve(text.size() + text.size() / 4 + 16);
         size_t i = 0;
@@ -348,7 +340,7 @@ String String::UnescapeXml() const {
     if (IsEmpty()) return String();
     if (NarrowText().find('&') == std::string::npos) return *this;
     const WideString& in = WideText();
-    return Guard([&]() -> String {
+    return Allocating([&]() -> String {
         WideString out;
         out.reserve(in.size());
         size_t i = 0;

@@ -1,5 +1,6 @@
 #include "xml/xml_writer.h"
 
+#include "util/allocation.h"
 #include "util/dwf_result.h"
 
 #include <new>
@@ -18,15 +19,6 @@ const char* const XmlSchemaInstanceNamespace = "http://www.w3.org/2000/10/XMLSch
 
 namespace {
 
-template <class F>
-decltype(auto) Guard(F&& operation) {
-    try {
-        return operation();
-    } catch (const std::bad_alloc&) {
-        throw DWF::DwfResult::Out_Of_Memory_Error;
-    }
-}
-
 void AppendQuoted(std::string& out, std::string_view name, std::string_view value) {
     out += name;
     out += "=\"";
@@ -40,7 +32,7 @@ XmlWriter::XmlWriter(DWFUtil::IOHandler& output) : output_(output) {}
 
 void XmlWriter::OpenElement(const ObjectRef<XmlName>& name) {
     String written = PrefixedName(name);
-    Write(Guard([&] {
+    Write(DWFUtil::Allocating([&] {
         std::string text(startTagOpen_ ? "><" : "<");
         text += written.NarrowView();
         return text;
@@ -67,7 +59,7 @@ void XmlWriter::WriteAttribute(const XmlAttributeObject& attribute) {
     const String name = PrefixedName(attribute.GetName());
     // An attribute whose name was lost to an unregistered namespace cannot be written.
     if (name.IsEmpty()) return;
-    Write(Guard([&] {
+    Write(DWFUtil::Allocating([&] {
         std::string text(" ");
         text += name.NarrowView();
         text += "=\"";
@@ -96,7 +88,7 @@ void XmlWriter::CloseElement() {
     }
     const String name = openElements_.back();
     openElements_.pop_back();
-    Write(Guard([&] {
+    Write(DWFUtil::Allocating([&] {
         std::string text("</");
         text += name.NarrowView();
         text += '>';
@@ -116,7 +108,7 @@ void XmlWriter::AddToPrefixTable(const PrefixMappings& mappings) {
 }
 
 std::string XmlWriter::Declarations(const PrefixMappings& mappings) {
-    return Guard([&] {
+    return DWFUtil::Allocating([&] {
         std::string declarations;
         std::string schemaLocations;
         std::string noNamespaceLocation;
