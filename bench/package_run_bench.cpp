@@ -1,9 +1,11 @@
-// One creation run per iteration through the automation interfaces, as a client makes it:
-// InitCreator, then N items, each with a group of other attributes holding one attribute,
-// a bill of material with one item and an approved-manufacturer list with one entry, then
-// FinishCreator. The time should grow in proportion to N. peak_rss_MiB is the process's
-// high-water mark so far (the sizes run in increasing order); package_MiB the package's
-// size. The packages are removed.
+// Creation and parsing runs through the automation interfaces, as a client makes them.
+// BM_CreatePackage: InitCreator, then N items, each with a group of other attributes
+// holding one attribute, a bill of material with one item and an approved-manufacturer
+// list with one entry, then FinishCreator. BM_ReadPackage: InitParser and FinishParser of
+// such a package, written once before timing. The time should grow in proportion to N.
+// peak_rss_MiB is the process's high-water mark so far (the sizes run in increasing order;
+// run one benchmark at a time with --benchmark_filter to see each one's own); package_MiB
+// the package's size. The packages are removed.
 #include "automation/class_info.h"
 #include "automation/com_interfaces.h"
 #include "automation/module.h"
@@ -115,6 +117,37 @@ double FileMiB(const std::string& path) {
 }
 
 
+// Writes a package of count items and answers its path.
+std::string WritePackage(int count) {
+    Ref<IGorvexWrapper> wrapper;
+    Create(wrapper);
+    Text path;
+    Ref<IEDMPackageData> data;
+    Expect(wrapper->InitCreator(path.Out(), data.Out()), "InitCreator");
+    Ref<IEDMItems> items;
+    Expect(data->SetEDMItems(items.Out()), "SetEDMItems");
+    for (int i = 0; i < count; ++i) AddItem(items.operator->(), i);
+    Expect(wrapper->FinishCreator(), "FinishCreator");
+    return path.Narrow();
+}
+
+void BM_ReadPackage(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string package = WritePackage(count);
+    const Text path(package);
+    for (auto _ : state) {
+        Ref<IGorvexWrapper> wrapper;
+        Create(wrapper);
+        Ref<IEDMPackageData> data;
+        Expect(wrapper->InitParser(path.get(), data.Out()), "InitParser");
+        Expect(wrapper->FinishParser(), "FinishParser");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["package_MiB"] = FileMiB(package);
+    state.counters["peak_rss_MiB"] = Bench::PeakRssMiB();
+    std::remove(package.c_str());
+}
+
 void BM_CreatePackage(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     double packageMiB = 0;
@@ -142,5 +175,6 @@ void BM_CreatePackage(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CreatePackage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPackage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
