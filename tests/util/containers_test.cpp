@@ -28,7 +28,8 @@ TEST(ObjectRef, LastHandleDeletes) {
         EXPECT_EQ(object->ReferenceCount(), 1);
         ObjectRef<Tracked> second = first;
         EXPECT_EQ(object->ReferenceCount(), 2);
-        second = second;  // self-assignment changes no count
+        ObjectRef<Tracked>& alias = second;
+        second = alias;  // self-assignment changes no count
         second = first;
         EXPECT_EQ(object->ReferenceCount(), 2);
         ObjectRef<RefCount> base = first;
