@@ -17,9 +17,27 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# What make run prints of the example package, from the output of info and read.
+define SUMMARY
+import json, sys
+info, tree = (json.load(open(path)) for path in sys.argv[1:3])
+properties = {p["name"]: p["value"] for p in info["properties"]}
+items = tree.get("items", [])
+print("  written by  %s %s %s, header %s" % (properties.get("SourceProductVendor"),
+      properties.get("SourceProductName"), properties.get("SourceProductVersion"), info["header"]))
+print("  sections    %s" % ", ".join(s["title"] for s in info["sections"]))
+print("  EDM data    %d items, %d bill of material lines" % (len(items),
+      sum(len(i.get("billOfMaterial", [])) for i in items)))
+print("  files       %s" % ", ".join(f["path"] for f in tree["extracted"]))
+endef
+export SUMMARY
+
 run: build
 	$(BUILD)/cli/plintary create --data examples/assembly.json -o $(BUILD)/example.dwf
+	$(BUILD)/cli/plintary info $(BUILD)/example.dwf >$(BUILD)/example-info.json
+	$(BUILD)/cli/plintary read $(BUILD)/example.dwf --extract $(BUILD)/example-files >$(BUILD)/example-data.json
 	@echo "package: $(BUILD)/example.dwf"
+	@python3 -c "$$SUMMARY" $(BUILD)/example-info.json $(BUILD)/example-data.json
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

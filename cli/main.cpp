@@ -1,6 +1,7 @@
 // The plintary command line: a small table of commands, each in a file of its own.
 #include "com_client.h"
 #include "commands.h"
+#include "reading_commands.h"
 #include "module/module.h"
 
 #include <cstdio>
@@ -17,7 +18,8 @@ int RunVersion(const Arguments& arguments) {
 
 const Command kVersionCommand = {"version", "version", RunVersion};
 
-const Command* const kCommands[] = {&kCreateCommand, &kVersionCommand};
+const Command* const kCommands[] = {&kCreateCommand, &kReadCommand, &kExtractCommand, &kInfoCommand,
+                                    &kVersionCommand};
 
 void PrintUsage(std::FILE* to) {
     std::fprintf(to, "usage:\n");

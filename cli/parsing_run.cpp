@@ -1,0 +1,48 @@
+#include "parsing_run.h"
+
+#include <filesystem>
+
+namespace PlintaryCli {
+
+namespace {
+
+// InitParser's answer for a package that another product wrote.
+constexpr HRESULT kForeignPackage = static_cast<HRESULT>(0x80040217);
+
+}  // namespace
+
+ComFailure ResultFailure(DWF::DwfResult::Enum result) {
+    return ComFailure(DWF::DwfResult::ComCode(result), DWF::DwfResult::MessageText(result));
+}
+
+ParsingRun::ParsingRun(const std::string& package) : wrapper_(CreateObject<IGorvexWrapper>()) {
+    const HRESULT hr = wrapper_->InitParser(Text(package).get(), data_.Out());
+    if (hr == kForeignPackage) {
+        foreign_ = std::make_unique<ComFailure>(FailureOf(hr));
+    } else if (FAILED(hr)) {
+        const ComFailure failure = FailureOf(hr);
+        wrapper_->FinishParser();
+        throw failure;
+    }
+}
+
+IEDMPackageData& ParsingRun::Data() const {
+    if (foreign_) throw *foreign_;
+    return *data_;
+}
+
+std::string ParsingRun::EntryCopy(const std::string& entry) const {
+    Text path;
+    Check(wrapper_->GetAttachmentFile(Text(entry).get(), path.Out()));
+    if (SysStringLen(path.get()) == 0) throw ResultFailure(DWF::DwfResult::File_Not_In_DWF);
+    return path.Utf8();
+}
+
+void ParsingRun::CopyEntry(const std::string& entry, const std::string& destination) const {
+    std::error_code error;
+    std::filesystem::copy_file(EntryCopy(entry), destination, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    if (error) throw std::runtime_error("cannot write " + destination + ": " + error.message());
+}
+
+}  // namespace PlintaryCli
