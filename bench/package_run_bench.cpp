@@ -9,7 +9,7 @@
 #include "automation/class_info.h"
 #include "automation/com_interfaces.h"
 #include "automation/module.h"
-#include "util/string.h"
+#include "util/com_handles.h"
 
 #include "bench_support.h"
 
@@ -25,46 +25,8 @@
 namespace {
 
 template <class T>
-class Ref {
-public:
-    Ref() = default;
-    ~Ref() { Reset(); }
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    T** Out() {
-        Reset();
-        return &object_;
-    }
-    T* operator->() const { return object_; }
-    void Reset() {
-        if (object_ != nullptr) object_->Release();
-        object_ = nullptr;
-    }
-
-private:
-    T* object_ = nullptr;
-};
-
-class Text {
-public:
-    explicit Text(const std::string& text) : text_(DWFUtil::String(text.c_str()).ToBSTR()) {}
-    Text() = default;
-    ~Text() { SysFreeString(text_); }
-    Text(const Text&) = delete;
-    Text& operator=(const Text&) = delete;
-    BSTR* Out() {
-        SysFreeString(text_);
-        text_ = nullptr;
-        return &text_;
-    }
-    BSTR get() const { return text_; }
-    std::string Narrow() const {
-        return std::string(DWFUtil::String(text_, 0, SysStringLen(text_)).NarrowView());
-    }
-
-private:
-    BSTR text_ = nullptr;
-};
+using Ref = DWFUtil::ComRef<T>;
+using Text = DWFUtil::Bstr;
 
 void Expect(HRESULT hr, const char* what) {
     if (FAILED(hr)) {
@@ -128,7 +90,7 @@ std::string WritePackage(int count) {
     Expect(data->SetEDMItems(items.Out()), "SetEDMItems");
     for (int i = 0; i < count; ++i) AddItem(items.operator->(), i);
     Expect(wrapper->FinishCreator(), "FinishCreator");
-    return path.Narrow();
+    return path.Utf8();
 }
 
 void BM_ReadPackage(benchmark::State& state) {
@@ -163,8 +125,8 @@ void BM_CreatePackage(benchmark::State& state) {
         Expect(wrapper->FinishCreator(), "FinishCreator");
 
         state.PauseTiming();
-        packageMiB = FileMiB(path.Narrow());
-        std::remove(path.Narrow().c_str());
+        packageMiB = FileMiB(path.Utf8());
+        std::remove(path.Utf8().c_str());
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);

@@ -6,77 +6,18 @@
 #include "automation/class_info.h"
 #include "automation/com_interfaces.h"
 #include "platform/com.h"
+#include "util/com_handles.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace PlintaryCli {
 
-// Owns one reference to an interface.
 template <class T>
-class ComRef {
-public:
-    ComRef() = default;
-    ~ComRef() { Reset(); }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    ComRef(ComRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
-    ComRef& operator=(ComRef&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            object_ = other.object_;
-            other.object_ = nullptr;
-        }
-        return *this;
-    }
+using ComRef = DWFUtil::ComRef<T>;
+using Text = DWFUtil::Bstr;
 
-    // Where a call puts the reference it hands out; drops the one held before.
-    T** Out() {
-        Reset();
-        return &object_;
-    }
-    // Takes a reference of its own to an object the caller holds.
-    static ComRef Retain(T& object) {
-        ComRef ref;
-        object.AddRef();
-        ref.object_ = &object;
-        return ref;
-    }
-    T* operator->() const { return object_; }
-    T& operator*() const { return *object_; }
-    T* get() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-    void Reset() {
-        if (object_ != nullptr) object_->Release();
-        object_ = nullptr;
-    }
-
-private:
-    T* object_ = nullptr;
-};
-
-// Owns a BSTR.
-class Text {
-public:
-    Text() = default;
-    explicit Text(const std::string& utf8);
-    ~Text() { SysFreeString(text_); }
-    Text(const Text&) = delete;
-    Text& operator=(const Text&) = delete;
-
-    BSTR* Out() {
-        SysFreeString(text_);
-        text_ = nullptr;
-        return &text_;
-    }
-    BSTR get() const { return text_; }
-    std::string Utf8() const;
-
-private:
-    BSTR text_ = nullptr;
-};
-
-std::string Utf8OfBstr(BSTR text);
+inline std::string Utf8OfBstr(BSTR text) { return DWFUtil::Bstr::Utf8Of(text); }
 
 // A failed call: its COM code and the description its error information gave.
 class ComFailure : public std::runtime_error {

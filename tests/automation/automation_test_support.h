@@ -5,7 +5,7 @@
 #include "automation/class_info.h"
 #include "automation/com_interfaces.h"
 #include "automation/module.h"
-#include "util/string.h"
+#include "util/com_handles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,52 +34,9 @@ protected:
     std::string path_;
 };
 
-// Owns a BSTR.
-class Text {
-public:
-    Text() = default;
-    explicit Text(const char16_t* text) : text_(SysAllocString(text)) {}
-    explicit Text(const std::string& utf8) : text_(DWFUtil::String::FromUtf8(utf8).ToBSTR()) {}
-    ~Text() { SysFreeString(text_); }
-    Text(const Text&) = delete;
-    Text& operator=(const Text&) = delete;
-    BSTR* Out() {
-        SysFreeString(text_);
-        text_ = nullptr;
-        return &text_;
-    }
-    BSTR get() const { return text_; }
-    std::string Utf8() const {
-        return std::string(DWFUtil::String(text_, 0, SysStringLen(text_)).NarrowView());
-    }
-
-private:
-    BSTR text_ = nullptr;
-};
-
-// Owns one reference to an interface.
 template <class T>
-class Ref {
-public:
-    Ref() = default;
-    ~Ref() { Reset(); }
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    T** Out() {
-        Reset();
-        return &object_;
-    }
-    T* operator->() const { return object_; }
-    T* get() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-    void Reset() {
-        if (object_ != nullptr) object_->Release();
-        object_ = nullptr;
-    }
-
-private:
-    T* object_ = nullptr;
-};
+using Ref = DWFUtil::ComRef<T>;
+using Text = DWFUtil::Bstr;
 
 // Makes an object through the module's class factory, as clients do.
 template <class Interface>

@@ -1,0 +1,86 @@
+// Owning handles for what COM calls hand out: a reference to an interface, and a BSTR.
+#pragma once
+
+#include "platform/com.h"
+#include "util/string.h"
+
+#include <new>
+#include <string>
+
+namespace DWFUtil {
+
+// Owns one reference to an interface.
+template <class T>
+class ComRef {
+public:
+    ComRef() = default;
+    ~ComRef() { Reset(); }
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    ComRef(ComRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    ComRef& operator=(ComRef&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            object_ = other.object_;
+            other.object_ = nullptr;
+        }
+        return *this;
+    }
+
+    // Where a call puts the reference it hands out; drops the one held before.
+    T** Out() {
+        Reset();
+        return &object_;
+    }
+    // Takes a reference of its own to an object the caller holds.
+    static ComRef Retain(T& object) {
+        ComRef ref;
+        object.AddRef();
+        ref.object_ = &object;
+        return ref;
+    }
+    T* operator->() const { return object_; }
+    T& operator*() const { return *object_; }
+    T* get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    void Reset() {
+        if (object_ != nullptr) object_->Release();
+        object_ = nullptr;
+    }
+
+private:
+    T* object_ = nullptr;
+};
+
+// Owns a BSTR.
+class Bstr {
+public:
+    Bstr() = default;
+    explicit Bstr(const std::string& utf8) : Bstr(String::FromUtf8(utf8)) {}
+    explicit Bstr(const char* utf8) : Bstr(String::FromUtf8(utf8)) {}
+    explicit Bstr(const OLECHAR* text) : Bstr(String(text)) {}
+    explicit Bstr(const String& text) : text_(text.ToBSTR()) {
+        if (text_ == nullptr) throw std::bad_alloc();
+    }
+    ~Bstr() { SysFreeString(text_); }
+    Bstr(const Bstr&) = delete;
+    Bstr& operator=(const Bstr&) = delete;
+
+    // Where a call puts the text it hands out; frees the one held before.
+    BSTR* Out() {
+        SysFreeString(text_);
+        text_ = nullptr;
+        return &text_;
+    }
+    BSTR get() const { return text_; }
+    std::string Utf8() const { return Utf8Of(text_); }
+
+    static std::string Utf8Of(BSTR text) {
+        return std::string(String(text, 0, SysStringLen(text)).NarrowView());
+    }
+
+private:
+    BSTR text_ = nullptr;
+};
+
+}  // namespace DWFUtil
