@@ -1,5 +1,7 @@
 #include "xml/xml_object.h"
 
+#include "util/allocation.h"
+
 #include "util/io_handler.h"
 #include "xml/make_ref.h"
 #include "xml/xml_writer.h"
@@ -88,7 +90,13 @@ XmlStringAttribute::XmlStringAttribute(const ObjectRef<XmlName>& name, bool requ
     : XmlAttributeObject(name, required) {}
 
 XmlStringAttribute::XmlStringAttribute(const String& name, const String& defaultValue)
-    : XmlAttributeObject(name, false, true), defaultValue_(defaultValue) {}
+    : XmlAttributeObject(name, false, true),
+      defaultValue_(DWFUtil::Allocating([&] { return std::make_shared<const String>(defaultValue); })) {}
+
+const String& XmlStringAttribute::DefaultValue() const {
+    static const String none;
+    return defaultValue_ ? *defaultValue_ : none;
+}
 
 XmlStringAttribute::XmlStringAttribute(const String& name, const char* defaultValue)
     : XmlStringAttribute(name, String(defaultValue)) {}

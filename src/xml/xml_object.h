@@ -1,6 +1,8 @@
 // The base classes of document elements and of their attributes.
 #pragma once
 
+#include <memory>
+
 #include "util/ref_count.h"
 #include "util/string.h"
 #include "util/vector.h"
@@ -91,10 +93,14 @@ public:
     // The value when set, otherwise the default value (empty when there is none).
     DWFUtil::String GetValue() const override { return CurrentValue(); }
     bool SetValue(const DWFUtil::String& text) override;
-    const DWFUtil::String& CurrentValue() const { return IsSet() ? value_ : defaultValue_; }
+    const DWFUtil::String& CurrentValue() const { return IsSet() ? value_ : DefaultValue(); }
 
 private:
-    DWFUtil::String defaultValue_;
+    const DWFUtil::String& DefaultValue() const;
+
+    // Most attributes have no default, and documents hold many attributes: the default
+    // is kept apart, so an attribute without one does not carry an empty text for it.
+    std::shared_ptr<const DWFUtil::String> defaultValue_;
     DWFUtil::String value_;
 };
 
