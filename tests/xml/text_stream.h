@@ -2,14 +2,15 @@
 // seek, may hand out fewer bytes than asked, and can be told to fail after some bytes.
 #pragma once
 
-#include "platform/com.h"
+#include "util/stream_base.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
 
-class TextStream : public IStream {
+// It lives on the stack of its test, so its count is not kept.
+class TextStream : public DWFUtil::StreamBase {
 public:
     explicit TextStream(std::string text, size_t chunk = 0x7FFFFFFF)
         : text_(std::move(text)), chunk_(chunk) {}
@@ -18,10 +19,6 @@ public:
     void FailAfter(size_t bytes) { failAfter_ = bytes; }
     int SeekCalls() const { return seekCalls_; }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
     ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
@@ -34,26 +31,10 @@ public:
         *read = static_cast<ULONG>(take);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override {
         ++seekCalls_;
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*,
-                                     ULARGE_INTEGER*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
     std::string text_;

@@ -317,7 +317,7 @@ Registry& Registry::Current() {
 std::string Registry::DefaultPath() {
     const char* chosen = std::getenv("PLINTARY_REGISTRY");
     if (chosen != nullptr && chosen[0] != 0) return chosen;
-    // The base directory specification ignores relative settings.
+    // A relative XDG setting does not count: only an absolute directory is taken.
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && config[0] == '/') return std::string(config) + "/plintary/registry";
     const std::string home = HomeDirectory();
