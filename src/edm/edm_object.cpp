@@ -1,8 +1,11 @@
 #include "edm/edm_object.h"
 
+#include "util/allocation.h"
 #include "xml/xml_writer.h"
 
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 namespace DWFEDM {
 
@@ -12,18 +15,43 @@ using DWFXmlFramework::XmlNamespace;
 using DWFXmlObjects::XmlStringAttribute;
 using DWFXmlObjects::XmlWriter;
 
+namespace {
+
+// What every object of a class starts from, made once per class: its element and
+// attribute names and the attributes' initial texts.
+struct LayoutStart {
+    ObjectRef<DWFXmlFramework::XmlName> element;
+    std::vector<ObjectRef<DWFXmlFramework::XmlName>> names;
+    std::vector<String> initialValues;
+};
+
+const LayoutStart& StartOf(const EDMLayout& layout) {
+    static std::mutex lock;
+    static auto* starts = new std::unordered_map<const EDMLayout*, LayoutStart>();  // kept for the process
+    std::lock_guard<std::mutex> hold(lock);
+    LayoutStart& start = (*starts)[&layout];
+    if (start.element.IsNull()) {
+        for (uint32_t i = 0; i < layout.attributeCount; ++i) {
+            start.names.push_back(DWFXmlFramework::SharedName(layout.attributes[i].xmlName));
+            start.initialValues.emplace_back(layout.attributes[i].initialValue);
+        }
+        start.element = DWFXmlFramework::SharedName(layout.elementName);
+    }
+    return start;
+}
+
+}  // namespace
+
 EDMObject::EDMObject(const EDMLayout& layout) : layout_(&layout) {
-    SetDefaultName(DWFXmlFramework::SharedName(layout.elementName));
-    try {
+    DWFUtil::Allocating([&] {
+        const LayoutStart& start = StartOf(layout);
+        SetDefaultName(start.element);
         attributes_.reserve(layout.attributeCount);
         for (uint32_t i = 0; i < layout.attributeCount; ++i) {
-            const EDMAttributeSpec& spec = layout.attributes[i];
-            attributes_.emplace_back(DWFXmlFramework::SharedName(spec.xmlName), true);
-            attributes_.back().SetValue(spec.initialValue);
+            attributes_.emplace_back(start.names[i], true);
+            attributes_.back().SetValue(start.initialValues[i]);
         }
-    } catch (const std::bad_alloc&) {
-        throw DWF::DwfResult::Out_Of_Memory_Error;
-    }
+    });
 }
 
 int EDMObject::IndexOf(std::string_view xmlName) const {

@@ -1,5 +1,8 @@
 #include "util/utf.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace DWFUtil {
 namespace {
 
@@ -113,6 +116,11 @@ void AppendUtf16AsUtf8(const WideChar* text, size_t length, std::string& out) {
 
 bool IsValidUtf8(const char* text, size_t length) {
     size_t i = 0;
+    // Most text is ASCII: skip it eight bytes at a time.
+    for (uint64_t word; i + 8 <= length; i += 8) {
+        std::memcpy(&word, text + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
     while (i < length) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
