@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
+# With the argument "windows": those of the Windows cross build instead.
 set -euo pipefail
-packages=(build-essential cmake pkg-config zlib1g-dev libminizip-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nlohmann-json3-dev python3)
+if [ "${1:-}" = "windows" ]; then
+  packages=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev)
+else
+  packages=(build-essential cmake pkg-config zlib1g-dev libminizip-dev libgtest-dev libgmock-dev
+            libbenchmark-dev nlohmann-json3-dev python3)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -4,6 +4,7 @@
 #include "automation/com_interfaces.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace DWFAutomation {
 

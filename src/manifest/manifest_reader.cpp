@@ -23,8 +23,8 @@ ObjectRef<Manifest> ManifestReader::GetManifest() {
     return manifest_;
 }
 
-void ManifestReader::AddSupportedInterface(const ObjectRef<Interface>& interface) {
-    supported_->Add(interface);
+void ManifestReader::AddSupportedInterface(const ObjectRef<Interface>& supportedInterface) {
+    supported_->Add(supportedInterface);
 }
 
 DwfResult::Enum ManifestReader::ReadEntryWith(const String& entryName, const DocumentParser& parse) {

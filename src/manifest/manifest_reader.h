@@ -22,7 +22,7 @@ public:
     // valid manifest.
     DWFUtil::ObjectRef<Manifest> GetManifest();
 
-    void AddSupportedInterface(const DWFUtil::ObjectRef<Interface>& interface);
+    void AddSupportedInterface(const DWFUtil::ObjectRef<Interface>& supportedInterface);
     const Interfaces& SupportedInterfaces() const { return *supported_; }
 
 protected:

@@ -8,7 +8,7 @@ String TemporaryDirectory() {
 #if defined(_WIN32)
     wchar_t buffer[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
-    if (length == 0 || length > MAX_PATH) return String(u"C:\\");
+    if (length == 0 || length > MAX_PATH) return String("C:\\");
     return String(reinterpret_cast<const WideChar*>(buffer), 0, length);
 #else
     const char* directory = std::getenv("TMPDIR");
