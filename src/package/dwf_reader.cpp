@@ -1,5 +1,7 @@
 #include "package/dwf_reader.h"
 
+#include "package/zip_format.h"
+
 #include "util/file_istream.h"
 
 #include <minizip/unzip.h>
@@ -19,7 +21,6 @@ namespace {
 using DWF::DwfResult;
 using DWFUtil::String;
 
-constexpr size_t kHeaderSize = 12;
 constexpr size_t kMaxNameLength = 0xFFFF;
 constexpr size_t kExtractChunkSize = 65536;
 constexpr std::string_view kTypeInfoSuffix = ".TYPEINFO";
@@ -43,7 +44,7 @@ std::string NameKey(std::string_view name) {
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // "(DWF V06.00)" and the like; see DwfReader::HeaderCode.
-DwfReader::HeaderCode CheckHeader(const unsigned char (&bytes)[kHeaderSize], int32_t& version) {
+DwfReader::HeaderCode CheckHeader(const unsigned char (&bytes)[DWFPackage::kPackageHeaderSize], int32_t& version) {
     static const unsigned char kZipSignature[] = {'P', 'K', 3, 4};
     version = 0;
     if (std::memcmp(bytes, kZipSignature, sizeof kZipSignature) == 0) return DwfReader::BareZip;
@@ -60,12 +61,12 @@ DwfReader::HeaderCode CheckHeader(const unsigned char (&bytes)[kHeaderSize], int
     return DwfReader::Unrecognised;
 }
 
-bool ReadFileStart(const String& path, unsigned char (&bytes)[kHeaderSize]) {
+bool ReadFileStart(const String& path, unsigned char (&bytes)[DWFPackage::kPackageHeaderSize]) {
     FILE* file = DWFUtil::OpenFile(path, "rb");
     if (file == nullptr) return false;
-    const size_t n = std::fread(bytes, 1, kHeaderSize, file);
+    const size_t n = std::fread(bytes, 1, DWFPackage::kPackageHeaderSize, file);
     std::fclose(file);
-    return n == kHeaderSize;
+    return n == DWFPackage::kPackageHeaderSize;
 }
 
 // The size of a regular file that can be opened for reading; FILE_OPEN_Error otherwise
@@ -229,7 +230,7 @@ int32_t DwfReader::GetVersion(int32_t& version, String& type) {
     }
     version = 0;
     type = String();
-    unsigned char header[kHeaderSize];
+    unsigned char header[DWFPackage::kPackageHeaderSize];
     if (!archive_ || !ReadFileStart(packagePath_, header)) return Unrecognised;
     int32_t found = 0;
     const HeaderCode code = CheckHeader(header, found);

@@ -2,6 +2,7 @@
 
 #include "package/debug_output.h"
 #include "package/zip_cipher.h"
+#include "package/zip_format.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,15 +12,9 @@ namespace DWFReader {
 namespace {
 
 using DWF::DwfResult;
+using namespace DWFPackage;
 
-constexpr uint16_t kStored = 0;
-constexpr uint16_t kDeflated = 8;
-constexpr uint16_t kHasDataDescriptor = 0x0008;
-constexpr uint16_t kStrongEncryption = 0x0040;
 constexpr size_t kInputSize = 65536;
-constexpr size_t kEncryptionHeaderSize = 12;
-// zlib counts in uInt, 32 bits on some platforms, so longer requests are served in slices.
-constexpr size_t kMaxSlice = size_t(1) << 30;
 
 [[noreturn]] void FailBadPassword() {
     DebugOutput("Bad password\n");

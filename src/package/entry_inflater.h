@@ -9,6 +9,7 @@
 #pragma once
 
 #include "package/zip_cipher.h"
+#include "package/zip_format.h"
 
 #include "util/dwf_result.h"
 #include "util/string.h"
@@ -32,7 +33,7 @@ struct EntryInfo {
     uint64_t compressedSize = 0;  // the encryption header included
     uint64_t uncompressedSize = 0;
 
-    bool IsEnciphered() const { return (flags & 0x0001) != 0; }
+    bool IsEnciphered() const { return (flags & DWFPackage::kEnciphered) != 0; }
 };
 
 // Where an entry's compressed bytes come from, from the first on.

@@ -1,5 +1,7 @@
 #include "package/zip_archive_writer.h"
 
+#include "package/zip_format.h"
+
 #include "platform/com.h"
 #include "util/file_istream.h"
 
@@ -19,6 +21,7 @@ namespace DWFWriter {
 namespace {
 
 using DWF::DwfResult;
+using namespace DWFPackage;
 using Result = ZipArchiveWriter::Result;
 
 constexpr uint32_t kLocalHeaderSignature = 0x04034B50;
@@ -26,19 +29,12 @@ constexpr uint32_t kCentralRecordSignature = 0x02014B50;
 constexpr uint32_t kEndRecordSignature = 0x06054B50;
 constexpr uint32_t kDataDescriptorSignature = 0x08074B50;
 constexpr uint16_t kZipVersion = 20;  // 2.0: deflate and traditional encryption
-constexpr uint16_t kDeflated = 8;
-constexpr uint16_t kEnciphered = 0x0001;
-constexpr uint16_t kHasDataDescriptor = 0x0008;
 constexpr uint32_t kArchiveAttribute = 0x20;
-constexpr size_t kPackageHeaderSize = 12;
 constexpr size_t kLocalHeaderSize = 30;
 constexpr size_t kCrcFieldOffset = 14;
 constexpr size_t kCentralRecordSize = 46;
-constexpr size_t kEncryptionHeaderSize = 12;
 constexpr size_t kEncryptionRandomBytes = 10;
 constexpr size_t kDataDescriptorSize = 16;
-// zlib counts input in uInt, 32 bits on some platforms, so longer input goes in slices.
-constexpr size_t kMaxSlice = size_t(1) << 30;
 
 #if defined(_WIN32)
 bool SeekFile(FILE* file, uint64_t position) {
