@@ -1,11 +1,17 @@
-// What registration writes: the AppID, then for every class its two ProgID keys and its
-// CLSID key, then the type library. Classes are registered in the order of the class
-// table, so two classes that share ProgID keys leave them naming the later one.
+// Registration runs the module's registration scripts: the AppID's, then every class's in
+// the order of the class table (so two classes that share ProgID keys leave them naming the
+// later one), then registers the type library. Unregistration runs the classes' scripts in
+// the same order, unregisters the type library, then runs the AppID's script.
 #include "automation/class_info.h"
 #include "automation/module.h"
+#include "automation/registry_script.h"
+#include "automation/registry_scripts.h"
 
 #include "platform/com.h"
-#include "platform/posix/registry.h"
+#include "platform/module_resources.h"
+#include "platform/registry.h"
+
+#include "util/string.h"
 
 #include <string>
 
@@ -13,84 +19,101 @@ namespace DWFAutomation {
 
 namespace {
 
-const std::string kRoot = "HKEY_CLASSES_ROOT\\";
+constexpr int kAppIdScript = 101;
+const std::string kLibraryKey = std::string("HKEY_CLASSES_ROOT\\TypeLib\\") + PLINTARY_LIBRARY_LIBID;
+
+// A script's text: on Windows the module's resource of type REGISTRY; elsewhere, where
+// modules carry no resources of their own, the same text from the interface table.
+bool ScriptText(int number, std::string& text) {
+#if defined(_WIN32)
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!Platform::FindModuleResource("REGISTRY", number, Platform::kAnyLanguage, &data, &size))
+        return false;
+    text.assign(reinterpret_cast<const char*>(data), size);
+    return true;
+#else
+    for (RegistryScript& script : RegistryScripts()) {
+        if (script.number == number) {
+            text = std::move(script.text);
+            return true;
+        }
+    }
+    return false;
+#endif
+}
+
+HRESULT RunScript(int number, bool registering, const RegistrySubstitutions& substitutions) {
+    std::string text;
+    if (!ScriptText(number, text)) return E_UNEXPECTED;  // a module without its scripts
+    Platform::Registry& registry = Platform::Registry::Current();
+    const ScriptResult result = registering ? RegisterScript(registry, text, substitutions)
+                                            : UnregisterScript(registry, text, substitutions);
+    switch (result) {
+    case ScriptResult::Done: return S_OK;
+    case ScriptResult::Malformed: return E_UNEXPECTED;
+    case ScriptResult::RegistryFailed: break;
+    }
+    return REGDB_E_WRITEREGDB;
+}
 
 std::string LibraryVersion() {
     return std::to_string(PLINTARY_LIBRARY_VERSION_MAJOR) + "." +
            std::to_string(PLINTARY_LIBRARY_VERSION_MINOR);
 }
 
-// Applies the steps in order and stops at the first that fails.
-class Steps {
-public:
-    explicit Steps(Platform::Registry& registry) : registry_(registry) {}
-
-    Steps& Set(const std::string& key, const std::string& name, const std::string& value) {
-        if (ok_) ok_ = registry_.SetValue(kRoot + key, name, value);
-        return *this;
-    }
-    Steps& Key(const std::string& key) {
-        if (ok_) ok_ = registry_.CreateKey(kRoot + key);
-        return *this;
-    }
-    // Removing what is not there is no failure: classes that share ProgID keys remove them
-    // once between them.
-    Steps& Remove(const std::string& key) {
-        if (ok_ && registry_.KeyExists(kRoot + key)) ok_ = registry_.DeleteTree(kRoot + key);
-        return *this;
-    }
-    HRESULT Result(HRESULT failure) const { return ok_ ? S_OK : failure; }
-
-private:
-    Platform::Registry& registry_;
-    bool ok_ = true;
-};
-
-void RegisterClass(Steps& steps, const ClassInfo& c, const std::string& modulePath) {
-    const std::string clsidKey = std::string("CLSID\\") + c.clsidText;
-    steps.Set(c.versionedProgId, "", c.description)
-        .Set(std::string(c.versionedProgId) + "\\CLSID", "", c.clsidText)
-        .Set(c.progId, "", c.description)
-        .Set(std::string(c.progId) + "\\CLSID", "", c.clsidText)
-        .Set(std::string(c.progId) + "\\CurVer", "", c.versionedProgId)
-        .Remove(clsidKey)
-        .Set(clsidKey, "", c.description)
-        .Set(clsidKey, "AppID", PLINTARY_APPID)
-        .Set(clsidKey + "\\ProgID", "", c.versionedProgId)
-        .Set(clsidKey + "\\VersionIndependentProgID", "", c.progId)
-        .Key(clsidKey + "\\Programmable")
-        .Set(clsidKey + "\\InprocServer32", "", modulePath)
-        .Set(clsidKey + "\\InprocServer32", "ThreadingModel", "Apartment")
-        .Set(clsidKey + "\\TypeLib", "", PLINTARY_LIBRARY_LIBID);
+#if defined(_WIN32)
+HRESULT RegisterTypeLibrary(const std::string& modulePath) {
+    const DWFUtil::String path(modulePath.c_str());
+    LPOLESTR widePath = const_cast<LPOLESTR>(reinterpret_cast<LPCOLESTR>(path.Wide()));
+    ITypeLib* library = nullptr;
+    HRESULT hr = LoadTypeLibEx(widePath, REGKIND_NONE, &library);
+    if (FAILED(hr)) return hr;
+    hr = RegisterTypeLib(library, widePath, nullptr);
+    library->Release();
+    return hr;
 }
+
+HRESULT UnregisterTypeLibrary() {
+    // A library that is not registered (any longer) is not a failure to unregister.
+    if (!Platform::Registry::Current().KeyExists(kLibraryKey + "\\" + LibraryVersion())) return S_OK;
+    return UnRegisterTypeLib(GuidFromText(PLINTARY_LIBRARY_LIBID), PLINTARY_LIBRARY_VERSION_MAJOR,
+                             PLINTARY_LIBRARY_VERSION_MINOR, LANG_NEUTRAL, SYS_WIN64);
+}
+#else
+// Where the system has no type library registration, the library's key records it.
+HRESULT RegisterTypeLibrary(const std::string&) {
+    return Platform::Registry::Current().SetValue(kLibraryKey + "\\" + LibraryVersion(), "",
+                                                  PLINTARY_LIBRARY_HELP)
+               ? S_OK
+               : REGDB_E_WRITEREGDB;
+}
+
+HRESULT UnregisterTypeLibrary() {
+    Platform::Registry& registry = Platform::Registry::Current();
+    return !registry.KeyExists(kLibraryKey) || registry.DeleteTree(kLibraryKey) ? S_OK : REGDB_E_WRITEREGDB;
+}
+#endif
 
 }  // namespace
 
 HRESULT RegisterServer(const std::string& modulePath) {
-    Steps steps(Platform::Registry::Current());
-    steps.Set(std::string("AppID\\") + PLINTARY_APPID, "", PLINTARY_APPID_NAME)
-        .Set(std::string("AppID\\") + PLINTARY_MODULE_FILE, "AppID", PLINTARY_APPID);
+    const RegistrySubstitutions substitutions = {{"APPID", PLINTARY_APPID}, {"MODULE", modulePath}};
+    HRESULT hr = RunScript(kAppIdScript, true, substitutions);
     size_t count = 0;
     const ClassInfo* classes = AllClasses(count);
-    for (size_t i = 0; i < count; ++i) RegisterClass(steps, classes[i], modulePath);
-    const std::string library = std::string("TypeLib\\") + PLINTARY_LIBRARY_LIBID + "\\" + LibraryVersion();
-    steps.Set(library, "", PLINTARY_LIBRARY_HELP);
-    return steps.Result(REGDB_E_WRITEREGDB);
+    for (size_t i = 0; i < count && SUCCEEDED(hr); ++i) hr = RunScript(classes[i].script, true, substitutions);
+    return SUCCEEDED(hr) ? RegisterTypeLibrary(modulePath) : hr;
 }
 
-HRESULT UnregisterServer() {
-    Steps steps(Platform::Registry::Current());
+HRESULT UnregisterServer(const std::string& modulePath) {
+    const RegistrySubstitutions substitutions = {{"APPID", PLINTARY_APPID}, {"MODULE", modulePath}};
+    HRESULT hr = S_OK;
     size_t count = 0;
     const ClassInfo* classes = AllClasses(count);
-    for (size_t i = 0; i < count; ++i) {
-        steps.Remove(classes[i].versionedProgId)
-            .Remove(classes[i].progId)
-            .Remove(std::string("CLSID\\") + classes[i].clsidText);
-    }
-    steps.Remove(std::string("TypeLib\\") + PLINTARY_LIBRARY_LIBID)
-        .Remove(std::string("AppID\\") + PLINTARY_APPID)
-        .Remove(std::string("AppID\\") + PLINTARY_MODULE_FILE);
-    return steps.Result(REGDB_E_WRITEREGDB);
+    for (size_t i = 0; i < count && SUCCEEDED(hr); ++i) hr = RunScript(classes[i].script, false, substitutions);
+    if (SUCCEEDED(hr)) hr = UnregisterTypeLibrary();
+    return SUCCEEDED(hr) ? RunScript(kAppIdScript, false, substitutions) : hr;
 }
 
 }  // namespace DWFAutomation

@@ -19,7 +19,8 @@ bool FindModuleResource(const char* type, int number, int language,
     if (data != nullptr) *data = nullptr;
     if (size != nullptr) *size = 0;
     if (type == nullptr) return false;
-    if (language != kLanguageEnglishUS && language != kLanguageChineseSimplified) return false;
+    if (language != kAnyLanguage && language != kLanguageEnglishUS && language != kLanguageChineseSimplified)
+        return false;
 
     for (std::size_t i = 0; i < kBuiltinResourceCount; ++i) {
         const BuiltinResource& resource = kBuiltinResources[i];

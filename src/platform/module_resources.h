@@ -3,9 +3,15 @@
 #include <cstddef>
 
 namespace Platform {
-// A data resource built into the module, found by its type name ("W2D", "PNG", "FNT") and number
-// (202, 203, 201). language is 1033 or 2052 (both have identical content); any other language,
-// type or number is not found. Returns false when absent; the bytes stay valid for the process.
+
+// Any language the resource is carried in (the first found).
+constexpr int kAnyLanguage = 0;
+
+// A resource built into the module, found by its type name and number: the data resources
+// "W2D" 202, "PNG" 203 and "FNT" 201 in languages 1033 and 2052 (identical content) and,
+// on Windows, the registration scripts ("REGISTRY"). Returns false when absent; the bytes
+// stay valid while the module is loaded.
 bool FindModuleResource(const char* type, int number, int language,
                         const unsigned char** data, std::size_t* size);
-}
+
+}  // namespace Platform

@@ -66,7 +66,7 @@ TEST_F(Registration, KeysAndSharedProgIds) {
     EXPECT_EQ(Text(progId).Utf8(), "Plintary.CEDMApprovedManufactur.1");
     CoTaskMemFree(progId);
 
-    ASSERT_EQ(DWFAutomation::UnregisterServer(), S_OK);
+    ASSERT_EQ(DWFAutomation::UnregisterServer("/opt/plintary/libplintary.so"), S_OK);
     EXPECT_EQ(ClassOfProgId(u"Plintary.CEDMItem"), "none");
     EXPECT_FALSE(Platform::Registry::Current().KeyExists("HKEY_CLASSES_ROOT\\" + item));
     EXPECT_FALSE(Platform::Registry::Current().KeyExists("HKEY_CLASSES_ROOT\\AppID\\Plintary.DLL"));

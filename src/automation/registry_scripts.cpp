@@ -1,0 +1,81 @@
+#include "automation/registry_scripts.h"
+
+#include "automation/interface_table.h"
+
+namespace DWFAutomation {
+
+namespace {
+
+constexpr int kAppIdScript = 101;
+
+struct ScriptClass {
+    const char* name;
+    const char* clsid;
+    const char* versionedProgId;
+    const char* progId;
+    int script;
+};
+
+#define PLINTARY_SCRIPT_CLASS(kind, Class, Interface, Model, clsid, iid, versioned, progId, script) \
+    {#Class, clsid, versioned, progId, script},
+const ScriptClass kClasses[] = {PLINTARY_CLASSES(PLINTARY_SCRIPT_CLASS)};
+#undef PLINTARY_SCRIPT_CLASS
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string AppIdScript() {
+    return "HKCR\r\n"
+           "{\r\n"
+           "\tNoRemove AppID\r\n"
+           "\t{\r\n"
+           "\t\t'%APPID%' = s " + Quoted(PLINTARY_APPID_NAME) + "\r\n"
+           "\t\t" + Quoted(PLINTARY_MODULE_FILE) + "\r\n"
+           "\t\t{\r\n"
+           "\t\t\tval AppID = s '%APPID%'\r\n"
+           "\t\t}\r\n"
+           "\t}\r\n"
+           "}\r\n";
+}
+
+std::string ClassScript(const ScriptClass& c) {
+    const std::string description = Quoted(std::string(c.name) + " Class");
+    const std::string clsid = Quoted(c.clsid);
+    return "HKCR\r\n"
+           "{\r\n"
+           "\t" + std::string(c.versionedProgId) + " = s " + description + "\r\n"
+           "\t{\r\n"
+           "\t\tCLSID = s " + clsid + "\r\n"
+           "\t}\r\n"
+           "\t" + c.progId + " = s " + description + "\r\n"
+           "\t{\r\n"
+           "\t\tCLSID = s " + clsid + "\r\n"
+           "\t\tCurVer = s " + Quoted(c.versionedProgId) + "\r\n"
+           "\t}\r\n"
+           "\tNoRemove CLSID\r\n"
+           "\t{\r\n"
+           "\t\tForceRemove " + clsid + " = s " + description + "\r\n"
+           "\t\t{\r\n"
+           "\t\t\tProgID = s " + Quoted(c.versionedProgId) + "\r\n"
+           "\t\t\tVersionIndependentProgID = s " + Quoted(c.progId) + "\r\n"
+           "\t\t\tForceRemove 'Programmable'\r\n"
+           "\t\t\tInprocServer32 = s '%MODULE%'\r\n"
+           "\t\t\t{\r\n"
+           "\t\t\t\tval ThreadingModel = s 'Apartment'\r\n"
+           "\t\t\t}\r\n"
+           "\t\t\tval AppID = s '%APPID%'\r\n"
+           "\t\t\t'TypeLib' = s " + Quoted(PLINTARY_LIBRARY_LIBID) + "\r\n"
+           "\t\t}\r\n"
+           "\t}\r\n"
+           "}\r\n";
+}
+
+}  // namespace
+
+std::vector<RegistryScript> RegistryScripts() {
+    std::vector<RegistryScript> scripts;
+    scripts.push_back({kAppIdScript, AppIdScript()});
+    for (const ScriptClass& c : kClasses) scripts.push_back({c.script, ClassScript(c)});
+    return scripts;
+}
+
+}  // namespace DWFAutomation

@@ -1,0 +1,13 @@
+// UTF-8 and the system's UTF-16 wide text.
+#pragma once
+
+#include <string>
+
+namespace Platform {
+
+static_assert(sizeof(wchar_t) == 2, "wide text must be UTF-16 code units");
+
+std::wstring WideFromUtf8(const std::string& text);
+std::string Utf8FromWide(const std::wstring& text);
+
+}  // namespace Platform
