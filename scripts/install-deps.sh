@@ -3,7 +3,8 @@
 # With the argument "windows": those of the Windows cross build instead.
 set -euo pipefail
 if [ "${1:-}" = "windows" ]; then
-  packages=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev)
+  packages=(cmake make g++ g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev libwine-dev
+            wine64 wine dpkg-dev python3)
 else
   packages=(build-essential cmake pkg-config zlib1g-dev libminizip-dev libgtest-dev libgmock-dev
             libbenchmark-dev nlohmann-json3-dev python3)

@@ -1,10 +1,15 @@
 // The frame every automation object shares: reference counting, the interfaces it answers
-// (IUnknown, IDispatch, its own, ISupportErrorInfo), late-bound calls through its
-// interface's dispatch table, and the module's count of live objects.
+// (IUnknown, IDispatch, its own, ISupportErrorInfo), late-bound calls (through the type
+// library on Windows, through the interface's dispatch table elsewhere), and the module's
+// count of live objects.
 #pragma once
 
 #include "automation/class_info.h"
+#if defined(_WIN32)
+#include "automation/type_info.h"
+#else
 #include "automation/dispatch.h"
+#endif
 
 #include <atomic>
 
@@ -44,6 +49,39 @@ public:
         return remaining;
     }
 
+#if defined(_WIN32)
+    // Late-bound calls go through the type library, so clients see exactly its members.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        if (count == nullptr) return E_POINTER;
+        *count = 1;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
+        if (info == nullptr) return E_POINTER;
+        *info = nullptr;
+        if (index != 0) return DISP_E_BADINDEX;
+        const HRESULT hr = InterfaceTypeInfo(Info().iid, info);
+        if (SUCCEEDED(hr)) (*info)->AddRef();
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID,
+                                            DISPID* ids) override {
+        if (!IsEqualIID(reserved, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        ITypeInfo* info = nullptr;
+        const HRESULT hr = InterfaceTypeInfo(Info().iid, &info);
+        return FAILED(hr) ? hr : DispGetIDsOfNames(info, names, count, ids);
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID reserved, LCID, WORD flags,
+                                     DISPPARAMS* arguments, VARIANT* result, EXCEPINFO* exception,
+                                     UINT* badArgument) override {
+        if (!IsEqualIID(reserved, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        ITypeInfo* info = nullptr;
+        const HRESULT hr = InterfaceTypeInfo(Info().iid, &info);
+        if (FAILED(hr)) return hr;
+        return InvokeThroughTypeInfo(static_cast<Interface*>(this), info, id, flags, arguments,
+                                     result, exception, badArgument);
+    }
+#else
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (count == nullptr) return E_POINTER;
         *count = 0;
@@ -68,6 +106,7 @@ public:
         return InvokeMember(members, memberCount, static_cast<Interface*>(this), id, flags,
                             arguments, result, exception, badArgument);
     }
+#endif
 
     HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
         return IsEqualIID(riid, Info().iid) ? S_OK : S_FALSE;

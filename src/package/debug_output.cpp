@@ -4,7 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace DWFReader {
+
+#if !defined(_WIN32)
 namespace {
 
 bool DebugOutputEnabled() {
@@ -13,7 +19,18 @@ bool DebugOutputEnabled() {
 }
 
 }  // namespace
+#endif
 
+#if defined(_WIN32)
+// On Windows the line goes to the system's debugging output, where a debugger shows it.
+void DebugOutput(const char* text) {
+    if (text != nullptr) DebugOutput(DWFUtil::String(text));
+}
+
+void DebugOutput(const DWFUtil::String& text) {
+    OutputDebugStringW(reinterpret_cast<const wchar_t*>(text.Wide()));
+}
+#else
 void DebugOutput(const char* text) {
     if (text == nullptr || !DebugOutputEnabled()) return;
     std::fputs(text, stderr);
@@ -21,5 +38,6 @@ void DebugOutput(const char* text) {
 }
 
 void DebugOutput(const DWFUtil::String& text) { DebugOutput(text.Narrow()); }
+#endif
 
 }  // namespace DWFReader

@@ -5,6 +5,9 @@
 #include "util/file_istream.h"
 
 #include <minizip/unzip.h>
+#if defined(_WIN32)
+#include <minizip/iowin32.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -135,7 +138,14 @@ DwfReader::DwfReader(const String& packagePath, const String& password)
     : packagePath_(packagePath), password_(password) {
     if (packagePath.IsEmpty()) return;
     packageSize_ = ReadableFileSize(packagePath);
+#if defined(_WIN32)
+    // Through the system's wide-path file functions: the narrow ones take the code page.
+    zlib_filefunc64_def files;
+    fill_win32_filefunc64W(&files);
+    archive_.reset(unzOpen2_64(packagePath.Wide(), &files));
+#else
     archive_.reset(unzOpen64(packagePath.Narrow()));
+#endif
     if (!archive_) throw DwfResult::Not_A_DWF_Package_Error;
     ReadDirectory();
 }

@@ -136,9 +136,7 @@ std::string TemporaryFiles::MakeUniqueFile(const std::string& folder, const std:
         const std::string candidate =
             folder + kSeparator + stem + (number < 0 ? "" : std::to_string(number)) + extension;
         errno = 0;
-        FILE* file = DWFUtil::OpenFile(String::FromUtf8(candidate), "wbx");
-        if (file != nullptr) {
-            std::fclose(file);
+        if (DWFUtil::CreateNewFile(String::FromUtf8(candidate))) {
             Record(candidate);
             return candidate;
         }

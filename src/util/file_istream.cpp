@@ -4,6 +4,12 @@
 
 #include <new>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
+
 namespace DWFUtil {
 
 FILE* OpenFile(const String& path, const char* mode) {
@@ -14,6 +20,23 @@ FILE* OpenFile(const String& path, const char* mode) {
                    reinterpret_cast<const wchar_t*>(wideMode.Wide()));
 #else
     return std::fopen(path.Narrow(), mode);
+#endif
+}
+
+bool CreateNewFile(const String& path) {
+    if (path.IsEmpty()) return false;
+#if defined(_WIN32)
+    // The system C library has no exclusive mode for fopen.
+    const int descriptor = _wopen(reinterpret_cast<const wchar_t*>(path.Wide()),
+                                  _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) return false;
+    _close(descriptor);
+    return true;
+#else
+    FILE* file = std::fopen(path.Narrow(), "wbx");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
 #endif
 }
 

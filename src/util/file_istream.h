@@ -37,5 +37,7 @@ private:
 
 // Opens a file for stdio by a path String: the wide form on Windows, UTF-8 elsewhere.
 FILE* OpenFile(const String& path, const char* mode);
+// Creates a new, empty file; false when it cannot, with errno EEXIST when the name is taken.
+bool CreateNewFile(const String& path);
 
 }  // namespace DWFUtil
