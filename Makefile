@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test asan windows clean
+.PHONY: all deps configure build run test asan windows test-windows clean
 
 all: build
 
@@ -46,16 +46,18 @@ test: build
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DPLINTARY_SANITIZE=ON -DPLINTARY_BENCHMARKS=OFF $(CMAKE_FLAGS)"
 
-# The library's layers cross-compiled for 64-bit Windows with mingw-w64.
+# Plintary.dll and its test clients, cross-compiled for 64-bit Windows with mingw-w64.
 WINDOWS_BUILD ?= build-windows
-WINDOWS_TARGETS ?= plintary_util plintary_xml plintary_package plintary_manifest \
-	plintary_eplot plintary_edm plintary_resources plintary_automation
 
 windows:
 	@scripts/install-deps.sh windows
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINTARY_TESTS=OFF -DPLINTARY_BENCHMARKS=OFF $(CMAKE_FLAGS)
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target $(WINDOWS_TARGETS)
+	  -DCMAKE_BUILD_TYPE=Release -DPLINTARY_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The module under Wine with real COM clients, and packages exchanged with the Linux build.
+test-windows: build windows
+	tests/windows/run.sh $(WINDOWS_BUILD) $(BUILD)
 
 clean:
 	rm -rf build build-asan build-windows
