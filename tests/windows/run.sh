@@ -129,13 +129,19 @@ register() {
     esac
     return $status
 }
+# Whether the registry holds every key of the component (present) or none (absent).
+check_registry() {
+    local state=$1
+    $checks registry-script "$header" "$state" "$drive/$state.cmd"
+    wine cmd /c "C:\\plintary\\$state.cmd" </dev/null >"$work/$state.txt" 2>&1
+    step "registry-$state" "" $checks registry "$header" "$state" "$dll" "$work/$state.txt"
+}
+
 register registers
 registered=$?
 
 if [ $registered -eq 0 ] || [ $registered -eq 5 ]; then  # 5: maybe some keys were written
-    $checks registry-script "$header" present "$drive/present.cmd"
-    wine cmd /c 'C:\plintary\present.cmd' </dev/null >"$work/present.txt" 2>&1
-    step registry "" $checks registry "$header" present "$dll" "$work/present.txt"
+    check_registry present
 fi
 if [ $registered -ne 0 ]; then
     echo "the clients need the registration: they are not run"
@@ -211,9 +217,7 @@ fi
 
 # --- unregistration ----------------------------------------------------------------------
 register unregisters /u
-$checks registry-script "$header" absent "$drive/absent.cmd"
-wine cmd /c 'C:\plintary\absent.cmd' </dev/null >"$work/absent.txt" 2>&1
-step unregistered "" $checks registry "$header" absent "$dll" "$work/absent.txt"
+check_registry absent
 
 if [ $failures -eq 0 ]; then
     echo "all checks passed"
