@@ -96,11 +96,42 @@ bool IsTextOut(const ELEMDESC& parameter) {
            parameter.tdesc.lptdesc->vt == VT_BSTR;
 }
 
-// A text out parameter received on the caller's behalf.
-struct ReceivedText {
+// An object result whose parameter carries no direction marks: the library declares it as
+// an input, but the member fills it in as any other result.
+bool IsUnmarkedObjectResult(const ELEMDESC& parameter) {
+    const USHORT marks = parameter.paramdesc.wParamFlags;
+    const TYPEDESC& type = parameter.tdesc;
+    return (marks & (PARAMFLAG_FOUT | PARAMFLAG_FRETVAL)) == 0 && type.vt == VT_PTR &&
+           type.lptdesc != nullptr && type.lptdesc->vt == VT_PTR && type.lptdesc->lptdesc != nullptr &&
+           type.lptdesc->lptdesc->vt == VT_USERDEFINED;
+}
+
+// A parameter received on the caller's behalf: a text, stored into the caller's variant or
+// dropped, or an object, which becomes the call's result.
+struct Received {
     BSTR text = nullptr;
-    VARIANT* target = nullptr;  // the caller's variant, or none: the text is dropped
+    VARIANT* target = nullptr;
+    bool isObject = false;
+    IDispatch* object = nullptr;
 };
+
+// Whether the call needs parameters received for it; false when it goes to DispInvoke as
+// it is.
+bool NeedsReceiving(const FUNCDESC& function, UINT declared, const DISPPARAMS* arguments, UINT given) {
+    if (given > declared) return false;
+    bool receive = false;
+    for (UINT k = 0; k < declared; ++k) {
+        const ELEMDESC& parameter = function.lprgelemdescParam[k];
+        if (IsTextOut(parameter)) {
+            if (k >= given || arguments->rgvarg[given - 1 - k].vt != (VT_BYREF | VT_BSTR)) receive = true;
+        } else if (k >= given) {
+            // Left out: only a text out parameter, or the last parameter as an unmarked result.
+            if (!(k == declared - 1 && IsUnmarkedObjectResult(parameter))) return false;
+            receive = true;
+        }
+    }
+    return receive;
+}
 
 }  // namespace
 
@@ -111,45 +142,48 @@ HRESULT InvokeThroughTypeInfo(void* object, ITypeInfo* info, DISPID id, WORD fla
     const FUNCDESC* function = member.Get();
     const UINT given = arguments != nullptr ? arguments->cArgs : 0;
     const bool named = arguments != nullptr && arguments->cNamedArgs != 0;
-    if (function == nullptr || named)
-        return DispInvoke(object, info, id, flags, arguments, result, exception, badArgument);
-
-    UINT declared = static_cast<UINT>(function->cParams);
+    UINT declared = function != nullptr ? static_cast<UINT>(function->cParams) : 0;
     if (declared > 0 && (function->lprgelemdescParam[declared - 1].paramdesc.wParamFlags & PARAMFLAG_FRETVAL))
         --declared;
-    // Only text out parameters may be left out.
-    bool adapt = false;
-    for (UINT k = 0; k < declared; ++k) {
-        const bool textOut = IsTextOut(function->lprgelemdescParam[k]);
-        if (k >= given && !textOut) return DispInvoke(object, info, id, flags, arguments, result, exception, badArgument);
-        if (textOut && (k >= given || arguments->rgvarg[given - 1 - k].vt != (VT_BYREF | VT_BSTR))) adapt = true;
-    }
-    if (!adapt || given > declared)
+    if (function == nullptr || named || !NeedsReceiving(*function, declared, arguments, given))
         return DispInvoke(object, info, id, flags, arguments, result, exception, badArgument);
 
     // Arguments travel last first.
     std::vector<VARIANTARG> values(declared);
-    std::vector<ReceivedText> received(declared);
+    std::vector<Received> received(declared);
     for (UINT k = 0; k < declared; ++k) {
         VARIANTARG& value = values[declared - 1 - k];
         VARIANTARG* original = k < given ? &arguments->rgvarg[given - 1 - k] : nullptr;
-        if (!IsTextOut(function->lprgelemdescParam[k]) || (original != nullptr && original->vt == (VT_BYREF | VT_BSTR))) {
+        const ELEMDESC& parameter = function->lprgelemdescParam[k];
+        if (original == nullptr && IsUnmarkedObjectResult(parameter)) {
+            received[k].isObject = true;
+            value.vt = VT_BYREF | VT_DISPATCH;
+            value.ppdispVal = &received[k].object;
+        } else if (IsTextOut(parameter) && (original == nullptr || original->vt != (VT_BYREF | VT_BSTR))) {
+            if (original != nullptr && original->vt == (VT_BYREF | VT_VARIANT)) received[k].target = original->pvarVal;
+            value.vt = VT_BYREF | VT_BSTR;
+            value.pbstrVal = &received[k].text;
+        } else {
             value = *original;
-            continue;
         }
-        if (original != nullptr && original->vt == (VT_BYREF | VT_VARIANT)) received[k].target = original->pvarVal;
-        value.vt = VT_BYREF | VT_BSTR;
-        value.pbstrVal = &received[k].text;
     }
     DISPPARAMS adapted{values.data(), nullptr, declared, 0};
     const HRESULT hr = DispInvoke(object, info, id, flags, &adapted, result, exception, badArgument);
-    for (ReceivedText& text : received) {
-        if (text.target != nullptr && SUCCEEDED(hr)) {
-            VariantClear(text.target);
-            text.target->vt = VT_BSTR;
-            text.target->bstrVal = text.text;
+    for (Received& parameter : received) {
+        if (parameter.isObject) {
+            if (SUCCEEDED(hr) && result != nullptr) {
+                VariantClear(result);
+                result->vt = VT_DISPATCH;
+                result->pdispVal = parameter.object;
+            } else if (parameter.object != nullptr) {
+                parameter.object->Release();
+            }
+        } else if (parameter.target != nullptr && SUCCEEDED(hr)) {
+            VariantClear(parameter.target);
+            parameter.target->vt = VT_BSTR;
+            parameter.target->bstrVal = parameter.text;
         } else {
-            SysFreeString(text.text);
+            SysFreeString(parameter.text);
         }
     }
     return hr;

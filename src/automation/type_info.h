@@ -12,10 +12,12 @@ namespace DWFAutomation {
 HRESULT InterfaceTypeInfo(REFIID iid, ITypeInfo** info);
 
 // A late-bound call through the type information, as the system's DispInvoke makes it,
-// except for text out parameters that a script cannot hand over as the library declares
-// them: left out, passed by value, or as a reference to a variant (how script variables
-// travel). Those are received into a text of our own, which is stored into the variant
-// referred to, or dropped.
+// except for parameters that a script cannot hand over as the library declares them:
+// - a text out parameter left out, passed by value, or as a reference to a variant (how
+//   script variables travel) is received into a text of our own, which is stored into the
+//   variant referred to, or dropped;
+// - a last object parameter without direction marks, left out, is received as the call's
+//   result, as every other object result is.
 HRESULT InvokeThroughTypeInfo(void* object, ITypeInfo* info, DISPID id, WORD flags,
                               DISPPARAMS* arguments, VARIANT* result, EXCEPINFO* exception,
                               UINT* badArgument);

@@ -77,6 +77,11 @@ Set attribute = group.AddEDMOtherAttribute()
 attribute.name = "mass"
 attribute.value = "1.84"
 attribute.units = "kg"
+Dim maker, makerIds
+Set maker = item.SetEDMApprovedManufacturerList().AddEDMApprovedManufacturerListItem()
+maker.manufacturerPartID = "MP-7"
+Set makerIds = maker.SetEDMAlternateIdentifiers()
+makerIds.AddEDMAlternateIdentifier().alternateIdentifierNumber = "ALT-7"
 Step "filling the package data"
 Set attachments = data.SetEDMAttachments()
 Set attachment = attachments.AddEDMAttachment()
@@ -108,6 +113,16 @@ Check backItem.GetEDMOtherAttributesCount() = 1 And backGroup.groupLabel = "Phys
     And backGroup.GetEDMOtherAttribute(1).value = "1.84", "the attribute group reads back", _
     "groupLabel " & backGroup.groupLabel
 Step "reading the tree"
+' The library declares this member's one parameter without direction marks; a script
+' still receives the list as the call's result.
+Dim backMaker, backIds
+Set backMaker = backItem.GetEDMApprovedManufacturerList().GetEDMApprovedManufacturerListItem(1)
+Set backIds = backMaker.GetEDMAlternateIdentifiers()
+Step "GetEDMAlternateIdentifiers"
+Check backMaker.manufacturerPartID = "MP-7" And backIds.GetEDMAlternateIdentifierCount() = 1 _
+    And backIds.GetEDMAlternateIdentifier(1).alternateIdentifierNumber = "ALT-7", _
+    "a manufacturer's alternate identifiers read back late-bound", "manufacturerPartID " & backMaker.manufacturerPartID
+Step "checking a manufacturer's alternate identifiers"
 file = w.GetAttachmentFile(back.GetEDMAttachments().GetEDMAttachment(1).universalResourceID)
 Step "GetAttachmentFile"
 Check fso.FileExists(file) And FileText(file, 0) = FileText(dataDir & "\datasheet.txt", 0), _
