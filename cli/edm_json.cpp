@@ -1,6 +1,7 @@
 #include "edm_json.h"
 
 #include "edm_attributes.h"
+#include "edm_children.h"
 
 #include <utility>
 
@@ -64,103 +65,31 @@ void FillHolder(const Json& value, const std::string& place, Parent& parent, Fil
 
 template <class Element>
 struct ChildKey {
-    const char* key;
+    const char* key;  // null at the end of a table
     void (*fill)(const Json& value, const std::string& place, Element& parent, Filling& run);
 };
-
-template <class Element, size_t N>
-const ChildKey<Element>* FindKey(const ChildKey<Element> (&keys)[N], const std::string& key) {
-    for (const ChildKey<Element>& child : keys)
-        if (key == child.key) return &child;
-    return nullptr;
-}
 
 // The keys of each element's children.
 template <class Element>
 const ChildKey<Element>* FindChild(const std::string& key);
 
-template <>
-const ChildKey<IEDMPackageData>* FindChild(const std::string& key) {
-    using P = IEDMPackageData;
-    static const ChildKey<P> keys[] = {
-        {"otherAttributes", FillList<P, IEDMOtherAttributes, &P::AddEDMOtherAttributes>},
-        {"items", FillHolder<P, IEDMItems, &P::SetEDMItems, IEDMItem, &IEDMItems::AddEDMItem>},
-        {"attachments", FillHolder<P, IEDMAttachments, &P::SetEDMAttachments, IEDMAttachment,
-                                   &IEDMAttachments::AddEDMAttachment>},
-    };
-    return FindKey(keys, key);
-}
-
-template <>
-const ChildKey<IEDMOtherAttributes>* FindChild(const std::string& key) {
-    using P = IEDMOtherAttributes;
-    static const ChildKey<P> keys[] = {
-        {"attributes", FillList<P, IEDMOtherAttribute, &P::AddEDMOtherAttribute>},
-    };
-    return FindKey(keys, key);
-}
-
-template <>
-const ChildKey<IEDMOtherAttribute>* FindChild(const std::string&) {
-    return nullptr;
-}
-
-template <>
-const ChildKey<IEDMItem>* FindChild(const std::string& key) {
-    using P = IEDMItem;
-    static const ChildKey<P> keys[] = {
-        {"otherAttributes", FillList<P, IEDMOtherAttributes, &P::AddEDMOtherAttributes>},
-        {"billOfMaterial", FillHolder<P, IEDMBillOfMaterial, &P::SetEDMBillOfMaterial, IEDMBillOfMaterialItem,
-                                      &IEDMBillOfMaterial::AddEDMBillOfMaterialItem>},
-        {"alternateIdentifiers",
-         FillHolder<P, IEDMAlternateIdentifiers, &P::SetEDMAlternateIdentifiers, IEDMAlternateIdentifier,
-                    &IEDMAlternateIdentifiers::AddEDMAlternateIdentifier>},
-        {"approvedManufacturerList",
-         FillHolder<P, IEDMApprovedManufacturerList, &P::SetEDMApprovedManufacturerList,
-                    IEDMApprovedManufacturerListItem,
-                    &IEDMApprovedManufacturerList::AddEDMApprovedManufacturerListItem>},
-        {"attachments", FillHolder<P, IEDMAttachments, &P::SetEDMAttachments, IEDMAttachment,
-                                   &IEDMAttachments::AddEDMAttachment>},
-    };
-    return FindKey(keys, key);
-}
-
-template <>
-const ChildKey<IEDMBillOfMaterialItem>* FindChild(const std::string& key) {
-    using P = IEDMBillOfMaterialItem;
-    static const ChildKey<P> keys[] = {
-        {"otherAttributes", FillList<P, IEDMOtherAttributes, &P::AddEDMOtherAttributes>},
-        {"attachments", FillHolder<P, IEDMAttachments, &P::SetEDMAttachments, IEDMAttachment,
-                                   &IEDMAttachments::AddEDMAttachment>},
-    };
-    return FindKey(keys, key);
-}
-
-template <>
-const ChildKey<IEDMApprovedManufacturerListItem>* FindChild(const std::string& key) {
-    using P = IEDMApprovedManufacturerListItem;
-    static const ChildKey<P> keys[] = {
-        {"otherAttributes", FillList<P, IEDMOtherAttributes, &P::AddEDMOtherAttributes>},
-        {"alternateIdentifiers",
-         FillHolder<P, IEDMAlternateIdentifiers, &P::SetEDMAlternateIdentifiers, IEDMAlternateIdentifier,
-                    &IEDMAlternateIdentifiers::AddEDMAlternateIdentifier>},
-    };
-    return FindKey(keys, key);
-}
-
-template <>
-const ChildKey<IEDMAlternateIdentifier>* FindChild(const std::string&) {
-    return nullptr;
-}
-
-template <>
-const ChildKey<IEDMAttachment>* FindChild(const std::string& key) {
-    using P = IEDMAttachment;
-    static const ChildKey<P> keys[] = {
-        {"otherAttributes", FillList<P, IEDMOtherAttributes, &P::AddEDMOtherAttributes>},
-    };
-    return FindKey(keys, key);
-}
+#define PLINTARY_CLI_FILL_LIST(key, Child, Add, Count, GetAt) {key, FillList<P, Child, &P::Add>},
+#define PLINTARY_CLI_FILL_HOLDER(key, Holder, Set, Get, Child, Add, Count, GetAt) \
+    {key, FillHolder<P, Holder, &P::Set, Child, &Holder::Add>},
+#define PLINTARY_CLI_FIND_CHILD(Element)                                                         \
+    template <>                                                                                  \
+    const ChildKey<Element>* FindChild(const std::string& key) {                                 \
+        using P = Element;                                                                       \
+        static const ChildKey<P> keys[] = {                                                      \
+            PLINTARY_CLI_CHILDREN_##Element(PLINTARY_CLI_FILL_LIST, PLINTARY_CLI_FILL_HOLDER){}}; \
+        for (const ChildKey<P>* child = keys; child->key != nullptr; ++child)                    \
+            if (key == child->key) return child;                                                 \
+        return nullptr;                                                                          \
+    }
+PLINTARY_CLI_ELEMENTS(PLINTARY_CLI_FIND_CHILD)
+#undef PLINTARY_CLI_FIND_CHILD
+#undef PLINTARY_CLI_FILL_HOLDER
+#undef PLINTARY_CLI_FILL_LIST
 
 // Keys that are neither attributes nor children: only an attachment's "file", which is
 // stored once the tree is filled.

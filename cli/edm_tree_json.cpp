@@ -1,6 +1,7 @@
 #include "edm_tree_json.h"
 
 #include "edm_attributes.h"
+#include "edm_children.h"
 
 #include <stdexcept>
 
@@ -49,110 +50,26 @@ void AddHolder(const char* key, Parent& parent, Json& object) {
     if (holder) object[key] = ListJson<Holder, Child, Count, GetAt>(*holder);
 }
 
-template <class Element>
-struct ChildReader {
-    const char* key;
-    void (*add)(const char* key, Element& element, Json& object);
-};
-
-template <class Element, size_t N>
-void AddChildren(const ChildReader<Element> (&readers)[N], Element& element, Json& object) {
-    for (const ChildReader<Element>& reader : readers) reader.add(reader.key, element, object);
-}
-
-// The children of each element, in the order the output shows them.
+// The children of each element.
 template <class Element>
 void AddChildren(Element& element, Json& object);
 
-template <>
-void AddChildren(IEDMPackageData& element, Json& object) {
-    using P = IEDMPackageData;
-    static const ChildReader<P> readers[] = {
-        {"otherAttributes",
-         AddList<P, IEDMOtherAttributes, &P::GetEDMOtherAttributesCount, &P::GetEDMOtherAttributes>},
-        {"attachments", AddHolder<P, IEDMAttachments, &P::GetEDMAttachments, IEDMAttachment,
-                                  &IEDMAttachments::GetEDMAttachmentCount, &IEDMAttachments::GetEDMAttachment>},
-        {"items", AddHolder<P, IEDMItems, &P::GetEDMItems, IEDMItem, &IEDMItems::GetEDMItemCount,
-                            &IEDMItems::GetEDMItem>},
-    };
-    AddChildren(readers, element, object);
-}
-
-template <>
-void AddChildren(IEDMOtherAttributes& element, Json& object) {
-    using P = IEDMOtherAttributes;
-    static const ChildReader<P> readers[] = {
-        {"attributes",
-         AddList<P, IEDMOtherAttribute, &P::GetEDMOtherAttributeCount, &P::GetEDMOtherAttribute>},
-    };
-    AddChildren(readers, element, object);
-}
-
-template <>
-void AddChildren(IEDMOtherAttribute&, Json&) {}
-
-template <>
-void AddChildren(IEDMItem& element, Json& object) {
-    using P = IEDMItem;
-    static const ChildReader<P> readers[] = {
-        {"otherAttributes",
-         AddList<P, IEDMOtherAttributes, &P::GetEDMOtherAttributesCount, &P::GetEDMOtherAttributes>},
-        {"attachments", AddHolder<P, IEDMAttachments, &P::GetEDMAttachments, IEDMAttachment,
-                                  &IEDMAttachments::GetEDMAttachmentCount, &IEDMAttachments::GetEDMAttachment>},
-        {"billOfMaterial",
-         AddHolder<P, IEDMBillOfMaterial, &P::GetEDMBillOfMaterial, IEDMBillOfMaterialItem,
-                   &IEDMBillOfMaterial::GetEDMBillOfMaterialItemCount, &IEDMBillOfMaterial::GetEDMBillOfMaterialItem>},
-        {"alternateIdentifiers",
-         AddHolder<P, IEDMAlternateIdentifiers, &P::GetEDMAlternateIdentifiers, IEDMAlternateIdentifier,
-                   &IEDMAlternateIdentifiers::GetEDMAlternateIdentifierCount,
-                   &IEDMAlternateIdentifiers::GetEDMAlternateIdentifier>},
-        {"approvedManufacturerList",
-         AddHolder<P, IEDMApprovedManufacturerList, &P::GetEDMApprovedManufacturerList,
-                   IEDMApprovedManufacturerListItem,
-                   &IEDMApprovedManufacturerList::GetEDMApprovedManufacturerListItemCount,
-                   &IEDMApprovedManufacturerList::GetEDMApprovedManufacturerListItem>},
-    };
-    AddChildren(readers, element, object);
-}
-
-template <>
-void AddChildren(IEDMBillOfMaterialItem& element, Json& object) {
-    using P = IEDMBillOfMaterialItem;
-    static const ChildReader<P> readers[] = {
-        {"otherAttributes",
-         AddList<P, IEDMOtherAttributes, &P::GetEDMOtherAttributesCount, &P::GetEDMOtherAttributes>},
-        {"attachments", AddHolder<P, IEDMAttachments, &P::GetEDMAttachments, IEDMAttachment,
-                                  &IEDMAttachments::GetEDMAttachmentCount, &IEDMAttachments::GetEDMAttachment>},
-    };
-    AddChildren(readers, element, object);
-}
-
-template <>
-void AddChildren(IEDMApprovedManufacturerListItem& element, Json& object) {
-    using P = IEDMApprovedManufacturerListItem;
-    static const ChildReader<P> readers[] = {
-        {"otherAttributes",
-         AddList<P, IEDMOtherAttributes, &P::GetEDMOtherAttributesCount, &P::GetEDMOtherAttributes>},
-        {"alternateIdentifiers",
-         AddHolder<P, IEDMAlternateIdentifiers, &P::GetEDMAlternateIdentifiers, IEDMAlternateIdentifier,
-                   &IEDMAlternateIdentifiers::GetEDMAlternateIdentifierCount,
-                   &IEDMAlternateIdentifiers::GetEDMAlternateIdentifier>},
-    };
-    AddChildren(readers, element, object);
-}
-
-template <>
-void AddChildren(IEDMAlternateIdentifier&, Json&) {}
-
-template <>
-void AddChildren(IEDMAttachment& element, Json& object) {
-    using P = IEDMAttachment;
-    static const ChildReader<P> readers[] = {
-        {"otherAttributes",
-         AddList<P, IEDMOtherAttributes, &P::GetEDMOtherAttributesCount, &P::GetEDMOtherAttributes>},
-    };
-    AddChildren(readers, element, object);
-}
+#define PLINTARY_CLI_READ_LIST(key, Child, Add, Count, GetAt) \
+    AddList<P, Child, &P::Count, &P::GetAt>(key, element, object);
+#define PLINTARY_CLI_READ_HOLDER(key, Holder, Set, Get, Child, Add, Count, GetAt) \
+    AddHolder<P, Holder, &P::Get, Child, &Holder::Count, &Holder::GetAt>(key, element, object);
+#define PLINTARY_CLI_ADD_CHILDREN(Element)                                                   \
+    template <>                                                                              \
+    void AddChildren(Element& element, Json& object) {                                       \
+        using P [[maybe_unused]] = Element;                                                  \
+        PLINTARY_CLI_CHILDREN_##Element(PLINTARY_CLI_READ_LIST, PLINTARY_CLI_READ_HOLDER)    \
+        (void)element; /* elements without children */                                       \
+        (void)object;                                                                        \
+    }
+PLINTARY_CLI_ELEMENTS(PLINTARY_CLI_ADD_CHILDREN)
+#undef PLINTARY_CLI_ADD_CHILDREN
+#undef PLINTARY_CLI_READ_HOLDER
+#undef PLINTARY_CLI_READ_LIST
 
 template <class Element>
 Json ElementJson(Element& element) {
