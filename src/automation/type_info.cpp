@@ -2,6 +2,7 @@
 
 #include "platform/windows/this_module.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -133,11 +134,46 @@ bool NeedsReceiving(const FUNCDESC& function, UINT declared, const DISPPARAMS* a
     return receive;
 }
 
+// The members of an interface with a parameter that may need receiving, found once per
+// interface, so that every other call goes to DispInvoke without a look at its description.
+bool MayNeedReceiving(ITypeInfo* info, DISPID id) {
+    static std::mutex mutex;
+    static std::vector<std::pair<ITypeInfo*, std::vector<MEMBERID>>> interfaces;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto known = interfaces.begin();
+    while (known != interfaces.end() && known->first != info) ++known;
+    if (known == interfaces.end()) {
+        std::vector<MEMBERID> members;
+        TYPEATTR* attributes = nullptr;
+        if (SUCCEEDED(info->GetTypeAttr(&attributes))) {
+            const WORD count = attributes->cFuncs;
+            info->ReleaseTypeAttr(attributes);
+            for (UINT i = 0; i < count; ++i) {
+                FUNCDESC* function = nullptr;
+                if (FAILED(info->GetFuncDesc(i, &function))) continue;
+                for (SHORT k = 0; k < function->cParams; ++k) {
+                    const ELEMDESC& parameter = function->lprgelemdescParam[k];
+                    if (IsTextOut(parameter) || IsUnmarkedObjectResult(parameter)) {
+                        members.push_back(function->memid);
+                        break;
+                    }
+                }
+                info->ReleaseFuncDesc(function);
+            }
+        }
+        interfaces.emplace_back(info, std::move(members));
+        known = interfaces.end() - 1;
+    }
+    return std::find(known->second.begin(), known->second.end(), id) != known->second.end();
+}
+
 }  // namespace
 
 HRESULT InvokeThroughTypeInfo(void* object, ITypeInfo* info, DISPID id, WORD flags,
                               DISPPARAMS* arguments, VARIANT* result, EXCEPINFO* exception,
                               UINT* badArgument) {
+    if (!MayNeedReceiving(info, id))
+        return DispInvoke(object, info, id, flags, arguments, result, exception, badArgument);
     const MemberDescription member(info, id, flags);
     const FUNCDESC* function = member.Get();
     const UINT given = arguments != nullptr ? arguments->cArgs : 0;
