@@ -24,5 +24,8 @@ struct Command {
 };
 
 extern const Command kCreateCommand;
+extern const Command kReadCommand;
+extern const Command kExtractCommand;
+extern const Command kInfoCommand;
 
 }  // namespace PlintaryCli

@@ -1,7 +1,7 @@
 // plintary create: one creation run of the component, its EDM data from a JSON document
 // and its stored files from the document's attachments and the command line.
 #include "com_client.h"
-#include "commands.h"
+#include "command_line.h"
 #include "edm_json.h"
 
 #include <cerrno>
@@ -27,31 +27,9 @@ struct StoredFile {
     std::string entry;
 };
 
-const std::string& OptionValue(const Arguments& arguments, size_t& at) {
-    if (at + 1 >= arguments.size()) throw UsageError(arguments[at] + " needs a value");
-    return arguments[++at];
-}
-
-void SetOnce(std::string& option, const std::string& value, const std::string& name) {
-    if (!option.empty()) throw UsageError(name + " given twice");
-    if (value.empty()) throw UsageError(name + " needs a value");
-    option = value;
-}
-
-CreateOptions ParseOptions(const Arguments& arguments) {
-    CreateOptions options;
-    for (size_t at = 0; at < arguments.size(); ++at) {
-        const std::string& argument = arguments[at];
-        if (argument == "--data")
-            SetOnce(options.dataPath, OptionValue(arguments, at), argument);
-        else if (argument == "--attach")
-            options.attachPaths.push_back(OptionValue(arguments, at));
-        else if (argument == "-o")
-            SetOnce(options.outputPath, OptionValue(arguments, at), argument);
-        else
-            throw UsageError("create: unexpected argument " + argument);
-    }
-    return options;
+CreateOptions ParseOptions(const Command& command, const Arguments& arguments) {
+    const CommandLine line = ParseCommandLine(command, arguments, {{}, {"--data", "-o"}, {"--attach"}});
+    return {line.Option("--data"), line.Options("--attach"), line.Option("-o")};
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -177,11 +155,8 @@ void PrintResult(const std::string& package, const std::vector<StoredFile>& stor
 }
 
 int RunCreate(const Arguments& arguments) {
-    if (arguments.size() == 1 && arguments[0] == "--help") {
-        std::cout << "usage: plintary " << kUsage << "\n";
-        return 0;
-    }
-    const CreateOptions options = ParseOptions(arguments);
+    if (PrintsHelp(kCreateCommand, arguments)) return 0;
+    const CreateOptions options = ParseOptions(kCreateCommand, arguments);
     const Json document = ReadDocument(options.dataPath);
     const std::string baseDirectory = options.dataPath == "-" ? std::string() : DirectoryOf(options.dataPath);
     CheckDocument(document, baseDirectory);

@@ -1,7 +1,7 @@
 // plintary extract: the bytes of one entry of a package, of this component's or another
 // product's, into a file or onto standard output.
 #include "parsing_run.h"
-#include "reading_commands.h"
+#include "command_line.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -37,7 +37,7 @@ void WriteToStandardOutput(const std::string& path) {
 
 int RunExtract(const Arguments& arguments) {
     if (PrintsHelp(kExtractCommand, arguments)) return 0;
-    const CommandLine line = ParseCommandLine(kExtractCommand, arguments, {"PACKAGE", "ENTRY"}, {"-o"});
+    const CommandLine line = ParseCommandLine(kExtractCommand, arguments, {{"PACKAGE", "ENTRY"}, {"-o"}, {}});
     const ParsingRun run(line.positional[0]);
     const std::string& entry = line.positional[1];
     if (line.Option("-o").empty())

@@ -3,7 +3,7 @@
 // product wrote, too.
 #include "edm_json.h"
 #include "parsing_run.h"
-#include "reading_commands.h"
+#include "command_line.h"
 #include "xml_document.h"
 
 #include <cstring>
@@ -76,7 +76,7 @@ Json InfoJson(const std::string& package, const XmlNode& manifest) {
 
 int RunInfo(const Arguments& arguments) {
     if (PrintsHelp(kInfoCommand, arguments)) return 0;
-    const CommandLine line = ParseCommandLine(kInfoCommand, arguments, {"PACKAGE"}, {});
+    const CommandLine line = ParseCommandLine(kInfoCommand, arguments, {{"PACKAGE"}, {}, {}});
     const std::string& package = line.positional[0];
     const ParsingRun run(package);
     const XmlDocument manifest(run.EntryCopy(kManifestEntry));

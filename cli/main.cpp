@@ -1,7 +1,6 @@
 // The plintary command line: a small table of commands, each in a file of its own.
 #include "com_client.h"
 #include "commands.h"
-#include "reading_commands.h"
 #include "module/module.h"
 
 #include <cstdio>

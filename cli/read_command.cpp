@@ -2,7 +2,7 @@
 // request the client files the package stores, copied out under their own names.
 #include "edm_tree_json.h"
 #include "parsing_run.h"
-#include "reading_commands.h"
+#include "command_line.h"
 #include "xml_document.h"
 
 #include <filesystem>
@@ -85,7 +85,7 @@ Json ExtractStoredFiles(const ParsingRun& run, const std::string& directory) {
 
 int RunRead(const Arguments& arguments) {
     if (PrintsHelp(kReadCommand, arguments)) return 0;
-    const CommandLine line = ParseCommandLine(kReadCommand, arguments, {"PACKAGE"}, {"--extract"});
+    const CommandLine line = ParseCommandLine(kReadCommand, arguments, {{"PACKAGE"}, {"--extract"}, {}});
     const ParsingRun run(line.positional[0]);
     Json result = PackageDataJson(run.Data());
     if (!line.Option("--extract").empty()) result["extracted"] = ExtractStoredFiles(run, line.Option("--extract"));

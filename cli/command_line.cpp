@@ -1,4 +1,4 @@
-#include "reading_commands.h"
+#include "command_line.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,28 +17,34 @@ bool LooksLikeOption(const std::string& argument) { return argument.size() > 1 &
 
 std::string CommandLine::Option(const std::string& name) const {
     const auto found = options.find(name);
-    return found == options.end() ? std::string() : found->second;
+    return found == options.end() ? std::string() : found->second.front();
 }
 
-CommandLine ParseCommandLine(const Command& command, const Arguments& arguments,
-                             const std::vector<std::string>& positionalNames,
-                             const std::vector<std::string>& optionNames) {
+std::vector<std::string> CommandLine::Options(const std::string& name) const {
+    const auto found = options.find(name);
+    return found == options.end() ? std::vector<std::string>() : found->second;
+}
+
+CommandLine ParseCommandLine(const Command& command, const Arguments& arguments, const CommandSyntax& syntax) {
     const std::string name = command.name;
     CommandLine line;
     for (size_t at = 0; at < arguments.size(); ++at) {
         const std::string& argument = arguments[at];
-        if (Contains(optionNames, argument)) {
+        const bool repeatable = Contains(syntax.repeatableNames, argument);
+        if (repeatable || Contains(syntax.optionNames, argument)) {
             if (at + 1 >= arguments.size() || arguments[at + 1].empty())
                 throw UsageError(argument + " needs a value");
-            if (!line.options.emplace(argument, arguments[++at]).second) throw UsageError(argument + " given twice");
-        } else if (LooksLikeOption(argument) || line.positional.size() == positionalNames.size()) {
+            std::vector<std::string>& values = line.options[argument];
+            if (!values.empty() && !repeatable) throw UsageError(argument + " given twice");
+            values.push_back(arguments[++at]);
+        } else if (LooksLikeOption(argument) || line.positional.size() == syntax.positionalNames.size()) {
             throw UsageError(name + ": unexpected argument " + argument);
         } else {
             line.positional.push_back(argument);
         }
     }
-    if (line.positional.size() < positionalNames.size())
-        throw UsageError(name + ": missing " + positionalNames[line.positional.size()]);
+    if (line.positional.size() < syntax.positionalNames.size())
+        throw UsageError(name + ": missing " + syntax.positionalNames[line.positional.size()]);
     return line;
 }
 
