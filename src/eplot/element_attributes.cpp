@@ -34,4 +34,12 @@ const XmlAttributeObject* AttributeList::Find(const String& name) const {
     return nullptr;
 }
 
+void WriteLeafElement(DWFXmlObjects::XmlWriter& writer, const DWFXmlObjects::XmlObject& element,
+                      const AttributeList& attributes) {
+    writer.OpenElement(element.GetName());
+    attributes.WriteTo(writer);
+    writer.WriteText(element.GetText());
+    writer.CloseElement();
+}
+
 }  // namespace DWFEPlot

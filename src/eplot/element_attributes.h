@@ -42,6 +42,10 @@ private:
     DWFUtil::Vector<const DWFXmlObjects::XmlAttributeObject*> attributes_;
 };
 
+// Writes an element that holds nothing but its attributes and its text.
+void WriteLeafElement(DWFXmlObjects::XmlWriter& writer, const DWFXmlObjects::XmlObject& element,
+                      const AttributeList& attributes);
+
 // The code of a setter: Success when the attribute took the value.
 inline DWF::DwfResult::Enum Stored(bool taken) {
     return taken ? DWF::DwfResult::Success : DWF::DwfResult::Invalid_Argument_Error;

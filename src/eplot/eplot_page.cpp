@@ -32,10 +32,7 @@ AttributeList EPlotPaper::Attributes() const {
 bool EPlotPaper::IsValid() const { return Attributes().AllValid(); }
 
 void EPlotPaper::Serialize(DWFXmlObjects::XmlWriter& writer) const {
-    writer.OpenElement(GetName());
-    Attributes().WriteTo(writer);
-    writer.WriteText(GetText());
-    writer.CloseElement();
+    WriteLeafElement(writer, *this, Attributes());
 }
 
 // Written so that NaN is refused along with the values that are not positive.

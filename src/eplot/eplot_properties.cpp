@@ -17,10 +17,7 @@ AttributeList EPlotAnyProperty::Attributes() const { return {&name_}; }
 bool EPlotAnyProperty::IsValid() const { return Attributes().AllValid(); }
 
 void EPlotAnyProperty::Serialize(DWFXmlObjects::XmlWriter& writer) const {
-    writer.OpenElement(GetName());
-    Attributes().WriteTo(writer);
-    writer.WriteText(GetText());
-    writer.CloseElement();
+    WriteLeafElement(writer, *this, Attributes());
 }
 
 EPlotSimpleProperty::EPlotSimpleProperty(const String& name, const String& value)

@@ -30,10 +30,7 @@ AttributeList EPlotResource::Attributes() const {
 bool EPlotResource::IsValid() const { return Attributes().AllValid(); }
 
 void EPlotResource::Serialize(DWFXmlObjects::XmlWriter& writer) const {
-    writer.OpenElement(GetName());
-    Attributes().WriteTo(writer);
-    writer.WriteText(GetText());
-    writer.CloseElement();
+    WriteLeafElement(writer, *this, Attributes());
 }
 
 DwfResult::Enum EPlotResource::SetObjectId(const String& objectId) {
