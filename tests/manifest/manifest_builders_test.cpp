@@ -1,5 +1,6 @@
 #include "manifest/manifest_builders.h"
 #include "manifest/manifest.h"
+#include "manifest_test_support.h"
 #include "manifest/manifest_namespace.h"
 #include "platform/com.h"
 #include "xml/make_ref.h"
@@ -33,6 +34,8 @@ using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFXmlFramework::MakeRef;
 
+using ManifestTest::MakeSection;
+
 namespace {
 
 struct Read {
@@ -54,13 +57,6 @@ std::string WrittenText(const ObjectRef<Manifest>& manifest) {
     manifest->RemovePrefixMapping(ManifestNamespace::Uri);
     manifest->SetNamespace(MakeRef<ManifestNamespace>(), "dwf");
     return std::string(manifest->ToXmlString().NarrowView());
-}
-
-ObjectRef<Section> MakeSection(const char* name, const ObjectRef<Source>& source,
-                               std::initializer_list<ObjectRef<Resource>> resources) {
-    ObjectRef<Toc> toc = MakeRef<Toc>();
-    for (const ObjectRef<Resource>& resource : resources) toc->Add(resource);
-    return MakeRef<Section>(name, source, toc);
 }
 
 ObjectRef<Manifest> FullManifest() {

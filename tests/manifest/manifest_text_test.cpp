@@ -1,4 +1,5 @@
 #include "manifest/manifest.h"
+#include "manifest_test_support.h"
 #include "manifest/manifest_namespace.h"
 #include "platform/com.h"
 #include "xml/make_ref.h"
@@ -25,6 +26,8 @@ using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFXmlFramework::MakeRef;
 
+using ManifestTest::MakeSection;
+
 namespace {
 
 const std::string kRootStart =
@@ -44,13 +47,6 @@ void ExpectTextAroundObjectId(const String& text, const std::string& before,
         written.substr(before.size(), written.size() - before.size() - after.size());
     EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}")))
         << id;
-}
-
-ObjectRef<Section> MakeSection(const char* name, ObjectRef<Source> source,
-                               std::initializer_list<ObjectRef<Resource>> resources) {
-    ObjectRef<Toc> toc = MakeRef<Toc>();
-    for (const ObjectRef<Resource>& resource : resources) toc->Add(resource);
-    return MakeRef<Section>(name, source, toc);
 }
 
 ObjectRef<Manifest> RepresentativeManifest() {
