@@ -146,7 +146,7 @@ DwfReader::DwfReader(const String& packagePath, const String& password)
 #else
     archive_.reset(unzOpen64(packagePath.Narrow()));
 #endif
-    if (!archive_) throw DwfResult::Not_A_DWF_Package_Error;
+    if (!archive_) throw DwfResult::FILE_OPEN_Error;
     ReadDirectory();
 }
 
@@ -272,8 +272,7 @@ String DwfReader::GetTypeInfo() {
     ThrowIfEntryReadFailed();
     for (const Record& record : entries_) {
         const std::string_view name = record.info.name.NarrowView();
-        if (name.size() > kTypeInfoSuffix.size() &&
-            name.substr(name.size() - kTypeInfoSuffix.size()) == kTypeInfoSuffix) {
+        if (name.find(kTypeInfoSuffix) != std::string_view::npos) {
             return String::FromUtf8(name.substr(0, name.size() - kTypeInfoSuffix.size()));
         }
     }

@@ -51,7 +51,7 @@ public:
     static const char kManifestEntry[];  // "manifest.xml"
 
     // Opens the archive and reads its directory: FILE_OPEN_Error when the path is not a
-    // readable file, Not_A_DWF_Package_Error when the file holds no ZIP archive,
+    // readable file or the file cannot be opened as a ZIP archive (no end record found),
     // Corrupt_File_Error when the directory is damaged. The password deciphers
     // enciphered entries. An empty path gives a reader without an archive, on which the
     // entry operations throw Toolkit_Usage_Error.
@@ -66,8 +66,8 @@ public:
     virtual int32_t GetVersion(int32_t& version, DWFUtil::String& type);
     // Returns Success, File_Not_In_DWF, or Toolkit_Usage_Error without an archive.
     virtual DWF::DwfResult::Enum GetFileInfo(const DWFUtil::String& entryName, EntryInfo& info);
-    // The package type: the name of the first entry named type.TYPEINFO without that
-    // suffix; empty when there is none.
+    // The package type: the name of the first entry whose name contains ".TYPEINFO",
+    // without its last nine characters; empty when there is none.
     virtual DWFUtil::String GetTypeInfo();
     // False for the empty name.
     virtual bool HasFile(const DWFUtil::String& entryName);

@@ -201,7 +201,7 @@ TEST_F(CliRead, EveryCommandRefusesAFileThatIsNoPackage) {
         const char* message;
     };
     const Case cases[] = {
-        {"text.dwf", "Not_A_DWF_Package_Error (0x80040209)"},
+        {"text.dwf", "FILE_OPEN_Error (0x80040204)"},
         {"absent.dwf", "FILE_OPEN_Error (0x80040204)"},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,38 +75,50 @@ DwfResult::Enum StreamFailure(DwfReader& reader, const std::string& name, size_t
 
 }  // namespace
 
-TEST(DwfReaderOpening, RefusesWhatIsNoReadableArchive) {
+// Whatever keeps the file from being opened as an archive gives FILE_OPEN_Error: no
+// readable file, or no end record to find the directory by.
+TEST(DwfReaderOpening, RefusesWhatCannotBeOpenedAsAnArchive) {
     REQUIRE_FIXTURES();
     ScopedDirectories scope;
     const std::string package = kPackageHeader + FileBytes(Fixture("sample.zip"));
     const struct {
         const char* what;
         std::string bytes;
-        DwfResult::Enum code;
     } cases[] = {
-        {"empty file", "", DwfResult::Not_A_DWF_Package_Error},
-        {"random bytes", PackageTest::Incompressible(100000), DwfResult::Not_A_DWF_Package_Error},
-        {"header and random bytes", kPackageHeader + PackageTest::Incompressible(100000),
-         DwfResult::Not_A_DWF_Package_Error},
-        {"header only", kPackageHeader, DwfResult::Not_A_DWF_Package_Error},
-        {"cut in the first local header", package.substr(0, 40),
-         DwfResult::Not_A_DWF_Package_Error},
-        {"cut in half", package.substr(0, package.size() / 2), DwfResult::Not_A_DWF_Package_Error},
-        {"cut before the end record", package.substr(0, package.size() - 22),
-         DwfResult::Not_A_DWF_Package_Error},
+        {"empty file", ""},
+        {"random bytes", PackageTest::Incompressible(100000)},
+        {"header and random bytes", kPackageHeader + PackageTest::Incompressible(100000)},
+        {"header only", kPackageHeader},
+        {"cut in the first local header", package.substr(0, 40)},
+        {"cut in half", package.substr(0, package.size() / 2)},
+        {"cut before the end record", package.substr(0, package.size() - 22)},
     };
     for (const auto& c : cases) {
         const std::string path = scope.Input(c.what);
         WriteFile(path, c.bytes);
-        EXPECT_EQ(CodeOf([&] { DwfReader reader(Path(path), ""); }), c.code) << c.what;
+        EXPECT_EQ(CodeOf([&] { DwfReader reader(Path(path), ""); }), DwfResult::FILE_OPEN_Error)
+            << c.what;
     }
-    EXPECT_EQ(CodeOf([&] { DwfReader reader(Path(scope.Input("missing.dwf")), ""); }),
-              DwfResult::FILE_OPEN_Error);
-    EXPECT_EQ(CodeOf([&] { DwfReader reader(Path(scope.inputs()), ""); }),
-              DwfResult::FILE_OPEN_Error);
     const std::string pipe = scope.Input("pipe");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(CodeOf([&] { DwfReader reader(Path(pipe), ""); }), DwfResult::FILE_OPEN_Error);
+    for (const std::string& path : {scope.Input("missing.dwf"), scope.inputs(), pipe}) {
+        EXPECT_EQ(CodeOf([&] { DwfReader reader(Path(path), ""); }), DwfResult::FILE_OPEN_Error)
+            << path;
+    }
+    EXPECT_TRUE(scope.TemporaryIsEmpty());
+}
+
+// The end record is found, but the first central record it points to is not one.
+TEST(DwfReaderOpening, ADamagedDirectoryFailsAtOnce) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    std::string package = kPackageHeader + FileBytes(Fixture("sample.zip"));
+    uint32_t directoryOffset = 0;
+    std::memcpy(&directoryOffset, package.data() + package.size() - 6, 4);
+    package[sizeof kPackageHeader - 1 + directoryOffset] = 'X';
+    const std::string path = scope.Input("damaged directory");
+    WriteFile(path, package);
+    EXPECT_EQ(CodeOf([&] { DwfReader reader(Path(path), ""); }), DwfResult::Corrupt_File_Error);
     EXPECT_TRUE(scope.TemporaryIsEmpty());
 }
 
@@ -153,6 +167,16 @@ TEST(DwfReaderDirectory, ListsTheEntriesAsStored) {
         EXPECT_EQ(reader.EntryAt(i).crc, listing[i].crc) << listing[i].name;
     }
     EXPECT_EQ(Narrow(reader.GetTypeInfo()), "ePlot");
+}
+
+// The first name that holds the marker anywhere gives the type: the name less its last
+// nine characters, whatever follows the marker.
+TEST(DwfReaderDirectory, TheFirstNameHoldingTheTypeMarkerGivesTheType) {
+    REQUIRE_FIXTURES();
+    DwfReader reader(Path(Fixture("typeinfo.zip")), "");
+    EXPECT_EQ(Narrow(reader.GetTypeInfo()), "EMap.TYP");
+    DwfReader none(Path(Fixture("hostile.zip")), "");
+    EXPECT_EQ(Narrow(none.GetTypeInfo()), "");
 }
 
 TEST(DwfReaderDirectory, FindsEntriesWhateverTheLetterCaseAndSeparators) {

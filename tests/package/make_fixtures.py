@@ -19,6 +19,8 @@ damaged.zip   good.txt, and entries damaged by patching the finished archive: a 
               size, compressed data cut short, data declared past the end of the file,
               an unknown compression method
 empty.zip     no entries at all
+typeinfo.zip  a name holding the package type marker before other text, then a name
+              ending with it
 """
 import os
 import random
@@ -156,10 +158,18 @@ def empty(directory):
     write_archive(os.path.join(directory, 'empty.zip'), [])
 
 
+def typeinfo(directory):
+    write_archive(os.path.join(directory, 'typeinfo.zip'), [
+        ('readme.txt', b'no marker here\n', zipfile.ZIP_DEFLATED),
+        ('EMap.TYPEINFO.bak', b'', zipfile.ZIP_DEFLATED),
+        ('ePlot.TYPEINFO', b'', zipfile.ZIP_DEFLATED),
+    ])
+
+
 def main():
     directory = sys.argv[1]
     os.makedirs(directory, exist_ok=True)
-    for make in (sample, hostile, damaged, empty):
+    for make in (sample, hostile, damaged, empty, typeinfo):
         make(directory)
     return 0
 
