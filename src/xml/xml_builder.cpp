@@ -167,7 +167,8 @@ int XmlBuildDriver::EndElement(XmlParser::Node& node) {
 int XmlBuildDriver::EndPrefixMapping(const String&) { return 0; }
 
 // The root builder for the document element, the parent's choice for any other, and a
-// plain builder that keeps nothing for elements no one expects.
+// plain builder that keeps nothing for elements no one expects, among them any top-level
+// element after the first: the first one is the document.
 BuilderRef XmlBuildDriver::BuilderFor(const NameRef& name) {
     if (stack_.empty()) {
         if (!rootStarted_ && !root_.IsNull()) {
@@ -192,7 +193,9 @@ DwfResult::Enum BuildDocument(IStream* stream, const BuilderRef& root) {
     XmlBuildDriver driver(root);
     DWFUtil::XmlParser parser(&driver);
     const DwfResult::Enum parsed = parser.Parse(stream);
-    return parsed != DwfResult::Success ? parsed : driver.Status();
+    if (parsed != DwfResult::Success) return parsed;
+    if (driver.Status() != DwfResult::Success) return driver.Status();
+    return driver.RootStarted() ? DwfResult::Success : DwfResult::Building_XML_Object_Error;
 }
 
 }  // namespace DWFXmlBuilder

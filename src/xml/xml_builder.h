@@ -161,9 +161,10 @@ private:
     DWFUtil::Map<DWFUtil::String, ChildFactory> childFactories_;
 };
 
-// Feeds parser events to builders: the root builder receives the document element, each
-// other element the builder its parent's factory makes (a plain XmlBuilder when there is
-// none), and every finished builder is handed to its parent. Namespace declarations of
+// Feeds parser events to builders: the root builder receives the document element (the
+// first top-level element; later ones are read and dropped), each other element the
+// builder its parent's factory makes (a plain XmlBuilder when there is none), and every
+// finished builder is handed to its parent. Namespace declarations of
 // an element written with ">" reach its own builder; those of an element written with
 // "/>" reach the next element that starts. The builders of open elements are kept on an
 // explicit stack, and the content of an element no factory knows is counted over, not
@@ -178,6 +179,8 @@ public:
     // Success, or the code of the first event that failed (Out_Of_Memory_Error, or a
     // code a builder threw); after a failure later events are ignored.
     DWF::DwfResult::Enum Status() const { return status_; }
+    // The root builder has received the document element.
+    bool RootStarted() const { return rootStarted_; }
 
     // Each answers 0, or E_OUTOFMEMORY (E_FAIL for another code a builder threw).
     int StartElement(DWFUtil::XmlParser::Node& node) override;
@@ -206,7 +209,8 @@ private:
 NameRef ElementName(std::string_view rawName);
 
 // Parses the stream into the root builder: the parser's result, or, when the document
-// parsed, the driver's status.
+// parsed, the driver's status, or Building_XML_Object_Error when the document has no
+// element for the root builder (it is empty, or holds only text and nameless elements).
 DWF::DwfResult::Enum BuildDocument(IStream* stream, const BuilderRef& root);
 
 }  // namespace DWFXmlBuilder

@@ -34,10 +34,6 @@ size_t RoundUp(size_t bytes) { return (bytes + Alignment - 1) / Alignment * Alig
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool IsAllSpace(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), IsSpace);
-}
-
 // Single bytes only: bytes of multi-byte UTF-8 sequences never belong to a name.
 bool IsNameStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ':' || c == '_';
@@ -133,10 +129,13 @@ bool XmlParser::Recognise() {
     if (Document().find('\0') != std::string_view::npos) return false;
     if (LookingAt("\xEF\xBB\xBF")) position_ = 3;
     while (position_ < size_) {
+        endsInStartTag_ = false;
         const bool recognised = data_[position_] == '<' ? ParseMarkup() : ParseText();
         if (!recognised) return false;
     }
-    return rootEnded_;
+    // Elements still open at the end are not reported as errors, but a document that
+    // stops right after a start tag's ">" was cut short.
+    return !endsInStartTag_;
 }
 
 bool XmlParser::ParseText() {
@@ -145,9 +144,8 @@ bool XmlParser::ParseText() {
     const size_t length =
         next != nullptr ? static_cast<const char*>(next) - begin : size_ - position_;
     position_ += length;
-    const std::string_view text(begin, length);
-    if (open_ == nullptr) return IsAllSpace(text);
-    AppendText(*open_, text);
+    // Text outside every element is dropped.
+    if (open_ != nullptr) AppendText(*open_, std::string_view(begin, length));
     return true;
 }
 
@@ -160,13 +158,13 @@ bool XmlParser::ParseMarkup() {
     return ParseStartTag();
 }
 
+// A later top-level element becomes the next sibling of the one before. A name that
+// cannot start (as in "< a/>") leaves the element nameless; the builders ignore it.
 bool XmlParser::ParseStartTag() {
-    if (rootEnded_) return false;
     Node* node = NewNode();
     node->start = static_cast<uint32_t>(position_);
     ++position_;
     node->name = ScanName();
-    if (node->name.empty()) return false;
     Link(*node);
     if (!ParseAttributes(*node)) return false;
     if (data_[position_] == '/') {
@@ -180,6 +178,7 @@ bool XmlParser::ParseStartTag() {
     DeliverPrefixMappings(*node);
     if (callback_ != nullptr) callback_->StartElement(*node);
     SkipSpace();
+    endsInStartTag_ = position_ == size_;
     open_ = node;
     lastEnded_ = nullptr;
     return true;
@@ -222,17 +221,16 @@ bool XmlParser::ParseEndTag() {
     SkipSpace();
     if (data_[position_] != '>') return false;
     ++position_;
-    if (open_ == nullptr || name.empty() || name != open_->name) return false;
+    if (open_ == nullptr || name != open_->name) return false;
     EndElement(*open_);
     return true;
 }
 
 bool XmlParser::ParseCData() {
-    if (open_ == nullptr) return false;
     const size_t begin = position_ + 9;
     const size_t end = Document().find("]]>", begin);
     if (end == std::string_view::npos) return false;
-    AppendText(*open_, Document().substr(begin, end - begin));
+    if (open_ != nullptr) AppendText(*open_, Document().substr(begin, end - begin));
     position_ = end + 3;
     return true;
 }
@@ -340,7 +338,6 @@ void XmlParser::DeliverPrefixMappings(const Node& node) {
 void XmlParser::EndElement(Node& node) {
     open_ = node.parent;
     lastEnded_ = &node;
-    rootEnded_ = open_ == nullptr;
     if (callback_ == nullptr) return;
     callback_->EndElement(node);
     for (uint32_t i = 0; i < node.attributeCount; ++i) {

@@ -70,8 +70,12 @@ public:
     // Reads the whole stream, then recognises the document and delivers the events.
     // Success; Toolkit_Usage_Error for a second call; Invalid_Argument_Error for a null
     // stream; File_Read_Error when a read fails; Out_Of_Memory_Error; and
-    // Invalid_XML_Content_Error for anything that is not one well-formed element (events
-    // delivered before the fault stay delivered). A code thrown by the callback is
+    // Invalid_XML_Content_Error for a tag or attribute value cut short, an unquoted value,
+    // an end tag that closes no open element, and a document that ends right after a
+    // start tag's ">" (events delivered before the fault stay delivered). The reading is
+    // lenient otherwise: an empty document is one, text outside every element is dropped,
+    // a later top-level element is the next sibling of the one before, and elements
+    // still open at the end receive no EndElement. A code thrown by the callback is
     // returned as the result.
     DWF::DwfResult::Enum Parse(IStream* stream);
 
@@ -119,7 +123,7 @@ private:
     size_t position_ = 0;
     Node* open_ = nullptr;
     Node* lastEnded_ = nullptr;
-    bool rootEnded_ = false;
+    bool endsInStartTag_ = false;  // nothing but white space since a start tag's ">"
 
     Chunk* chunks_ = nullptr;
     std::vector<Attribute> scratchAttributes_;

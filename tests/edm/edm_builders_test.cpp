@@ -14,11 +14,12 @@ using DWFXmlFramework::MakeRef;
 
 namespace {
 
-ObjectRef<EDMPackageData> Read(const std::string& document, size_t chunk = 7) {
+ObjectRef<EDMPackageData> Read(const std::string& document, size_t chunk = 7,
+                               DwfResult::Enum expected = DwfResult::Success) {
     TextStream stream(document, chunk);
     const auto root = MakePackageDataBuilder();
     const DwfResult::Enum result = DWFXmlBuilder::BuildDocument(&stream, root);
-    EXPECT_EQ(result, DwfResult::Success) << document.substr(0, 200);
+    EXPECT_EQ(result, expected) << document.substr(0, 200);
     return BuiltPackageData(*root);
 }
 
@@ -115,4 +116,20 @@ TEST(EDMBuilders, MissingAttributesKeepTheirInitialValuesAndOddElementsAreSkippe
     EXPECT_EQ(maker->GetOtherAttributes(0)->Get("groupLabel"), "first");
     EXPECT_EQ(maker->GetOtherAttributes(1)->Get("groupLabel"), "second");
     EXPECT_NE(Text(*read).find("<Items><Item "), std::string::npos) << Text(*read);
+}
+
+// The first top-level element is the document; a later one is read and dropped, whatever
+// it holds.
+TEST(EDMBuilders, TheFirstTopLevelElementIsThePackageData) {
+    const ObjectRef<EDMPackageData> read =
+        Read("<PackageData documentID=\"A\"/>"
+             "<PackageData documentID=\"B\"><Items><Item itemID=\"I\"/></Items></PackageData>");
+    ASSERT_FALSE(read.IsNull());
+    EXPECT_EQ(read->Get("documentID"), "A");
+    EXPECT_TRUE(read->GetItems().IsNull());
+}
+
+TEST(EDMBuilders, ADocumentWithoutAnElementBuildsNothing) {
+    for (const char* document : {"", "\n", "text", "< nameless/>"})
+        Read(document, 7, DwfResult::Building_XML_Object_Error);
 }

@@ -214,7 +214,14 @@ TEST(ManifestReading, DocumentsAcceptedRejectedAndHowTheyReadBack) {
         {"version 7.5", {{"version=\"6.0\"", "version=\"7.5\""}},
          DwfResult::Incompatable_XML_Version_Error, {}},
         {"dependencies past the last section", {{kEnd, pastLastSection + kEnd}}, rejected, {}},
-        {"a document that does not end", {{kEnd, ""}}, DwfResult::Invalid_XML_Content_Error, {}},
+        // The root's end never comes, so no manifest is made from it.
+        {"a document that does not end", {{kEnd, ""}}, rejected, {}},
+        {"a document cut in a tag", {{kEnd, "</dwf:Manif"}}, DwfResult::Invalid_XML_Content_Error,
+         {}},
+        {"a second root is read and dropped",
+         {{kEnd, kEnd + "<dwf:Manifest version=\"9.0\">" + kInterfaces + "</dwf:Manifest>"}},
+         DwfResult::Success, {}},
+        {"text after the document is dropped", {{kEnd, kEnd + "x"}}, DwfResult::Success, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,6 +233,14 @@ TEST(ManifestReading, DocumentsAcceptedRejectedAndHowTheyReadBack) {
         }
         ASSERT_FALSE(read.manifest.IsNull());
         EXPECT_EQ(WrittenText(read.manifest), Edited(kBase, c.readBack));
+    }
+}
+
+TEST(ManifestReading, ADocumentWithoutAnElementHoldsNoManifest) {
+    for (const char* document : {"", " \n", "text only", "< nameless/>"}) {
+        const Read read = ReadText(document);
+        EXPECT_EQ(read.result, DwfResult::Building_XML_Object_Error) << document;
+        EXPECT_TRUE(read.manifest.IsNull());
     }
 }
 

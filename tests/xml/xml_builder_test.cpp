@@ -275,5 +275,5 @@ TEST(XmlBuildDriver, StopsAtTheFirstFailureAndReportsIt) {
     EXPECT_EQ(Build("<List><Fails/><Item objectId=\"x\"/></List>", DwfResult::Out_Of_Memory_Error)
                   ->Contents(),
               "");
-    Build("<List><Item objectId=\"x\"/>", DwfResult::Invalid_XML_Content_Error);
+    Build("<List><Item objectId=\"x\"/><Item", DwfResult::Invalid_XML_Content_Error);
 }
