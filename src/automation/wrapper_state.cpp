@@ -200,7 +200,8 @@ DwfResult::Enum FinishCreation(WrapperState& state) {
 }
 
 ObjectRef<DWFEDM::EDMPackageData> OpenParsing(WrapperState& state, const String& path) {
-    state.reader.reset();
+    // A package that cannot be opened leaves the open one as it was; one that opens
+    // replaces it, and the old reader takes its temporary files with it.
     state.reader = std::make_unique<DWFEDM::GorvexReader>(path, String());
     const ObjectRef<DWFManifest::Manifest> manifest = state.reader->GetManifest();
     for (uint32_t i = 0; i < 3; ++i)

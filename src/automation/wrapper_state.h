@@ -51,8 +51,9 @@ struct ForeignPackage {
     static constexpr uint32_t Code = 0x80040217;
     static constexpr const char* Text = "Target_Dwf_File_Format_Not_Match_GorvexWrapper";
 };
-// Opens the package (a reader still open is destroyed first, with its temporary files),
-// checks that this component wrote it and reads its EDM tree.
+// Opens the package, checks that this component wrote it and reads its EDM tree. The
+// new reader replaces one still open (which is destroyed, with its temporary files) once
+// the package has opened; a package that cannot be opened leaves the open one in place.
 DWFUtil::ObjectRef<DWFEDM::EDMPackageData> OpenParsing(WrapperState& state, const DWFUtil::String& path);
 // A temporary copy of the entry; empty when the package has no such entry.
 DWFUtil::String ExtractFile(WrapperState& state, const DWFUtil::String& entryName);

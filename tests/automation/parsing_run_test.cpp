@@ -245,7 +245,58 @@ TEST_F(ParsingRun, MissingOrDamagedPackagesGiveAClearCode) {
     const std::string junk = path_ + "_junk.dwf";
     std::ofstream(junk, std::ios::binary) << "(DWF V06.00)" << std::string(5000, '\x5A');
     made.push_back(junk);
-    EXPECT_TRUE(FAILED(Open(junk, data)));
+    EXPECT_EQ(static_cast<uint32_t>(Open(junk, data)), 0x80040204u);
+    EXPECT_EQ(Description(), "FILE_OPEN_Error");
     EXPECT_FALSE(data);
     EXPECT_EQ(wrapper->InitParser(nullptr, nullptr), E_POINTER);
+}
+
+TEST_F(ParsingRun, TheFirstTopLevelElementOfTheEdmDocumentIsRead) {
+    struct Case {
+        const char* tag;
+        const char* document;
+        uint32_t code;
+        const char* documentID;
+    };
+    const Case cases[] = {
+        {"two", "<PackageData documentID=\"A\"/><PackageData documentID=\"B\"/>", 0, "A"},
+        {"trailing", "<PackageData documentID=\"A\"/>x", 0, "A"},
+        {"unended", "<PackageData documentID=\"A\"><Items><Item/>", 0, "A"},
+        {"empty", "", 0x80040202, nullptr},
+        {"blank", "   ", 0x80040202, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::string package = Foreign(
+            c.tag, {{"TavroEDM/EDMdata.xml", c.document}, {"manifest.xml", Manifest("TAVRO", "0.3")}});
+        if (package.empty()) GTEST_SKIP() << "no python3";
+        Ref<IEDMPackageData> data;
+        EXPECT_EQ(static_cast<uint32_t>(Open(package, data)), c.code);
+        if (c.documentID == nullptr) {
+            EXPECT_EQ(Description(), "Building_XML_Object_Error");
+            EXPECT_FALSE(data);
+            continue;
+        }
+        ASSERT_TRUE(data);
+        Text id;
+        data->get_documentID(id.Out());
+        EXPECT_EQ(id.Utf8(), c.documentID);
+    }
+}
+
+TEST_F(ParsingRun, APackageThatCannotBeOpenedLeavesTheOpenOneInPlace) {
+    const std::string package = Foreign(
+        "kept", {{"TavroEDM/a.txt", "kept file"}, {"TavroEDM/EDMdata.xml", "<PackageData />"},
+                 {"manifest.xml", Manifest("TAVRO", "0.3")}});
+    if (package.empty()) GTEST_SKIP() << "no python3";
+    Ref<IEDMPackageData> data;
+    ASSERT_EQ(Open(package, data), S_OK);
+    Ref<IEDMPackageData> none;
+    EXPECT_EQ(static_cast<uint32_t>(Open(path_ + "_absent.dwf", none)), 0x80040204u);
+    Text name(u"TavroEDM\\a.txt"), file;
+    ASSERT_EQ(wrapper->GetAttachmentFile(name.get(), file.Out()), S_OK);
+    EXPECT_EQ(FileBytes(file.Utf8()), "kept file");
+    // Opening another package replaces the reader, and its files go with it.
+    ASSERT_EQ(Open(package, data), S_OK);
+    EXPECT_FALSE(Exists(file.Utf8()));
 }
