@@ -134,6 +134,22 @@ TEST_F(CreationRun, PackageHoldsInitialPageStoredFilesEdmSectionAndManifestInOrd
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
+// No package can be made in a temporary directory that does not exist: the caller gets
+// the code and neither a path nor a data object.
+TEST_F(CreationRun, AFailedInitCreatorHandsOutNothing) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string kept = saved != nullptr ? saved : "";
+    setenv("TMPDIR", (path_ + "_no_such_directory").c_str(), 1);
+    Text path(u"untouched");
+    BSTR given = path.get();
+    Ref<IEDMPackageData> data;
+    const HRESULT hr = wrapper->InitCreator(&given, data.Out());
+    if (saved != nullptr) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
+    EXPECT_EQ(static_cast<uint32_t>(hr), 0x8004020Fu);  // ZipLib_Error
+    EXPECT_EQ(given, nullptr);
+    EXPECT_FALSE(data);
+}
+
 TEST_F(CreationRun, SecondInitCreatorDropsTheFirstPackageUnfinished) {
     Ref<IEDMPackageData> first, second;
     const std::string abandoned = Start(first);

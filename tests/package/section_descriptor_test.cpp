@@ -69,6 +69,9 @@ TEST(FileResourceHandler, TitleAndExtensionFromTheLastSeparator) {
         {"docs/old\\mixed.v2/notes", "notes", ""},
         {"report.txt", "report.txt", "txt"},
         {"trailing.", "trailing.", ""},
+        // Every character stays, whatever a code page could hold.
+        {"/tmp/Zeichnungen/Ma\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80.pdf",
+         "Ma\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80.pdf", "pdf"},
     };
     for (const Case& c : cases) {
         FileResourceHandler handler(String(c.path), String("r"), String("m"));

@@ -48,6 +48,7 @@ TEST(UnescapeXml, ReferencesAndEntities) {
         {"&#xD83D;&#xDE00;", u"\U0001F600"},  // older files: one reference per unit
         {"&#1114112;", u"&#1114112;"},        // beyond Unicode: kept as written
         {"&#x110000;z", u"&#x110000;z"},
+        {"&#x110041;", u"&#x110041;"},        // never the character its low bits would give
         {"ab&#0;cd", u"ab"},          // a reference to 0 ends the text
         {"&#38;lt;", u"&lt;"},        // decoded once only
         {"&#x;", u""},                // "x" alone is read as a decimal number: 0
