@@ -1,10 +1,10 @@
 // The bytes as an XML document: built into an EDM tree and written back out, and read
 // as manifest.xml.
-#include "edm/edm_builders.h"
+#include "edm/edm_document.h"
 #include "manifest/manifest_builders.h"
 #include "util/dwf_result.h"
 #include "util/stream_base.h"
-#include "xml/xml_builder.h"
+#include "xml/xml_parser.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -35,10 +35,11 @@ private:
 void BuildPackageData(const uint8_t* data, size_t size) {
     IStream* stream = new MemoryStream(data, size);
     try {
-        const DWFXmlBuilder::BuilderRef root = DWFEDM::MakePackageDataBuilder();
-        DWFXmlBuilder::BuildDocument(stream, root);
-        const DWFUtil::ObjectRef<DWFEDM::EDMPackageData> tree = DWFEDM::BuiltPackageData(*root);
-        if (tree) tree->ToXmlString();
+        DWFEDM::EDMDocumentReader reader;
+        DWFUtil::XmlParser parser(&reader);
+        parser.Parse(stream);
+        const DWFUtil::ObjectRef<DWFEDM::EDMPackageData> tree = reader.Result();
+        if (tree) DWFEDM::ElementText(*tree);
     } catch (DWF::DwfResult::Enum) {
     }
     stream->Release();

@@ -5,9 +5,11 @@ namespace DWFAutomation {
 
 #define PLINTARY_DEFINE_PROP(Class, name, rule, b, result)                         \
     HRESULT Class::get_##name(BSTR* result) {                                      \
-        return GetText(#name, PropertyRule::rule, result);                         \
+        return GetText(ModelType::name, PropertyRule::rule, result);               \
     }                                                                              \
-    HRESULT Class::put_##name(BSTR value) { return PutText(#name, PropertyRule::rule, value); }
+    HRESULT Class::put_##name(BSTR value) {                                        \
+        return PutText(ModelType::name, PropertyRule::rule, value);                \
+    }
 #define PLINTARY_DEFINE_ADD(Class, name, Child, list, result)                      \
     HRESULT Class::name(Child** result) {                                          \
         return NewChild(result, [](ModelType& model, const auto& child) {          \

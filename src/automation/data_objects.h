@@ -1,17 +1,20 @@
 // The thirteen data objects. Each fronts one object of the EDM model: its properties read
-// and write the model's attributes of the same names, its other members create, count and
-// fetch the model's children, each child again as a new data object. They hold no data of
-// their own, so two data objects fronting one model object see the same values.
+// and write the model's attributes of the same names (by the attributes' indices, so a
+// property without attribute does not compile), its other members create, count and fetch
+// the model's children, each child again as a new data object. They hold no data of their
+// own, so two data objects fronting one model object see the same values. A child is made
+// in its parent's store.
 #pragma once
 
 #include "automation/automation_object.h"
+#include "automation/boundary_text.h"
 #include "automation/error_report.h"
 #include "automation/normalisation.h"
 #include "edm/edm_model.h"
 #include "util/ref_count.h"
-#include "xml/make_ref.h"
 
 #include <new>
+#include <string>
 
 namespace DWFAutomation {
 
@@ -34,39 +37,42 @@ public:
     using ModelType = Model;
 
     // A data object with a new model object of its own, in its initial state.
-    DataObject() : model_(DWFXmlFramework::MakeRef<Model>()) {}
+    DataObject() : model_(DWFEDM::NewElement<Model>()) {}
     // A data object fronting an existing model object.
     explicit DataObject(const DWFUtil::ObjectRef<Model>& model) : model_(model) {}
 
     const DWFUtil::ObjectRef<Model>& ModelObject() const { return model_; }
 
 protected:
-    HRESULT GetText(const char* attribute, PropertyRule rule, BSTR* result) {
+    HRESULT GetText(uint32_t attribute, PropertyRule rule, BSTR* result) {
         if (result == nullptr) return E_POINTER;
         *result = nullptr;
         return Guarded(this->Info(), [&] {
-            *result = ReadValue(rule, model_->Get(attribute)).ToBSTR();
+            *result = BstrOfUtf8(ReadValue(rule, model_->Value(attribute)));
             return *result == nullptr ? E_OUTOFMEMORY : S_OK;
         });
     }
 
-    HRESULT PutText(const char* attribute, PropertyRule rule, BSTR value) {
+    HRESULT PutText(uint32_t attribute, PropertyRule rule, BSTR value) {
         return Guarded(this->Info(), [&] {
-            const DWFUtil::String text(value, 0, SysStringLen(value));
-            model_->Set(attribute, StoredValue(rule, text));
+            thread_local std::string written;
+            thread_local std::string scratch;
+            Utf8OfBstr(value, written);
+            model_->SetValue(attribute, StoredValue(rule, written, scratch));
             return S_OK;
         });
     }
 
-    // Makes a new child data object, hands it out and lets install put its model object
-    // into the tree.
+    // Makes a new child data object, whose model object is made beside this one's, hands
+    // it out and lets install put its model object into the tree.
     template <class ChildInterface, class Install>
     HRESULT NewChild(ChildInterface** result, Install install) {
         if (result == nullptr) return E_POINTER;
         *result = nullptr;
         using Child = typename ImplementationOf<ChildInterface>::type;
         return Guarded(this->Info(), [&] {
-            Child* child = new (std::nothrow) Child();
+            Child* child = new (std::nothrow)
+                Child(DWFEDM::NewElementBeside<typename Child::ModelType>(*model_));
             if (child == nullptr) return E_OUTOFMEMORY;
             child->AddRef();
             *result = child;

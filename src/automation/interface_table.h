@@ -8,22 +8,17 @@
 // kind is DATA for a data object fronting the EDM model class Model, WRAPPER for the
 // entry object (whose Model is unused).
 //
-// PLINTARY_MEMBERS_<Interface>(M) lists an interface's members in DISPID (and slot) order:
-//   M(X, kind, DISPID, name, a, b, result name)
-// with these kinds:
-//   PROP   a read/write text property bound to the model attribute of the same name;
-//          a is its rule (Plain, UniqueId or a normalisation table), b is unused (_)
-//   ADD    appends a new child: a is the child interface, b the model list (Add<b>)
-//   SET    installs a new single child: a is the child interface, b the model child (Set<b>)
-//   GET    the single child b, or none: a is the child interface
-//   GETAT  the child b at a 1-based index, or none: a is the child interface
-//   COUNT  the number of children in list b; a is unused (_)
-//   and the wrapper's own operations, each with its signature in its kind:
+// PLINTARY_MEMBERS_<Interface>(M, X) lists an interface's members in DISPID (and slot)
+// order: M(X, kind, DISPID, name, a, b, result name). The data interfaces' members are
+// described with the EDM tree (edm/edm_description.h, which gives their kinds); the
+// wrapper's own operations have their signature in their kind:
 //   OUT_TEXT_RESULT_DATA  (out text a, result data object)
 //   TEXT_RESULT_TEXT      (text a, result text)
 //   TEXT_RESULT_DATA      (text a, result data object)
 //   NO_ARGUMENTS          ()
 #pragma once
+
+#include "edm/edm_description.h"
 
 #define PLINTARY_LIBRARY_NAME "PlintaryLib"
 #define PLINTARY_LIBRARY_LIBID "{939610CD-83DC-444C-AF4B-25EBBB4819E5}"
@@ -87,152 +82,22 @@
     M(X, NO_ARGUMENTS, 5, FinishParser, _, _, _)                                                \
     M(X, TEXT_RESULT_TEXT, 6, GetAttachmentFile, herfName, _, materializeFile)
 
-#define PLINTARY_MEMBERS_IEDMPackageData(M, X)                                                   \
-    M(X, SET, 1, SetEDMItems, IEDMItems, Items, itemsRef)                                        \
-    M(X, ADD, 2, AddEDMOtherAttributes, IEDMOtherAttributes, OtherAttributes,                    \
-      itemsRefotherAttributesRef)                                                             \
-    M(X, SET, 3, SetEDMAttachments, IEDMAttachments, Attachments, attachmentsRef)                \
-    M(X, PROP, 4, documentID, Plain, _, pVal)                                                    \
-    M(X, PROP, 5, documentCreateDate, Plain, _, pVal)                                            \
-    M(X, PROP, 6, documentModificationDate, Plain, _, pVal)                                      \
-    M(X, PROP, 7, originatorByName, Plain, _, pVal)                                              \
-    M(X, PROP, 8, originatedByID, Plain, _, pVal)                                                \
-    M(X, PROP, 9, description, Plain, _, pVal)                                                   \
-    M(X, GET, 10, GetEDMItems, IEDMItems, Items, items)                                          \
-    M(X, GET, 11, GetEDMAttachments, IEDMAttachments, Attachments, attachments)                  \
-    M(X, GETAT, 12, GetEDMOtherAttributes, IEDMOtherAttributes, OtherAttributes, otherAttributes) \
-    M(X, COUNT, 13, GetEDMOtherAttributesCount, _, OtherAttributes, otherAttributesCount)
-
-#define PLINTARY_MEMBERS_IEDMItems(M, X)                        \
-    M(X, ADD, 1, AddEDMItem, IEDMItem, Item, item)              \
-    M(X, COUNT, 2, GetEDMItemCount, _, Item, itemCount)         \
-    M(X, GETAT, 3, GetEDMItem, IEDMItem, Item, item)
-
-#define PLINTARY_MEMBERS_IEDMItem(M, X)                                                          \
-    M(X, PROP, 1, itemID, Plain, _, pVal)                                                        \
-    M(X, PROP, 2, itemUniqueID, UniqueId, _, pVal)                                               \
-    M(X, PROP, 3, globalLifeCyclePhase, LifeCyclePhase, _, pVal)                                 \
-    M(X, PROP, 4, globalLifeCyclePhaseOtherDescription, Plain, _, pVal)                          \
-    M(X, PROP, 5, globalProductType, Plain, _, pVal)                                             \
-    M(X, PROP, 6, itemClassification, Plain, _, pVal)                                            \
-    M(X, PROP, 7, revisionID, Plain, _, pVal)                                                    \
-    M(X, PROP, 8, category, Plain, _, pVal)                                                      \
-    M(X, PROP, 9, globalUnitOfMeasure, Plain, _, pVal)                                           \
-    M(X, PROP, 10, globalAccuracy, Plain, _, pVal)                                               \
-    M(X, PROP, 11, globalMinQuantity, Plain, _, pVal)                                            \
-    M(X, PROP, 12, makeBuy, MakeBuy, _, pVal)                                                    \
-    M(X, PROP, 13, makeBuyOtherDescription, Plain, _, pVal)                                      \
-    M(X, PROP, 14, revisionReleasedDate, Plain, _, pVal)                                         \
-    M(X, PROP, 15, ownerName, Plain, _, pVal)                                                    \
-    M(X, PROP, 16, ownerContactID, Plain, _, pVal)                                               \
-    M(X, PROP, 17, isTopLevel, Plain, _, pVal)                                                   \
-    M(X, PROP, 18, description, Plain, _, pVal)                                                  \
-    M(X, ADD, 19, AddEDMOtherAttributes, IEDMOtherAttributes, OtherAttributes, otherAttributs)   \
-    M(X, SET, 20, SetEDMAttachments, IEDMAttachments, Attachments, attachmentsRef)               \
-    M(X, SET, 21, SetEDMBillOfMaterial, IEDMBillOfMaterial, BillOfMaterial, bomRef)              \
-    M(X, SET, 22, SetEDMApprovedManufacturerList, IEDMApprovedManufacturerList,                  \
-      ApprovedManufacturerList, approvedManufacturerListRef)                                  \
-    M(X, SET, 23, SetEDMAlternateIdentifiers, IEDMAlternateIdentifiers, AlternateIdentifiers,    \
-      alternateIdentifiersRef)                                                                \
-    M(X, COUNT, 24, GetEDMOtherAttributesCount, _, OtherAttributes, otherAttributesCount)        \
-    M(X, GETAT, 25, GetEDMOtherAttributes, IEDMOtherAttributes, OtherAttributes, otherAttributes) \
-    M(X, GET, 26, GetEDMAlternateIdentifiers, IEDMAlternateIdentifiers, AlternateIdentifiers,    \
-      alternateIdentifiers)                                                                   \
-    M(X, GET, 27, GetEDMApprovedManufacturerList, IEDMApprovedManufacturerList,                  \
-      ApprovedManufacturerList, approvedManufacturerList)                                     \
-    M(X, GET, 28, GetEDMAttachments, IEDMAttachments, Attachments, attachments)                  \
-    M(X, GET, 29, GetEDMBillOfMaterial, IEDMBillOfMaterial, BillOfMaterial, billOfMaterial)
-
-#define PLINTARY_MEMBERS_IEDMOtherAttributes(M, X)                                         \
-    M(X, ADD, 1, AddEDMOtherAttribute, IEDMOtherAttribute, OtherAttribute, OtherAttributeRef) \
-    M(X, PROP, 2, groupLabel, Plain, _, pVal)                                              \
-    M(X, COUNT, 3, GetEDMOtherAttributeCount, _, OtherAttribute, otherAttributeCount)      \
-    M(X, GETAT, 4, GetEDMOtherAttribute, IEDMOtherAttribute, OtherAttribute, otherAttribute)
-
-#define PLINTARY_MEMBERS_IEDMOtherAttribute(M, X)            \
-    M(X, PROP, 1, name, Plain, _, pVal)                      \
-    M(X, PROP, 2, value, Plain, _, pVal)                     \
-    M(X, PROP, 3, units, Plain, _, pVal)                     \
-    M(X, PROP, 4, dataType, DataType, _, pVal)               \
-    M(X, PROP, 5, dataTypeOtherDescription, Plain, _, pVal)  \
-    M(X, PROP, 6, description, Plain, _, pVal)
-
-#define PLINTARY_MEMBERS_IEDMAttachments(M, X)                                \
-    M(X, ADD, 1, AddEDMAttachment, IEDMAttachment, Attachment, attachmentRef) \
-    M(X, GETAT, 2, GetEDMAttachment, IEDMAttachment, Attachment, attachment)  \
-    M(X, COUNT, 3, GetEDMAttachmentCount, _, Attachment, attachmentCount)
-
-#define PLINTARY_MEMBERS_IEDMAttachment(M, X)                                                    \
-    M(X, ADD, 1, AddEDMOtherAttributes, IEDMOtherAttributes, OtherAttributes, otherAttributes)   \
-    M(X, PROP, 2, fileName, Plain, _, pVal)                                                      \
-    M(X, PROP, 3, universalResourceID, Plain, _, pVal)                                           \
-    M(X, PROP, 4, fileID, Plain, _, pVal)                                                        \
-    M(X, PROP, 5, versionID, Plain, _, pVal)                                                     \
-    M(X, PROP, 6, fileSize, Plain, _, pVal)                                                      \
-    M(X, PROP, 7, checkSum, Plain, _, pVal)                                                      \
-    M(X, PROP, 8, isFileInPackage, Plain, _, pVal)                                               \
-    M(X, PROP, 9, description, Plain, _, pVal)                                                   \
-    M(X, PROP, 10, globalMimeType, Plain, _, pVal)                                               \
-    M(X, PROP, 11, attachmentCreateDate, Plain, _, pVal)                                         \
-    M(X, PROP, 12, attachmentModificationDate, Plain, _, pVal)                                   \
-    M(X, COUNT, 13, GetEDMOtherAttributesCount, _, OtherAttributes, otherAttributesCount)        \
-    M(X, GETAT, 14, GetEDMOtherAttributes, IEDMOtherAttributes, OtherAttributes, otherAttributes)
-
-#define PLINTARY_MEMBERS_IEDMBillOfMaterial(M, X)                                             \
-    M(X, ADD, 1, AddEDMBillOfMaterialItem, IEDMBillOfMaterialItem, BillOfMaterialItem,        \
-      billOfMaterialItem)                                                                  \
-    M(X, GETAT, 2, GetEDMBillOfMaterialItem, IEDMBillOfMaterialItem, BillOfMaterialItem,      \
-      billOfMaterialItem)                                                                  \
-    M(X, COUNT, 3, GetEDMBillOfMaterialItemCount, _, BillOfMaterialItem, billOfMaterialItemCount)
-
-#define PLINTARY_MEMBERS_IEDMBillOfMaterialItem(M, X)                                            \
-    M(X, ADD, 1, AddEDMOtherAttributes, IEDMOtherAttributes, OtherAttributes, otherAttributes)   \
-    M(X, SET, 2, SetEDMAttachments, IEDMAttachments, Attachments, attachments)                   \
-    M(X, PROP, 3, billOfMaterialItemID, Plain, _, pVal)                                          \
-    M(X, PROP, 4, billOfMaterialItemUniqueID, UniqueId, _, pVal)                                 \
-    M(X, PROP, 5, billOfMaterialType, BillOfMaterialType, _, pVal)                               \
-    M(X, PROP, 6, billOfMaterialTypeOtherDescription, Plain, _, pVal)                            \
-    M(X, PROP, 7, revisionID, Plain, _, pVal)                                                    \
-    M(X, PROP, 8, itemQuantity, Plain, _, pVal)                                                  \
-    M(X, PROP, 9, billOfMaterialUnitOfMeasure, Plain, _, pVal)                                   \
-    M(X, PROP, 10, description, Plain, _, pVal)                                                  \
-    M(X, PROP, 11, notes, Plain, _, pVal)                                                        \
-    M(X, GET, 12, GetEDMAttachments, IEDMAttachments, Attachments, attachments)                  \
-    M(X, COUNT, 13, GetEDMOtherAttributesCount, _, OtherAttributes, otherAttributesCount)        \
-    M(X, GETAT, 14, GetEDMOtherAttributes, IEDMOtherAttributes, OtherAttributes, otherAttributes)
-
-#define PLINTARY_MEMBERS_IEDMApprovedManufacturerList(M, X)                                      \
-    M(X, ADD, 1, AddEDMApprovedManufacturerListItem, IEDMApprovedManufacturerListItem,           \
-      ApprovedManufacturerListItem, approvedManufacturerListItem)                             \
-    M(X, GETAT, 2, GetEDMApprovedManufacturerListItem, IEDMApprovedManufacturerListItem,         \
-      ApprovedManufacturerListItem, approvedManufacturerListItem)                             \
-    M(X, COUNT, 3, GetEDMApprovedManufacturerListItemCount, _, ApprovedManufacturerListItem,     \
-      approvedManufacturerListItemCount)
-
-#define PLINTARY_MEMBERS_IEDMApprovedManufacturerListItem(M, X)                                  \
-    M(X, ADD, 1, AddEDMOtherAttributes, IEDMOtherAttributes, OtherAttributes, otherAttributes)   \
-    M(X, SET, 2, SetEDMAlternateIdentifiers, IEDMAlternateIdentifiers, AlternateIdentifiers,     \
-      alternateIdentifiers)                                                                   \
-    M(X, PROP, 3, manufacturerPartID, Plain, _, pVal)                                            \
-    M(X, PROP, 4, manufacturerPartUniqueID, Plain, _, pVal)                                      \
-    M(X, PROP, 5, manufacturerContactID, Plain, _, pVal)                                         \
-    M(X, PROP, 6, globalManufacturerPartStatusCode, PartStatus, _, pVal)                         \
-    M(X, PROP, 7, globalManufacturerPartStatusCodeOther, Plain, _, pVal)                         \
-    M(X, PROP, 8, globalPreferredStatusCode, Plain, _, pVal)                                     \
-    M(X, PROP, 9, description, Plain, _, pVal)                                                   \
-    M(X, PROP, 10, manufacturedBy, Plain, _, pVal)                                               \
-    M(X, COUNT, 11, GetEDMOtherAttributesCount, _, OtherAttributes, otherAttributesCount)        \
-    M(X, GETAT, 12, GetEDMOtherAttributes, IEDMOtherAttributes, OtherAttributes, otherAttributes) \
-    M(X, GET, 13, GetEDMAlternateIdentifiers, IEDMAlternateIdentifiers, AlternateIdentifiers,    \
-      alternateIdentifiers)
-
-#define PLINTARY_MEMBERS_IEDMAlternateIdentifiers(M, X)                                         \
-    M(X, ADD, 1, AddEDMAlternateIdentifier, IEDMAlternateIdentifier, AlternateIdentifier,       \
-      alternateIdentifierRef)                                                                \
-    M(X, COUNT, 2, GetEDMAlternateIdentifierCount, _, AlternateIdentifier, alternateIdentifierCount) \
-    M(X, GETAT, 3, GetEDMAlternateIdentifier, IEDMAlternateIdentifier, AlternateIdentifier,     \
-      alternateIdentifier)
-
-#define PLINTARY_MEMBERS_IEDMAlternateIdentifier(M, X)        \
-    M(X, PROP, 1, alternateIdentifierNumber, Plain, _, pVal)  \
-    M(X, PROP, 2, description, Plain, _, pVal)
+// The data interfaces' members are part of the description of the EDM tree.
+#define PLINTARY_MEMBERS_IEDMPackageData(M, X) PLINTARY_EDM_MEMBERS_EDMPackageData(M, X)
+#define PLINTARY_MEMBERS_IEDMItems(M, X) PLINTARY_EDM_MEMBERS_EDMItems(M, X)
+#define PLINTARY_MEMBERS_IEDMItem(M, X) PLINTARY_EDM_MEMBERS_EDMItem(M, X)
+#define PLINTARY_MEMBERS_IEDMOtherAttributes(M, X) PLINTARY_EDM_MEMBERS_EDMOtherAttributes(M, X)
+#define PLINTARY_MEMBERS_IEDMOtherAttribute(M, X) PLINTARY_EDM_MEMBERS_EDMOtherAttribute(M, X)
+#define PLINTARY_MEMBERS_IEDMAttachments(M, X) PLINTARY_EDM_MEMBERS_EDMAttachments(M, X)
+#define PLINTARY_MEMBERS_IEDMAttachment(M, X) PLINTARY_EDM_MEMBERS_EDMAttachment(M, X)
+#define PLINTARY_MEMBERS_IEDMBillOfMaterial(M, X) PLINTARY_EDM_MEMBERS_EDMBillOfMaterial(M, X)
+#define PLINTARY_MEMBERS_IEDMBillOfMaterialItem(M, X) \
+    PLINTARY_EDM_MEMBERS_EDMBillOfMaterialItem(M, X)
+#define PLINTARY_MEMBERS_IEDMApprovedManufacturerList(M, X) \
+    PLINTARY_EDM_MEMBERS_EDMApprovedManufacturerList(M, X)
+#define PLINTARY_MEMBERS_IEDMApprovedManufacturerListItem(M, X) \
+    PLINTARY_EDM_MEMBERS_EDMApprovedManufacturerListItem(M, X)
+#define PLINTARY_MEMBERS_IEDMAlternateIdentifiers(M, X) \
+    PLINTARY_EDM_MEMBERS_EDMAlternateIdentifiers(M, X)
+#define PLINTARY_MEMBERS_IEDMAlternateIdentifier(M, X) \
+    PLINTARY_EDM_MEMBERS_EDMAlternateIdentifier(M, X)

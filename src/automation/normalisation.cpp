@@ -5,8 +5,6 @@
 
 namespace DWFAutomation {
 
-using DWFUtil::String;
-
 namespace {
 
 struct Choice {
@@ -91,18 +89,20 @@ bool MatchesKey(std::string_view text, std::string_view key) {
 
 }  // namespace
 
-String StoredValue(PropertyRule rule, const String& written) {
+std::string_view StoredValue(PropertyRule rule, std::string_view written, std::string& scratch) {
     if (rule == PropertyRule::Plain) return written;
-    if (rule == PropertyRule::UniqueId) return String("_") + written;
-    const std::string_view text = written.NarrowView();
+    if (rule == PropertyRule::UniqueId) {
+        scratch.assign("_");
+        scratch.append(written);
+        return scratch;
+    }
     for (const Choice* choice = ChoicesFor(rule); choice->key != nullptr; ++choice)
-        if (MatchesKey(text, choice->key)) return String(choice->stored);
-    return String("Other");
+        if (MatchesKey(written, choice->key)) return choice->stored;
+    return "Other";
 }
 
-String ReadValue(PropertyRule rule, const String& stored) {
-    if (rule == PropertyRule::UniqueId && stored.NarrowView().substr(0, 1) == "_")
-        return stored.Substring(1);
+std::string_view ReadValue(PropertyRule rule, std::string_view stored) {
+    if (rule == PropertyRule::UniqueId && !stored.empty() && stored[0] == '_') return stored.substr(1);
     return stored;
 }
 

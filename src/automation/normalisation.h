@@ -3,7 +3,8 @@
 // underscore in the document.
 #pragma once
 
-#include "util/string.h"
+#include <string>
+#include <string_view>
 
 namespace DWFAutomation {
 
@@ -17,9 +18,10 @@ enum class PropertyRule {
     DataType,
 };
 
-// The value to store for a text written to a property with this rule.
-DWFUtil::String StoredValue(PropertyRule rule, const DWFUtil::String& written);
-// The text a client reads for a stored value.
-DWFUtil::String ReadValue(PropertyRule rule, const DWFUtil::String& stored);
+// The value to store for a text written to a property with this rule: the text itself,
+// one of the rule's values, or the text behind an underscore, made in scratch.
+std::string_view StoredValue(PropertyRule rule, std::string_view written, std::string& scratch);
+// The text a client reads for a stored value: a part of it.
+std::string_view ReadValue(PropertyRule rule, std::string_view stored);
 
 }  // namespace DWFAutomation

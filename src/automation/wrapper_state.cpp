@@ -158,7 +158,7 @@ WrapperState& TheWrapperState() {
     return *state;
 }
 
-String OpenCreation(WrapperState& state, const ObjectRef<DWFXmlObjects::XmlObject>& data) {
+String OpenCreation(WrapperState& state, const ObjectRef<DWFEDM::EDMPackageData>& data) {
     DropCreation(state);
     state.outputPath = NewPackagePath();
     state.manager = std::make_unique<DWFEDM::EDMSectionManager>(

@@ -39,7 +39,7 @@ WrapperState& TheWrapperState();
 // Opens a new package in the temporary directory and answers its path; a run still open
 // is dropped first, its package left as far as it got.
 DWFUtil::String OpenCreation(WrapperState& state,
-                             const DWFUtil::ObjectRef<DWFXmlObjects::XmlObject>& data);
+                             const DWFUtil::ObjectRef<DWFEDM::EDMPackageData>& data);
 // Stores a file in the EDM section and answers its entry name.
 DWFUtil::String StoreFile(WrapperState& state, const DWFUtil::String& path);
 // Writes the EDM section and the manifest and closes the package.

@@ -1,210 +1,63 @@
 // The EDM data model: the thirteen element classes of the EDM document, rooted at
-// EDMPackageData. Attributes are reached by their XML names (EDMObject::Attribute, Get,
-// Set) or enumerated in declaration order (AttributeCount, AttributeAt); every attribute
-// carries its initial value from construction on. Lists keep insertion order; add and set
-// operations refuse null handles with Invalid_Argument_Error. Child indices are 0-based.
+// EDMPackageData, expanded from the description in edm_description.h. Each class adds to
+// EDMElement its attribute indices (EDMItem::itemID ...), fixed at compile time, and typed
+// accessors for its children: Add<Name>, Get<Name>Count and Get<Name>(0-based index) for
+// its list, Set<Name> and Get<Name> for each single child. Add and set operations refuse
+// null handles with Invalid_Argument_Error; a fetch past the end gives a null handle.
+//
+//     ObjectRef<EDMPackageData> data = NewElement<EDMPackageData>();
+//     ObjectRef<EDMItems> items = NewElementBeside<EDMItems>(*data);
+//     data->SetItems(items);
+//     data->SetValue(EDMPackageData::documentID, "D-1");
 #pragma once
 
-#include "edm/edm_object.h"
+#include "edm/edm_element.h"
 
 namespace DWFEDM {
 
-class EDMAlternateIdentifier : public EDMObject {
-public:
-    EDMAlternateIdentifier();
-};
-
-class EDMAlternateIdentifiers : public EDMObject {
-public:
-    EDMAlternateIdentifiers();
-
-    DWF::DwfResult::Enum AddAlternateIdentifier(
-        const DWFUtil::ObjectRef<EDMAlternateIdentifier>& child) {
-        return AddListChild(child);
+#define PLINTARY_EDM_ATTRIBUTE_INDEX(name, initial, validity, position) name,
+#define PLINTARY_EDM_NO_SLOT(Child, Name, key)
+#define PLINTARY_EDM_SLOT(Child, Name, key) Name##Slot,
+#define PLINTARY_EDM_LIST_ACCESS(Child, Name, key)                                           \
+    DWF::DwfResult::Enum Add##Name(const DWFUtil::ObjectRef<Child>& child) {                 \
+        return Append(child.Object());                                                       \
+    }                                                                                        \
+    uint32_t Get##Name##Count() const { return ListCount(); }                                \
+    DWFUtil::ObjectRef<Child> Get##Name(uint32_t index) const {                              \
+        return static_cast<Child*>(ListAt(index));                                           \
     }
-    uint32_t GetAlternateIdentifierCount() const { return ListCount(); }
-    DWFUtil::ObjectRef<EDMAlternateIdentifier> GetAlternateIdentifier(uint32_t index) const {
-        return ListChild<EDMAlternateIdentifier>(index);
-    }
-};
-
-class EDMOtherAttribute : public EDMObject {
-public:
-    EDMOtherAttribute();
-};
-
-class EDMOtherAttributes : public EDMObject {
-public:
-    EDMOtherAttributes();
-
-    DWF::DwfResult::Enum AddOtherAttribute(const DWFUtil::ObjectRef<EDMOtherAttribute>& child) {
-        return AddListChild(child);
-    }
-    uint32_t GetOtherAttributeCount() const { return ListCount(); }
-    DWFUtil::ObjectRef<EDMOtherAttribute> GetOtherAttribute(uint32_t index) const {
-        return ListChild<EDMOtherAttribute>(index);
-    }
-};
-
-// The classes whose one list holds groups of other attributes.
-class EDMObjectWithOtherAttributes : public EDMObject {
-public:
-    DWF::DwfResult::Enum AddOtherAttributes(const DWFUtil::ObjectRef<EDMOtherAttributes>& child) {
-        return AddListChild(child);
-    }
-    uint32_t GetOtherAttributesCount() const { return ListCount(); }
-    DWFUtil::ObjectRef<EDMOtherAttributes> GetOtherAttributes(uint32_t index) const {
-        return ListChild<EDMOtherAttributes>(index);
+#define PLINTARY_EDM_SINGLE_ACCESS(Child, Name, key)                                         \
+    DWF::DwfResult::Enum Set##Name(const DWFUtil::ObjectRef<Child>& child) {                 \
+        return SetSingle(Name##Slot, child.Object());                                        \
+    }                                                                                        \
+    DWFUtil::ObjectRef<Child> Get##Name() const {                                            \
+        return static_cast<Child*>(SingleAt(Name##Slot));                                    \
     }
 
-protected:
-    using EDMObject::EDMObject;
-};
-
-class EDMAttachment : public EDMObjectWithOtherAttributes {
-public:
-    EDMAttachment();
-};
-
-class EDMAttachments : public EDMObject {
-public:
-    EDMAttachments();
-
-    DWF::DwfResult::Enum AddAttachment(const DWFUtil::ObjectRef<EDMAttachment>& child) {
-        return AddListChild(child);
-    }
-    uint32_t GetAttachmentCount() const { return ListCount(); }
-    DWFUtil::ObjectRef<EDMAttachment> GetAttachment(uint32_t index) const {
-        return ListChild<EDMAttachment>(index);
-    }
-};
-
-class EDMApprovedManufacturerListItem : public EDMObjectWithOtherAttributes {
-public:
-    EDMApprovedManufacturerListItem();
-
-    DWF::DwfResult::Enum SetAlternateIdentifiers(
-        const DWFUtil::ObjectRef<EDMAlternateIdentifiers>& child) {
-        return SetSingleChild(0, child);
-    }
-    DWFUtil::ObjectRef<EDMAlternateIdentifiers> GetAlternateIdentifiers() const {
-        return SingleChild<EDMAlternateIdentifiers>(0);
-    }
-};
-
-class EDMApprovedManufacturerList : public EDMObject {
-public:
-    EDMApprovedManufacturerList();
-
-    DWF::DwfResult::Enum AddApprovedManufacturerListItem(
-        const DWFUtil::ObjectRef<EDMApprovedManufacturerListItem>& child) {
-        return AddListChild(child);
-    }
-    uint32_t GetApprovedManufacturerListItemCount() const { return ListCount(); }
-    DWFUtil::ObjectRef<EDMApprovedManufacturerListItem> GetApprovedManufacturerListItem(
-        uint32_t index) const {
-        return ListChild<EDMApprovedManufacturerListItem>(index);
-    }
-};
-
-class EDMBillOfMaterialItem : public EDMObjectWithOtherAttributes {
-public:
-    EDMBillOfMaterialItem();
-
-    DWF::DwfResult::Enum SetAttachments(const DWFUtil::ObjectRef<EDMAttachments>& child) {
-        return SetSingleChild(0, child);
-    }
-    DWFUtil::ObjectRef<EDMAttachments> GetAttachments() const {
-        return SingleChild<EDMAttachments>(0);
-    }
-};
-
-class EDMBillOfMaterial : public EDMObject {
-public:
-    EDMBillOfMaterial();
-
-    DWF::DwfResult::Enum AddBillOfMaterialItem(
-        const DWFUtil::ObjectRef<EDMBillOfMaterialItem>& child) {
-        return AddListChild(child);
-    }
-    uint32_t GetBillOfMaterialItemCount() const { return ListCount(); }
-    DWFUtil::ObjectRef<EDMBillOfMaterialItem> GetBillOfMaterialItem(uint32_t index) const {
-        return ListChild<EDMBillOfMaterialItem>(index);
-    }
-};
-
-class EDMItem : public EDMObjectWithOtherAttributes {
-public:
-    EDMItem();
-
-    DWF::DwfResult::Enum SetBillOfMaterial(const DWFUtil::ObjectRef<EDMBillOfMaterial>& child) {
-        return SetSingleChild(BillOfMaterialSlot, child);
-    }
-    DWF::DwfResult::Enum SetAlternateIdentifiers(
-        const DWFUtil::ObjectRef<EDMAlternateIdentifiers>& child) {
-        return SetSingleChild(AlternateIdentifiersSlot, child);
-    }
-    DWF::DwfResult::Enum SetApprovedManufacturerList(
-        const DWFUtil::ObjectRef<EDMApprovedManufacturerList>& child) {
-        return SetSingleChild(ApprovedManufacturerListSlot, child);
-    }
-    DWF::DwfResult::Enum SetAttachments(const DWFUtil::ObjectRef<EDMAttachments>& child) {
-        return SetSingleChild(AttachmentsSlot, child);
-    }
-
-    DWFUtil::ObjectRef<EDMBillOfMaterial> GetBillOfMaterial() const {
-        return SingleChild<EDMBillOfMaterial>(BillOfMaterialSlot);
-    }
-    DWFUtil::ObjectRef<EDMAlternateIdentifiers> GetAlternateIdentifiers() const {
-        return SingleChild<EDMAlternateIdentifiers>(AlternateIdentifiersSlot);
-    }
-    DWFUtil::ObjectRef<EDMApprovedManufacturerList> GetApprovedManufacturerList() const {
-        return SingleChild<EDMApprovedManufacturerList>(ApprovedManufacturerListSlot);
-    }
-    DWFUtil::ObjectRef<EDMAttachments> GetAttachments() const {
-        return SingleChild<EDMAttachments>(AttachmentsSlot);
-    }
-
-private:
-    // Slots in field order, which is also the order they are checked and written in.
-    enum Slot : uint32_t {
-        BillOfMaterialSlot,
-        AlternateIdentifiersSlot,
-        ApprovedManufacturerListSlot,
-        AttachmentsSlot,
+// The children's classes come first, so that each class is complete where its parent
+// converts to it.
+#define PLINTARY_EDM_CLASS(Class, element, opening)                                          \
+    class Class : public EDMElement {                                                       \
+    public:                                                                                  \
+        static constexpr EDMClassId Id = EDMClassId::Class;                                  \
+        enum Attribute : uint32_t {                                                          \
+            PLINTARY_EDM_ATTRIBUTES_##Class(PLINTARY_EDM_ATTRIBUTE_INDEX) AttributeTotal     \
+        };                                                                                   \
+        enum Slot : uint32_t {                                                               \
+            PLINTARY_EDM_CHILDREN_##Class(PLINTARY_EDM_NO_SLOT, PLINTARY_EDM_SLOT) SlotTotal \
+        };                                                                                   \
+        PLINTARY_EDM_CHILDREN_##Class(PLINTARY_EDM_LIST_ACCESS, PLINTARY_EDM_SINGLE_ACCESS)  \
+                                                                                             \
+    private:                                                                                 \
+        friend class EDMElement;                                                             \
+        explicit Class(EDMStore& store) : EDMElement(Id, store) {}                           \
     };
-    static_assert(AttachmentsSlot < MaxSingleChildren);
-};
-
-class EDMItems : public EDMObject {
-public:
-    EDMItems();
-
-    DWF::DwfResult::Enum AddItem(const DWFUtil::ObjectRef<EDMItem>& child) {
-        return AddListChild(child);
-    }
-    uint32_t GetItemCount() const { return ListCount(); }
-    DWFUtil::ObjectRef<EDMItem> GetItem(uint32_t index) const { return ListChild<EDMItem>(index); }
-};
-
-// The root of the EDM document.
-class EDMPackageData : public EDMObjectWithOtherAttributes {
-public:
-    EDMPackageData();
-
-    DWF::DwfResult::Enum SetItems(const DWFUtil::ObjectRef<EDMItems>& child) {
-        return SetSingleChild(ItemsSlot, child);
-    }
-    DWF::DwfResult::Enum SetAttachments(const DWFUtil::ObjectRef<EDMAttachments>& child) {
-        return SetSingleChild(AttachmentsSlot, child);
-    }
-    DWFUtil::ObjectRef<EDMItems> GetItems() const { return SingleChild<EDMItems>(ItemsSlot); }
-    DWFUtil::ObjectRef<EDMAttachments> GetAttachments() const {
-        return SingleChild<EDMAttachments>(AttachmentsSlot);
-    }
-
-private:
-    enum Slot : uint32_t { ItemsSlot, AttachmentsSlot };
-};
+PLINTARY_EDM_CLASSES(PLINTARY_EDM_CLASS)
+#undef PLINTARY_EDM_CLASS
+#undef PLINTARY_EDM_SINGLE_ACCESS
+#undef PLINTARY_EDM_LIST_ACCESS
+#undef PLINTARY_EDM_SLOT
+#undef PLINTARY_EDM_NO_SLOT
+#undef PLINTARY_EDM_ATTRIBUTE_INDEX
 
 }  // namespace DWFEDM

@@ -1,5 +1,7 @@
 #include "edm/edm_section.h"
 
+#include "edm/edm_document.h"
+
 #include "eplot/resource_roles.h"
 #include "eplot/xml_object_resource_handler.h"
 #include "package/dwf_writer.h"
@@ -61,12 +63,21 @@ bool EDMSectionPage::ResolveNamespace(const ObjectRef<DWFXmlFramework::XmlNamesp
     return true;
 }
 
-EDMXmlObjectResourceHandler::EDMXmlObjectResourceHandler(
-    const ObjectRef<DWFXmlObjects::XmlObject>& object, const String& name, const String& extension,
-    const String& role, const String& mime)
-    : ResourceHandler(name, extension, role, mime), object_(object) {}
+EDMDocumentResourceHandler::EDMDocumentResourceHandler(const ObjectRef<EDMPackageData>& data,
+                                                       const String& name, const String& extension,
+                                                       const String& role, const String& mime)
+    : ResourceHandler(name, extension, role, mime), data_(data) {}
 
-bool EDMXmlObjectResourceHandler::WriteContent() { return WriteXmlObject(*object_); }
+bool EDMDocumentResourceHandler::WriteContent() {
+    const std::unique_ptr<DWFWriter::DwfResourceWriter> out = GetResourceWriter();
+    if (!out) throw DwfResult::Out_Of_Memory_Error;
+    {
+        DWFXmlObjects::XmlWriter writer(*out);
+        WriteElement(*data_, writer);
+    }
+    SetError(out->Failed() ? DwfResult::File_Write_Error : DwfResult::Success);
+    return !out->Failed();
+}
 
 const char* const EDMSectionDescriptor::SectionName = "TavroEDM";
 
@@ -87,7 +98,7 @@ EDMSectionDescriptor::~EDMSectionDescriptor() {
     }
 }
 
-DwfResult::Enum EDMSectionDescriptor::SetData(const ObjectRef<DWFXmlObjects::XmlObject>& data) {
+DwfResult::Enum EDMSectionDescriptor::SetData(const ObjectRef<EDMPackageData>& data) {
     data_ = data;
     return DwfResult::Success;
 }
@@ -109,7 +120,7 @@ String EDMSectionDescriptor::AddFile(const String& path, const String& role, con
 
 void EDMSectionDescriptor::WriteSection() {
     if (!data_.IsNull()) {
-        const ObjectRef<DWFWriter::ResourceHandler> handler = MakeRef<EDMXmlObjectResourceHandler>(
+        const ObjectRef<DWFWriter::ResourceHandler> handler = MakeRef<EDMDocumentResourceHandler>(
             data_, String(kDataName), String(kDataExtension), String(kDataRole),
             String(DWFEPlot::EPlotMimeType::Xml));
         namespace_ = MakeRef<EDMNamespace>();

@@ -3,6 +3,7 @@
 // package's section manager is an ePlot section manager that also makes this section.
 #pragma once
 
+#include "edm/edm_model.h"
 #include "eplot/eplot_page_descriptor.h"
 #include "eplot/eplot_properties.h"
 #include "eplot/eplot_resources.h"
@@ -42,16 +43,17 @@ private:
     DWFUtil::ObjectRef<DWFEPlot::EPlotResources> resources_;
 };
 
-// Writes an XML object tree, which it keeps alive, as a named resource.
-class EDMXmlObjectResourceHandler : public DWFWriter::ResourceHandler {
+// Writes an EDM tree, which it keeps alive, as a named resource.
+class EDMDocumentResourceHandler : public DWFWriter::ResourceHandler {
 public:
-    EDMXmlObjectResourceHandler(const DWFUtil::ObjectRef<DWFXmlObjects::XmlObject>& object,
-                                const DWFUtil::String& name, const DWFUtil::String& extension,
-                                const DWFUtil::String& role, const DWFUtil::String& mime);
+    EDMDocumentResourceHandler(const DWFUtil::ObjectRef<EDMPackageData>& data,
+                               const DWFUtil::String& name, const DWFUtil::String& extension,
+                               const DWFUtil::String& role, const DWFUtil::String& mime);
+    // False, with File_Write_Error as Error(), when the entry did not take all of it.
     bool WriteContent() override;
 
 private:
-    DWFUtil::ObjectRef<DWFXmlObjects::XmlObject> object_;
+    DWFUtil::ObjectRef<EDMPackageData> data_;
 };
 
 class EDMSectionDescriptor : public DWFWriter::SectionDescriptor {
@@ -63,7 +65,7 @@ public:
     ~EDMSectionDescriptor() override;
 
     // The root of the EDM document; what it holds when the section is destroyed is written.
-    DWF::DwfResult::Enum SetData(const DWFUtil::ObjectRef<DWFXmlObjects::XmlObject>& data);
+    DWF::DwfResult::Enum SetData(const DWFUtil::ObjectRef<EDMPackageData>& data);
 
     // Stores a file as a resource of the section and lists it in descriptor.xml; answers
     // the entry name. A file that is not stored (LastError() tells why) is not listed and
@@ -77,7 +79,7 @@ public:
 private:
     void WriteSection();
 
-    DWFUtil::ObjectRef<DWFXmlObjects::XmlObject> data_;
+    DWFUtil::ObjectRef<EDMPackageData> data_;
     DWFUtil::ObjectRef<EDMNamespace> namespace_;
     DWFUtil::ObjectRef<EDMSectionPage> page_;
     DWFUtil::String prefix_;

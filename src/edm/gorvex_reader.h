@@ -11,8 +11,8 @@ public:
     using EPlotDwfReader::EPlotDwfReader;
 
     // The EDM tree of the document in the entry: File_Not_In_DWF (thrown) when there is
-    // no such entry, the parse's code (thrown) for a document that cannot be read, and an
-    // empty result when the document yields no package data.
+    // no such entry, the parse's or the entry's code (thrown) for a document that cannot
+    // be read, and an empty result when the document holds no element.
     DWFUtil::ObjectRef<EDMPackageData> ReadPackageData(const DWFUtil::String& entryName);
 };
 

@@ -1,5 +1,7 @@
 // Intrusive, non-atomic reference counting. A RefCount never deletes itself: the ObjectRef
-// that drops the last reference does, so shared objects always live on the heap.
+// that drops the last reference does, so shared objects always live on the heap. A class
+// of another kind can be held too: it offers IncRef, DecRef and UnReferenced, and
+// DestroyUnreferenced when it does not go with delete.
 #pragma once
 
 #include <cstdint>
@@ -81,11 +83,22 @@ private:
         T* old = object_;
         object_ = nullptr;
         old->DecRef();
-        if (old->UnReferenced()) delete old;
+        if (old->UnReferenced()) Destroy(old, 0);
     }
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
 #pragma GCC diagnostic pop
 #endif
+
+    // Objects that live in memory of their own (a pool) say how they go; others are
+    // deleted.
+    template <class U>
+    static auto Destroy(U* object, int) -> decltype(object->DestroyUnreferenced(), void()) {
+        object->DestroyUnreferenced();
+    }
+    template <class U>
+    static void Destroy(U* object, long) {
+        delete object;
+    }
 
     T* object_ = nullptr;
 };

@@ -2,7 +2,10 @@
 
 #include "util/allocation.h"
 #include "util/dwf_result.h"
+#include "util/utf.h"
 
+#include <climits>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -19,6 +22,56 @@ const char* const XmlSchemaInstanceNamespace = "http://www.w3.org/2000/10/XMLSch
 
 namespace {
 
+constexpr size_t kBlockSize = 64 * 1024;
+
+// What each byte becomes: 0 copies it, 1 makes a numeric reference of the character it
+// starts, 2 an entity reference in any text, 3 one in attribute values only.
+struct EscapeTable {
+    unsigned char action[256];
+    constexpr EscapeTable() : action() {
+        for (int c = 0; c < 0x20; ++c) action[c] = 1;
+        for (int c = 0x80; c < 0x100; ++c) action[c] = 1;
+        action[static_cast<unsigned char>('&')] = 2;
+        action[static_cast<unsigned char>('<')] = 2;
+        action[static_cast<unsigned char>('>')] = 2;
+        action[static_cast<unsigned char>('"')] = 3;
+        action[static_cast<unsigned char>('\'')] = 3;
+    }
+};
+constexpr EscapeTable kEscapes;
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendReference(std::string& out, char32_t character) {
+    char text[16];
+    size_t n = 0;
+    text[n++] = '&';
+    text[n++] = '#';
+    if (character < 0x100) {
+        text[n++] = 'x';
+        text[n++] = kHexDigits[(character >> 4) & 0xF];
+        text[n++] = kHexDigits[character & 0xF];
+    } else {
+        char digits[10];
+        size_t d = 0;
+        for (char32_t v = character; v != 0; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
+        while (d > 0) text[n++] = digits[--d];
+    }
+    text[n++] = ';';
+    out.append(text, n);
+}
+
+const char* EntityOf(char c, bool attribute) {
+    switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return attribute ? "&quot;" : nullptr;
+        case '\'': return attribute ? "&apos;" : nullptr;
+        default: return nullptr;
+    }
+}
+
 void AppendQuoted(std::string& out, std::string_view name, std::string_view value) {
     out += name;
     out += "=\"";
@@ -28,25 +81,96 @@ void AppendQuoted(std::string& out, std::string_view name, std::string_view valu
 
 }  // namespace
 
-XmlWriter::XmlWriter(DWFUtil::IOHandler& output) : output_(output) {}
+void AppendEscapedXml(std::string& out, std::string_view utf8, bool attribute) {
+    const unsigned char limit = attribute ? 3 : 2;
+    const char* text = utf8.data();
+    const size_t length = utf8.size();
+    size_t i = 0;
+    while (i < length) {
+        size_t run = i;
+        while (run < length) {
+            const unsigned char action = kEscapes.action[static_cast<unsigned char>(text[run])];
+            if (action != 0 && action <= limit) break;
+            ++run;
+        }
+        out.append(text + i, run - i);
+        if (run == length) return;
+        i = run;
+        const unsigned char action = kEscapes.action[static_cast<unsigned char>(text[i])];
+        if (action == 1) {
+            AppendReference(out, DWFUtil::DecodeUtf8(text, length, i));
+        } else {
+            out += EntityOf(text[i], attribute);
+            ++i;
+        }
+    }
+}
+
+XmlWriter::XmlWriter(DWFUtil::IOHandler& output) : output_(output) {
+    DWFUtil::Allocating([&] { buffer_.reserve(kBlockSize + 1024); });
+}
+
+XmlWriter::~XmlWriter() {
+    try {
+        Flush();
+    } catch (...) {
+        // A writer that goes cannot report; a failing output records its failure itself.
+    }
+}
+
+void XmlWriter::Flush() {
+    if (buffer_.empty()) return;
+    const std::string_view text = buffer_;
+    for (size_t done = 0; done < text.size();) {
+        const int n = static_cast<int>(std::min<size_t>(text.size() - done, INT_MAX));
+        if (output_.WriteData(text.data() + done, n) == DWFUtil::IOHandler::Unsupported) {
+            output_.WriteString(String::FromUtf8(text.substr(done)));
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    buffer_.clear();
+}
+
+void XmlWriter::FlushWhenFull() {
+    if (buffer_.size() >= kBlockSize) Flush();
+}
+
+void XmlWriter::Append(std::string_view text) {
+    DWFUtil::Allocating([&] { buffer_.append(text); });
+    FlushWhenFull();
+}
+
+void XmlWriter::AppendPrefixedName(const ObjectRef<XmlName>& name) {
+    if (name.IsNull()) return;
+    // A name of no namespace is written as it is whatever the table holds.
+    if (name->NamespaceName().IsEmpty() || prefixTable_.empty()) {
+        buffer_ += name->GetLocalName().NarrowView();
+        return;
+    }
+    buffer_ += name->PrefixedName(prefixTable_).NarrowView();
+}
 
 void XmlWriter::OpenElement(const ObjectRef<XmlName>& name) {
-    String written = PrefixedName(name);
-    Write(DWFUtil::Allocating([&] {
-        std::string text(startTagOpen_ ? "><" : "<");
-        text += written.NarrowView();
-        return text;
-    }));
+    DWFUtil::Allocating([&] {
+        buffer_ += startTagOpen_ ? "><" : "<";
+        const size_t at = buffer_.size();
+        AppendPrefixedName(name);
+        openNameStarts_.push_back(static_cast<uint32_t>(openNames_.size()));
+        openNames_.append(buffer_, at, std::string::npos);
+    });
     startTagOpen_ = true;
-    openElements_.push_back(std::move(written));
+    FlushWhenFull();
 }
 
 void XmlWriter::OpenElementWithDeclarations(const ObjectRef<XmlName>& name,
                                             const PrefixMappings& mappings) {
     AddToPrefixTable(mappings);
     OpenElement(name);
-    const std::string declarations = Declarations(mappings);
-    if (!declarations.empty()) Write(declarations);
+    if (!mappings.empty()) {
+        DWFUtil::Allocating([&] { AppendDeclarations(mappings); });
+        FlushWhenFull();
+    }
 }
 
 bool XmlWriter::OpenObject(const XmlObject& object) {
@@ -56,44 +180,57 @@ bool XmlWriter::OpenObject(const XmlObject& object) {
 
 void XmlWriter::WriteAttribute(const XmlAttributeObject& attribute) {
     if (!startTagOpen_ || !attribute.IsSet()) return;
-    const String name = PrefixedName(attribute.GetName());
+    const ObjectRef<XmlName>& name = attribute.GetName();
     // An attribute whose name was lost to an unregistered namespace cannot be written.
-    if (name.IsEmpty()) return;
-    Write(DWFUtil::Allocating([&] {
-        std::string text(" ");
-        text += name.NarrowView();
-        text += "=\"";
-        return text;
-    }));
-    WriteUtf8(attribute.GetValue().EscapeXml(true));
-    output_.WriteNarrow("\"");
+    if (name.IsNull() || name->IsEmpty()) return;
+    const String value = attribute.GetValue();
+    DWFUtil::Allocating([&] {
+        buffer_ += ' ';
+        AppendPrefixedName(name);
+        buffer_ += "=\"";
+        AppendEscapedXml(buffer_, value.NarrowView(), true);
+        buffer_ += '"';
+    });
+    FlushWhenFull();
+}
+
+void XmlWriter::WriteAttribute(std::string_view name, std::string_view value) {
+    if (!startTagOpen_ || name.empty()) return;
+    DWFUtil::Allocating([&] {
+        buffer_ += ' ';
+        buffer_ += name;
+        buffer_ += "=\"";
+        AppendEscapedXml(buffer_, value, true);
+        buffer_ += '"';
+    });
+    FlushWhenFull();
 }
 
 void XmlWriter::WriteText(const String& text) {
     if (text.IsEmpty()) return;
     if (startTagOpen_) {
-        output_.WriteNarrow(">");
+        Append(">");
         startTagOpen_ = false;
     }
-    WriteUtf8(text);
+    Append(text.NarrowView());
 }
 
 void XmlWriter::CloseElement() {
-    if (openElements_.empty()) return;
+    if (openNameStarts_.empty()) return;
+    const uint32_t start = openNameStarts_.back();
+    openNameStarts_.pop_back();
     if (startTagOpen_) {
-        output_.WriteNarrow(" />");
+        Append(" />");
         startTagOpen_ = false;
-        openElements_.pop_back();
-        return;
+    } else {
+        DWFUtil::Allocating([&] {
+            buffer_ += "</";
+            buffer_.append(openNames_, start, std::string::npos);
+            buffer_ += '>';
+        });
+        FlushWhenFull();
     }
-    const String name = openElements_.back();
-    openElements_.pop_back();
-    Write(DWFUtil::Allocating([&] {
-        std::string text("</");
-        text += name.NarrowView();
-        text += '>';
-        return text;
-    }));
+    openNames_.resize(start);
 }
 
 void XmlWriter::CloseScoped() {
@@ -107,61 +244,44 @@ void XmlWriter::AddToPrefixTable(const PrefixMappings& mappings) {
     }
 }
 
-std::string XmlWriter::Declarations(const PrefixMappings& mappings) {
-    return DWFUtil::Allocating([&] {
-        std::string declarations;
-        std::string schemaLocations;
-        std::string noNamespaceLocation;
-        for (const ObjectRef<XmlPrefixMapping>& mapping : mappings) {
-            if (mapping.IsNull() || mapping->Prefix() == "xsi") continue;
-            const std::string_view ns = mapping->NamespaceName().NarrowView();
-            const std::string_view location = mapping->SchemaLocation().NarrowView();
-            if (!ns.empty()) {
-                declarations += " xmlns";
-                if (!mapping->Prefix().IsEmpty()) {
-                    declarations += ':';
-                    declarations += mapping->Prefix().NarrowView();
-                }
-                AppendQuoted(declarations, "", ns);
-                if (!location.empty()) {
-                    if (!schemaLocations.empty()) schemaLocations += ' ';
-                    schemaLocations += ns;
-                    schemaLocations += ' ';
-                    schemaLocations += location;
-                }
-            } else if (!location.empty() && noNamespaceLocation.empty()) {
-                AppendQuoted(noNamespaceLocation, "xsi:noNamespaceSchemaLocation", location);
+void XmlWriter::AppendDeclarations(const PrefixMappings& mappings) {
+    std::string schemaLocations;
+    std::string noNamespaceLocation;
+    for (const ObjectRef<XmlPrefixMapping>& mapping : mappings) {
+        if (mapping.IsNull() || mapping->Prefix() == "xsi") continue;
+        const std::string_view ns = mapping->NamespaceName().NarrowView();
+        const std::string_view location = mapping->SchemaLocation().NarrowView();
+        if (!ns.empty()) {
+            buffer_ += " xmlns";
+            if (!mapping->Prefix().IsEmpty()) {
+                buffer_ += ':';
+                buffer_ += mapping->Prefix().NarrowView();
             }
+            AppendQuoted(buffer_, "", ns);
+            if (!location.empty()) {
+                if (!schemaLocations.empty()) schemaLocations += ' ';
+                schemaLocations += ns;
+                schemaLocations += ' ';
+                schemaLocations += location;
+            }
+        } else if (!location.empty() && noNamespaceLocation.empty()) {
+            AppendQuoted(noNamespaceLocation, "xsi:noNamespaceSchemaLocation", location);
         }
-        if (schemaLocations.empty() && noNamespaceLocation.empty()) return declarations;
-        if (!schemaInstanceDeclared_) {
-            declarations += ' ';
-            AppendQuoted(declarations, "xmlns:xsi", XmlSchemaInstanceNamespace);
-            schemaInstanceDeclared_ = true;
-        }
-        if (!noNamespaceLocation.empty()) {
-            declarations += ' ';
-            declarations += noNamespaceLocation;
-        }
-        if (!schemaLocations.empty()) {
-            declarations += ' ';
-            AppendQuoted(declarations, "xsi:schemaLocation", schemaLocations);
-        }
-        return declarations;
-    });
-}
-
-String XmlWriter::PrefixedName(const ObjectRef<XmlName>& name) const {
-    return name.IsNull() ? String() : name->PrefixedName(prefixTable_);
-}
-
-void XmlWriter::Write(const std::string& text) { output_.WriteString(String::FromUtf8(text)); }
-
-void XmlWriter::WriteUtf8(const String& text) {
-    // Text that carries its UTF-8 form keeps a growing document in one form, so a handler
-    // that collects it appends in linear time.
-    text.NarrowView();
-    output_.WriteString(text);
+    }
+    if (schemaLocations.empty() && noNamespaceLocation.empty()) return;
+    if (!schemaInstanceDeclared_) {
+        buffer_ += ' ';
+        AppendQuoted(buffer_, "xmlns:xsi", XmlSchemaInstanceNamespace);
+        schemaInstanceDeclared_ = true;
+    }
+    if (!noNamespaceLocation.empty()) {
+        buffer_ += ' ';
+        buffer_ += noNamespaceLocation;
+    }
+    if (!schemaLocations.empty()) {
+        buffer_ += ' ';
+        AppendQuoted(buffer_, "xsi:schemaLocation", schemaLocations);
+    }
 }
 
 }  // namespace DWFXmlObjects

@@ -1,6 +1,11 @@
 // Streams XML text for a tree of XML objects into an output handler: tags, the empty-
 // element form, namespace prefixes and declarations, and escaped attribute values. The
 // text has no declaration, indentation or line breaks.
+//
+// The text is gathered in a buffer of the writer's own and handed to the output in
+// blocks (as bytes when the handler takes them, as strings otherwise): when the buffer
+// fills, on Flush, and when the writer goes. Attribute values are escaped in one pass from
+// their UTF-8 bytes straight into the buffer.
 #pragma once
 
 #include "util/io_handler.h"
@@ -10,17 +15,28 @@
 #include "xml/xml_name.h"
 #include "xml/xml_object.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace DWFXmlObjects {
 
 // The schema-instance namespace declared with the "xsi" prefix.
 extern const char* const XmlSchemaInstanceNamespace;
 
+// Appends the text escaped as the writer escapes attribute values (attribute true) or
+// as String::EscapeXml(false) does: control characters and U+0080 to U+00FF as "&#xHH;",
+// characters from U+0100 on as "&#DDDD;" (one reference per character), & < > as entity
+// references, and in attribute values " and ' as well.
+void AppendEscapedXml(std::string& out, std::string_view utf8, bool attribute);
+
 class XmlWriter {
 public:
     // The output is not owned and must outlive the writer.
     explicit XmlWriter(DWFUtil::IOHandler& output);
+    // Hands what is still buffered to the output.
+    ~XmlWriter();
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;
 
@@ -34,6 +50,8 @@ public:
     // Writes the attribute into the open start tag; nothing when no start tag is open or
     // the attribute has not been set.
     void WriteAttribute(const XmlAttributeObject& attribute);
+    // A set attribute by its name, which carries no namespace, and its UTF-8 value.
+    void WriteAttribute(std::string_view name, std::string_view value);
     // Character content, written as given: element content is never escaped.
     void WriteText(const DWFUtil::String& text);
     void CloseElement();
@@ -42,17 +60,22 @@ public:
     // declarations.
     void CloseScoped();
 
+    // Hands the buffered text to the output now.
+    void Flush();
+
 private:
     void AddToPrefixTable(const PrefixMappings& mappings);
-    std::string Declarations(const PrefixMappings& mappings);
-    DWFUtil::String PrefixedName(const DWFUtil::ObjectRef<DWFXmlFramework::XmlName>& name) const;
-    void Write(const std::string& text);
-    void WriteUtf8(const DWFUtil::String& text);
+    void AppendDeclarations(const PrefixMappings& mappings);
+    void AppendPrefixedName(const DWFUtil::ObjectRef<DWFXmlFramework::XmlName>& name);
+    void Append(std::string_view text);
+    void FlushWhenFull();
 
     DWFUtil::IOHandler& output_;
-    // Each open element's name as its start tag wrote it, so that the end tag matches
-    // even when the prefixes in force have changed since.
-    DWFUtil::Vector<DWFUtil::String> openElements_;
+    std::string buffer_;
+    // The names of the open elements as their start tags wrote them, one after the other,
+    // so that an end tag matches even when the prefixes in force have changed since.
+    std::string openNames_;
+    std::vector<uint32_t> openNameStarts_;
     bool startTagOpen_ = false;
     bool schemaInstanceDeclared_ = false;
     DWFXmlFramework::PrefixTable prefixTable_;

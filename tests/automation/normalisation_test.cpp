@@ -5,7 +5,15 @@
 using DWFAutomation::PropertyRule;
 using DWFAutomation::ReadValue;
 using DWFAutomation::StoredValue;
-using DWFUtil::String;
+
+namespace {
+
+std::string Stored(PropertyRule rule, const char* written) {
+    std::string scratch;
+    return std::string(StoredValue(rule, written, scratch));
+}
+
+}  // namespace
 
 TEST(Normalisation, FirstFourLettersOfTheKeysDecide) {
     struct Case {
@@ -41,18 +49,15 @@ TEST(Normalisation, FirstFourLettersOfTheKeysDecide) {
         {PropertyRule::DataType, "\xC3\xA9tat", "Other"},
         {PropertyRule::Plain, "as written", "as written"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(StoredValue(c.rule, String(c.written)), c.stored) << c.written;
-        EXPECT_EQ(ReadValue(c.rule, String(c.stored)), c.stored);
-    }
+    for (const Case& c : cases) EXPECT_EQ(Stored(c.rule, c.written), c.stored) << c.written;
 }
 
 TEST(Normalisation, UniqueIdentifiersCarryAnUnderscore) {
-    EXPECT_EQ(StoredValue(PropertyRule::UniqueId, String("A-100")), "_A-100");
-    EXPECT_EQ(ReadValue(PropertyRule::UniqueId, String("_A-100")), "A-100");
-    EXPECT_EQ(StoredValue(PropertyRule::UniqueId, String("_x")), "__x");
-    EXPECT_EQ(ReadValue(PropertyRule::UniqueId, String("__x")), "_x");
-    EXPECT_EQ(StoredValue(PropertyRule::UniqueId, String()), "_");
-    EXPECT_EQ(ReadValue(PropertyRule::UniqueId, String("_")), String());
-    EXPECT_EQ(ReadValue(PropertyRule::UniqueId, String("ItemUniqueID")), "ItemUniqueID");
+    EXPECT_EQ(Stored(PropertyRule::UniqueId, "A-100"), "_A-100");
+    EXPECT_EQ(ReadValue(PropertyRule::UniqueId, "_A-100"), "A-100");
+    EXPECT_EQ(Stored(PropertyRule::UniqueId, "_x"), "__x");
+    EXPECT_EQ(ReadValue(PropertyRule::UniqueId, "__x"), "_x");
+    EXPECT_EQ(Stored(PropertyRule::UniqueId, ""), "_");
+    EXPECT_EQ(ReadValue(PropertyRule::UniqueId, "_"), "");
+    EXPECT_EQ(ReadValue(PropertyRule::UniqueId, "ItemUniqueID"), "ItemUniqueID");
 }

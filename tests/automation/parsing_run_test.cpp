@@ -1,6 +1,7 @@
 #include "automation_test_support.h"
 
 #include "automation/data_objects.h"
+#include "edm/edm_document.h"
 #include "util/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 std::string ModelText(IEDMPackageData* data) {
     auto* object = static_cast<DWFAutomation::CEDMPackageData*>(data);
-    return std::string(object->ModelObject()->ToXmlString().NarrowView());
+    return std::string(DWFEDM::ElementText(*object->ModelObject()).NarrowView());
 }
 
 HRESULT Put(IEDMItem* item, HRESULT (STDMETHODCALLTYPE IEDMItem::*put)(BSTR), const std::string& value) {

@@ -1,8 +1,7 @@
+#include "edm/edm_document.h"
 #include "edm/edm_model.h"
 #include "util/dwf_result.h"
 #include "util/io_handler.h"
-#include "xml/make_ref.h"
-#include "xml/xml_name.h"
 #include "xml/xml_writer.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +13,6 @@ using namespace DWFEDM;
 using DWF::DwfResult;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFXmlFramework::MakeRef;
-using DWFXmlFramework::XmlNamespace;
 
 namespace {
 
@@ -58,24 +55,24 @@ const std::string ApprovedManufacturerListItemAttributes =
 const std::string AlternateIdentifierAttributes =
     R"( alternateIdentifierNumber="Alternateidentifiernumber" description="Description")";
 
-std::string Text(const EDMObject& object) { return std::string(object.ToXmlString().NarrowView()); }
+std::string Text(const EDMElement& element) { return std::string(ElementText(element).NarrowView()); }
 
 template <class T>
-ObjectRef<EDMObject> New() {
-    return MakeRef<T>();
+ObjectRef<EDMElement> New() {
+    return NewElement<T>();
 }
 
 template <class Parent>
 ObjectRef<EDMOtherAttributes> Group(Parent& parent, const char* label) {
-    ObjectRef<EDMOtherAttributes> group = MakeRef<EDMOtherAttributes>();
-    group->Set("groupLabel", label);
+    ObjectRef<EDMOtherAttributes> group = NewElementBeside<EDMOtherAttributes>(parent);
+    group->SetValue(EDMOtherAttributes::groupLabel, label);
     parent.AddOtherAttributes(group);
     return group;
 }
 
-ObjectRef<EDMAttachments> OneAttachment() {
-    ObjectRef<EDMAttachments> attachments = MakeRef<EDMAttachments>();
-    attachments->AddAttachment(MakeRef<EDMAttachment>());
+ObjectRef<EDMAttachments> OneAttachment(const EDMElement& beside) {
+    ObjectRef<EDMAttachments> attachments = NewElementBeside<EDMAttachments>(beside);
+    attachments->AddAttachment(NewElementBeside<EDMAttachment>(beside));
     return attachments;
 }
 
@@ -83,40 +80,17 @@ ObjectRef<EDMAttachments> OneAttachment() {
 template <class T, class Operation>
 void ExpectNullRefused(const char* name, Operation operation) {
     SCOPED_TRACE(name);
-    const ObjectRef<T> object = MakeRef<T>();
+    const ObjectRef<T> object = NewElement<T>();
     const std::string before = Text(*object);
     EXPECT_EQ(((*object).*operation)({}), DwfResult::Invalid_Argument_Error);
     EXPECT_EQ(Text(*object), before);
 }
 
-// Children that answer IsValid with false, which no object of the model does by itself.
-class InvalidAttachments : public EDMAttachments {
-public:
-    bool IsValid() const override { return false; }
-};
-class InvalidOtherAttribute : public EDMOtherAttribute {
-public:
-    bool IsValid() const override { return false; }
-};
-
-class TrackedItems : public EDMItems {
-public:
-    explicit TrackedItems(bool& destroyed) : destroyed_(destroyed) {}
-    ~TrackedItems() override { destroyed_ = true; }
-
-private:
-    bool& destroyed_;
-};
-
-// Collects the text as plain UTF-8, without the String form kept by StringIOHandler.
+// Collects the text as plain UTF-8.
 class Utf8Output : public DWFUtil::StringIOHandler {
 public:
-    int WriteString(const String& text) override {
-        text_ += text.NarrowView();
-        return Ok;
-    }
-    int WriteNarrow(const char* text) override {
-        text_ += text;
+    int WriteData(const void* data, int length) override {
+        text_.append(static_cast<const char*>(data), static_cast<size_t>(length));
         return Ok;
     }
     const std::string& Text() const { return text_; }
@@ -136,7 +110,7 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 TEST(EDMModel, NewObjectsWriteEveryAttributeWithItsInitialValue) {
     struct Case {
-        ObjectRef<EDMObject> (*make)();
+        ObjectRef<EDMElement> (*make)();
         std::string text;
     };
     const Case cases[] = {
@@ -157,44 +131,46 @@ TEST(EDMModel, NewObjectsWriteEveryAttributeWithItsInitialValue) {
          "<AlternateIdentifier" + AlternateIdentifierAttributes + " />"},
     };
     for (const Case& c : cases) {
-        const ObjectRef<EDMObject> object = c.make();
-        SCOPED_TRACE(object->GetName()->GetLocalName().Narrow());
+        const ObjectRef<EDMElement> object = c.make();
+        SCOPED_TRACE(object->Info().elementName);
         EXPECT_EQ(Text(*object), c.text);
         EXPECT_TRUE(object->IsValid());
         EXPECT_TRUE(object->GetName()->NamespaceName().IsEmpty());
-        for (uint32_t i = 0; i < object->AttributeCount(); ++i) {
-            EXPECT_TRUE(object->AttributeAt(i).IsRequired());
-            EXPECT_TRUE(object->AttributeAt(i).IsSet());
-        }
+        for (uint32_t i = 0; i < object->AttributeCount(); ++i)
+            EXPECT_TRUE(object->HoldsInitialValue(i));
+        // Nothing but the element itself is stored while every value is the initial one.
+        EXPECT_EQ(object->Footprint(),
+                  sizeof(EDMElement) + object->Info().singleCount * sizeof(EDMElement*));
     }
 }
 
 TEST(EDMModel, TreeIsWrittenInFieldOrderWhateverTheOrderOfCalls) {
-    EDMPackageData package;
-    ObjectRef<EDMItems> items = MakeRef<EDMItems>();
-    ObjectRef<EDMItem> item = MakeRef<EDMItem>();
+    const ObjectRef<EDMPackageData> package = NewElement<EDMPackageData>();
+    ObjectRef<EDMItems> items = NewElementBeside<EDMItems>(*package);
+    ObjectRef<EDMItem> item = NewElementBeside<EDMItem>(*package);
     items->AddItem(item);
-    package.SetAttachments(OneAttachment());
-    package.SetItems(items);
-    Group(package, "Header")->AddOtherAttribute(MakeRef<EDMOtherAttribute>());
+    package->SetAttachments(OneAttachment(*package));
+    package->SetItems(items);
+    Group(*package, "Header")->AddOtherAttribute(NewElementBeside<EDMOtherAttribute>(*package));
 
-    ObjectRef<EDMAttachments> itemFiles = OneAttachment();
+    ObjectRef<EDMAttachments> itemFiles = OneAttachment(*package);
     Group(*itemFiles->GetAttachment(0), "File");
     item->SetAttachments(itemFiles);
-    ObjectRef<EDMApprovedManufacturerList> manufacturers = MakeRef<EDMApprovedManufacturerList>();
+    ObjectRef<EDMApprovedManufacturerList> manufacturers =
+        NewElementBeside<EDMApprovedManufacturerList>(*package);
     ObjectRef<EDMApprovedManufacturerListItem> manufacturer =
-        MakeRef<EDMApprovedManufacturerListItem>();
-    ObjectRef<EDMAlternateIdentifiers> identifiers = MakeRef<EDMAlternateIdentifiers>();
-    identifiers->AddAlternateIdentifier(MakeRef<EDMAlternateIdentifier>());
+        NewElementBeside<EDMApprovedManufacturerListItem>(*package);
+    ObjectRef<EDMAlternateIdentifiers> identifiers = NewElementBeside<EDMAlternateIdentifiers>(*package);
+    identifiers->AddAlternateIdentifier(NewElementBeside<EDMAlternateIdentifier>(*package));
     manufacturer->SetAlternateIdentifiers(identifiers);
     manufacturers->AddApprovedManufacturerListItem(manufacturer);
     item->SetApprovedManufacturerList(manufacturers);
-    ObjectRef<EDMBillOfMaterial> bill = MakeRef<EDMBillOfMaterial>();
-    bill->AddBillOfMaterialItem(MakeRef<EDMBillOfMaterialItem>());
+    ObjectRef<EDMBillOfMaterial> bill = NewElementBeside<EDMBillOfMaterial>(*package);
+    bill->AddBillOfMaterialItem(NewElementBeside<EDMBillOfMaterialItem>(*package));
     item->SetBillOfMaterial(bill);
     Group(*item, "Extra");
 
-    EXPECT_TRUE(package.IsValid());
+    EXPECT_TRUE(package->IsValid());
     std::string expected = "<PackageData" + PackageDataAttributes + ">";
     expected += R"(<OtherAttributes groupLabel="Header">)";
     expected += "<OtherAttribute" + OtherAttributeAttributes + " />";
@@ -216,49 +192,66 @@ TEST(EDMModel, TreeIsWrittenInFieldOrderWhateverTheOrderOfCalls) {
     expected += "</Item></Items>";
     expected += "<Attachments><Attachment" + AttachmentAttributes + " /></Attachments>";
     expected += "</PackageData>";
-    EXPECT_EQ(Text(package), expected);
+    EXPECT_EQ(Text(*package), expected);
 }
 
-TEST(EDMModel, AttributesAreReachedByXmlNameAndEnumeratedInDeclarationOrder) {
-    EDMBillOfMaterialItem entry;
+TEST(EDMModel, AttributesAreReachedByIndexOrXmlNameInDeclarationOrder) {
+    const ObjectRef<EDMBillOfMaterialItem> entry = NewElement<EDMBillOfMaterialItem>();
     std::vector<std::string> names;
-    for (uint32_t i = 0; i < entry.AttributeCount(); ++i)
-        names.emplace_back(entry.AttributeAt(i).GetName()->GetLocalName().Narrow());
+    for (uint32_t i = 0; i < entry->AttributeCount(); ++i)
+        names.emplace_back(entry->Info().attributes[i].xmlName);
     EXPECT_EQ(names, (std::vector<std::string>{
                          "billOfMaterialItemID", "billOfMaterialItemUniqueID",
                          "billOfMaterialTypeOtherDescription", "billOfMaterialType", "revisionID",
                          "itemQuantity", "billOfMaterialUnitOfMeasure", "description", "notes"}));
+    static_assert(EDMBillOfMaterialItem::notes == 8 && EDMBillOfMaterialItem::AttributeTotal == 9);
 
-    EXPECT_TRUE(entry.Set("notes", "N-1"));
-    EXPECT_EQ(entry.Get("notes"), "N-1");
-    EXPECT_EQ(entry.Attribute("notes"), &entry.AttributeAt(8));
-    EXPECT_EQ(entry.Get("billOfMaterialType"), "BillOfMaterialType");
+    EXPECT_TRUE(entry->Set("notes", "N-1"));
+    EXPECT_EQ(entry->Value(EDMBillOfMaterialItem::notes), "N-1");
+    EXPECT_FALSE(entry->HoldsInitialValue(EDMBillOfMaterialItem::notes));
+    EXPECT_EQ(entry->Get("billOfMaterialType"), "BillOfMaterialType");
+    entry->SetValue(EDMBillOfMaterialItem::billOfMaterialType, "");
+    EXPECT_EQ(entry->Get("billOfMaterialType"), "");
+    EXPECT_FALSE(entry->HoldsInitialValue(EDMBillOfMaterialItem::billOfMaterialType));
+    EXPECT_EQ(entry->Get("notes"), "N-1");
 
-    EXPECT_EQ(entry.Attribute("Notes"), nullptr);
-    EXPECT_FALSE(entry.Set("itemID", "x"));
-    EXPECT_TRUE(entry.Get("itemID").IsEmpty());
+    EXPECT_FALSE(entry->Set("Notes", "x"));
+    EXPECT_FALSE(entry->Set("itemID", "x"));
+    EXPECT_TRUE(entry->Get("itemID").empty());
 }
 
-TEST(EDMModel, SetFromCopiesOnlyASetSource) {
-    EDMOtherAttribute attribute;
-    DWFXmlObjects::XmlStringAttribute source("units");
-    EXPECT_FALSE(attribute.Attribute("units")->SetFrom(source));
-    EXPECT_EQ(attribute.Get("units"), "Units");
-    source.SetValue("mm");
-    EXPECT_TRUE(attribute.Attribute("units")->SetFrom(source));
-    EXPECT_EQ(attribute.Get("units"), "mm");
+TEST(EDMModel, ValuesAreKeptApartWhateverTheirOrderAndSize) {
+    const ObjectRef<EDMOtherAttribute> attribute = NewElement<EDMOtherAttribute>();
+    const std::string large(3 << 20, 'v');
+    attribute->SetValue(EDMOtherAttribute::value, large);
+    attribute->SetValue(EDMOtherAttribute::name, "n");
+    attribute->SetValue(EDMOtherAttribute::description, std::string("a\0b", 3));
+    attribute->SetValue(EDMOtherAttribute::name, "longer name");
+    EXPECT_EQ(attribute->Value(EDMOtherAttribute::value), large);
+    EXPECT_EQ(attribute->Value(EDMOtherAttribute::name), "longer name");
+    EXPECT_EQ(attribute->Value(EDMOtherAttribute::description), std::string("a\0b", 3));
+    EXPECT_EQ(attribute->Value(EDMOtherAttribute::units), "Units");
+
+    std::string_view values[EDMElement::kMaxAttributes];
+    values[EDMOtherAttribute::units] = "mm";
+    values[EDMOtherAttribute::value] = "1";
+    attribute->SetValues(values);
+    EXPECT_EQ(attribute->Value(EDMOtherAttribute::units), "mm");
+    EXPECT_EQ(attribute->Value(EDMOtherAttribute::value), "1");
+    EXPECT_EQ(attribute->Value(EDMOtherAttribute::name), "longer name");
+    EXPECT_EQ(attribute->Value(EDMOtherAttribute::dataType), "DataType");
 }
 
 TEST(EDMModel, AttributeValuesAreWrittenEscaped) {
-    EDMAlternateIdentifier identifier;
-    identifier.Set("alternateIdentifierNumber", "a\"b&c<d>e'f");
-    identifier.Set("description", String::FromUtf8("caf\xC3\xA9\n\xE2\x82\xAC"));
-    EXPECT_EQ(Text(identifier),
+    const ObjectRef<EDMAlternateIdentifier> identifier = NewElement<EDMAlternateIdentifier>();
+    identifier->Set("alternateIdentifierNumber", "a\"b&c<d>e'f");
+    identifier->Set("description", "caf\xC3\xA9\n\xE2\x82\xAC\xF0\x9F\x98\x80\x7F");
+    EXPECT_EQ(Text(*identifier),
               R"(<AlternateIdentifier alternateIdentifierNumber="a&quot;b&amp;c&lt;d&gt;e&apos;f")"
-              R"( description="caf&#xE9;&#x0A;&#8364;" />)");
+              R"( description="caf&#xE9;&#x0A;&#8364;&#128512;)" "\x7F" R"(" />)");
 }
 
-TEST(EDMModel, NullChildrenAreRefusedAndLeaveTheObjectUnchanged) {
+TEST(EDMModel, NullAndForeignChildrenAreRefusedAndLeaveTheObjectUnchanged) {
     ExpectNullRefused<EDMPackageData>("AddOtherAttributes", &EDMPackageData::AddOtherAttributes);
     ExpectNullRefused<EDMPackageData>("SetItems", &EDMPackageData::SetItems);
     ExpectNullRefused<EDMPackageData>("SetAttachments", &EDMPackageData::SetAttachments);
@@ -284,56 +277,78 @@ TEST(EDMModel, NullChildrenAreRefusedAndLeaveTheObjectUnchanged) {
         "SetAlternateIdentifiers", &EDMApprovedManufacturerListItem::SetAlternateIdentifiers);
     ExpectNullRefused<EDMAlternateIdentifiers>("AddAlternateIdentifier",
                                                &EDMAlternateIdentifiers::AddAlternateIdentifier);
+
+    // The untyped operations take only children of the class the slot is for.
+    const ObjectRef<EDMItems> items = NewElement<EDMItems>();
+    EXPECT_EQ(items->Append(NewElement<EDMAttachment>().Object()), DwfResult::Invalid_Argument_Error);
+    EXPECT_EQ(NewElement<EDMOtherAttribute>()->Append(NewElement<EDMItem>().Object()),
+              DwfResult::Invalid_Argument_Error);
+    EXPECT_EQ(NewElement<EDMPackageData>()->SetSingle(EDMPackageData::ItemsSlot,
+                                                      NewElement<EDMAttachments>().Object()),
+              DwfResult::Invalid_Argument_Error);
+    EXPECT_EQ(items->ListCount(), 0u);
 }
 
 TEST(EDMModel, SettingASingleChildReplacesAndReleasesTheOldOne) {
-    bool firstDestroyed = false;
-    EDMPackageData package;
-    EXPECT_TRUE(package.GetItems().IsNull());
-    ASSERT_EQ(package.SetItems(new TrackedItems(firstDestroyed)), DwfResult::Success);
-    ObjectRef<EDMItems> second = MakeRef<EDMItems>();
-    second->AddItem(MakeRef<EDMItem>());
+    const ObjectRef<EDMPackageData> package = NewElement<EDMPackageData>();
+    EXPECT_TRUE(package->GetItems().IsNull());
+    const ObjectRef<EDMItems> first = NewElementBeside<EDMItems>(*package);
+    first->AddItem(NewElementBeside<EDMItem>(*package));
+    ASSERT_EQ(package->SetItems(first), DwfResult::Success);
+    EXPECT_EQ(first->ReferenceCount(), 2);
+    ObjectRef<EDMItems> second = NewElementBeside<EDMItems>(*package);
 
-    EXPECT_EQ(package.SetItems(second), DwfResult::Success);
-    EXPECT_TRUE(firstDestroyed);
-    EXPECT_EQ(package.SetItems({}), DwfResult::Invalid_Argument_Error);
-    EXPECT_EQ(package.GetItems(), second);
+    EXPECT_EQ(package->SetItems(second), DwfResult::Success);
+    EXPECT_EQ(first->ReferenceCount(), 1);  // released by the package, still held here
+    EXPECT_EQ(first->GetItemCount(), 1u);   // and whole
+    EXPECT_EQ(package->SetItems({}), DwfResult::Invalid_Argument_Error);
+    EXPECT_EQ(package->GetItems(), second);
     EXPECT_EQ(second->ReferenceCount(), 2);
 }
 
-TEST(EDMModel, InvalidSingleChildIsLeftOutAndInvalidListChildInvalidatesItsParent) {
-    EDMBillOfMaterialItem entry;
-    entry.SetAttachments(new InvalidAttachments());
-    EXPECT_FALSE(entry.IsValid());
-    EXPECT_EQ(Text(entry), "<BillOfMaterialItem" + BillOfMaterialItemAttributes + " />");
+// Replaced subtrees go back to the store, which serves them again: a client that sets a
+// child in a loop does not grow the tree's memory.
+TEST(EDMModel, ReplacingChildrenInALoopReusesTheStore) {
+    const ObjectRef<EDMPackageData> package = NewElement<EDMPackageData>();
+    size_t footprint = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const ObjectRef<EDMItems> items = NewElementBeside<EDMItems>(*package);
+        for (int i = 0; i < 50; ++i) {
+            const ObjectRef<EDMItem> item = NewElementBeside<EDMItem>(*package);
+            item->SetValue(EDMItem::description, "item " + std::to_string(i));
+            items->AddItem(item);
+        }
+        package->SetItems(items);
+        package->SetValue(EDMPackageData::documentID, "round " + std::to_string(round));
+        if (round == 10) footprint = package->Store().Footprint();
+    }
+    EXPECT_EQ(package->Store().Footprint(), footprint);
+}
 
-    ObjectRef<EDMOtherAttributes> group = MakeRef<EDMOtherAttributes>();
-    group->AddOtherAttribute(new InvalidOtherAttribute());
-    ObjectRef<EDMItem> item = MakeRef<EDMItem>();
-    item->AddOtherAttributes(group);
-    EXPECT_FALSE(item->IsValid());
-    EDMPackageData package;
-    package.SetAttachments(OneAttachment());
-    ObjectRef<EDMItems> items = MakeRef<EDMItems>();
-    items->AddItem(item);
-    package.SetItems(items);
-    EXPECT_FALSE(package.IsValid());
-    EXPECT_EQ(Text(package), "<PackageData" + PackageDataAttributes + "><Attachments><Attachment" +
-                                 AttachmentAttributes + " /></Attachments></PackageData>");
+TEST(EDMModel, ChildrenFromAnotherStoreKeepItAlive) {
+    ObjectRef<EDMAlternateIdentifier> identifier = NewElement<EDMAlternateIdentifier>();
+    identifier->SetValue(EDMAlternateIdentifier::description, "from a store of its own");
+    ObjectRef<EDMAlternateIdentifiers> identifiers = NewElement<EDMAlternateIdentifiers>();
+    ASSERT_EQ(identifiers->AddAlternateIdentifier(identifier), DwfResult::Success);
+    identifier = nullptr;
+    const ObjectRef<EDMAlternateIdentifier> kept = identifiers->GetAlternateIdentifier(0);
+    identifiers = nullptr;
+    EXPECT_EQ(kept->Value(EDMAlternateIdentifier::description), "from a store of its own");
 }
 
 TEST(EDMModel, ListsKeepInsertionOrder) {
-    EDMAlternateIdentifiers identifiers;
+    const ObjectRef<EDMAlternateIdentifiers> identifiers = NewElement<EDMAlternateIdentifiers>();
     for (const char* number : {"b", "c", "a"}) {
-        ObjectRef<EDMAlternateIdentifier> identifier = MakeRef<EDMAlternateIdentifier>();
+        ObjectRef<EDMAlternateIdentifier> identifier =
+            NewElementBeside<EDMAlternateIdentifier>(*identifiers);
         identifier->Set("alternateIdentifierNumber", number);
         identifier->Set("description", "");
-        identifiers.AddAlternateIdentifier(identifier);
+        identifiers->AddAlternateIdentifier(identifier);
     }
-    ASSERT_EQ(identifiers.GetAlternateIdentifierCount(), 3u);
-    EXPECT_EQ(identifiers.GetAlternateIdentifier(2)->Get("alternateIdentifierNumber"), "a");
-    EXPECT_TRUE(identifiers.GetAlternateIdentifier(3).IsNull());
-    EXPECT_EQ(Text(identifiers),
+    ASSERT_EQ(identifiers->GetAlternateIdentifierCount(), 3u);
+    EXPECT_EQ(identifiers->GetAlternateIdentifier(2)->Get("alternateIdentifierNumber"), "a");
+    EXPECT_TRUE(identifiers->GetAlternateIdentifier(3).IsNull());
+    EXPECT_EQ(Text(*identifiers),
               "<AlternateIdentifiers>"
               R"(<AlternateIdentifier alternateIdentifierNumber="b" description="" />)"
               R"(<AlternateIdentifier alternateIdentifierNumber="c" description="" />)"
@@ -341,49 +356,23 @@ TEST(EDMModel, ListsKeepInsertionOrder) {
               "</AlternateIdentifiers>");
 }
 
-TEST(EDMModel, NameResolutionAnswersPerClass) {
-    const ObjectRef<XmlNamespace> none;
-    for (auto make : {New<EDMPackageData>, New<EDMItem>, New<EDMOtherAttributes>,
-                      New<EDMAttachment>, New<EDMAlternateIdentifier>}) {
-        const ObjectRef<EDMObject> object = make();
-        SCOPED_TRACE(object->GetName()->GetLocalName().Narrow());
-        EXPECT_FALSE(object->ResolveNamespace(none));
-    }
-    EXPECT_TRUE(EDMItems().ResolveNamespace(none));
-
-    const ObjectRef<XmlNamespace> ns = MakeRef<XmlNamespace>("urn:edm");
-    for (const char* name : {"PackageData", "documentID", "Items", "Item", "itemID"})
-        ns->RegisterLocalName(name);
-    EDMPackageData package;
-    ObjectRef<EDMItems> items = MakeRef<EDMItems>();
-    ObjectRef<EDMItem> item = MakeRef<EDMItem>();
-    items->AddItem(item);
-    package.SetItems(items);
-    EXPECT_TRUE(package.ResolveNamespace(ns));
-    EXPECT_EQ(package.GetName(), ns->Lookup("PackageData"));
-    EXPECT_EQ(package.Attribute("documentID")->GetName(), ns->Lookup("documentID"));
-    EXPECT_EQ(item->GetName(), ns->Lookup("Item"));
-    // Only the root and the attribute groups resolve their attribute names.
-    EXPECT_TRUE(item->Attribute("itemID")->GetName()->NamespaceName().IsEmpty());
-}
-
 TEST(EDMModel, HundredThousandItemsAreWritten) {
     constexpr int Count = 100000;
-    EDMPackageData package;
-    ObjectRef<EDMItems> items = MakeRef<EDMItems>();
+    const ObjectRef<EDMPackageData> package = NewElement<EDMPackageData>();
+    ObjectRef<EDMItems> items = NewElementBeside<EDMItems>(*package);
     for (int i = 0; i < Count; ++i) {
-        ObjectRef<EDMItem> item = MakeRef<EDMItem>();
-        item->Set("description", std::to_string(i).c_str());
+        ObjectRef<EDMItem> item = NewElementBeside<EDMItem>(*package);
+        item->Set("description", std::to_string(i));
         items->AddItem(item);
     }
-    package.SetItems(items);
+    package->SetItems(items);
     ASSERT_EQ(items->GetItemCount(), static_cast<uint32_t>(Count));
     EXPECT_EQ(items->GetItem(Count - 1)->Get("description"), "99999");
 
     Utf8Output output;
     {
         DWFXmlObjects::XmlWriter writer(output);
-        package.Serialize(writer);
+        WriteElement(*package, writer);
     }
     const std::string& text = output.Text();
     EXPECT_EQ(Occurrences(text, "<Item "), static_cast<size_t>(Count));

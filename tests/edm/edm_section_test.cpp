@@ -37,8 +37,8 @@ TEST(EDMSection, StoredFilesThenDocumentThenDescriptor) {
         DWFWriter::DwfWriter writer(package.string(), manager, String(), 600);
         {
             auto section = manager.CreateEDMSection(&writer, String("GorvexWrapper"));
-            const ObjectRef<DWFEDM::EDMPackageData> data(new DWFEDM::EDMPackageData());
-            data->Set("description", String("a & b < \"c\""));
+            const ObjectRef<DWFEDM::EDMPackageData> data = DWFEDM::NewElement<DWFEDM::EDMPackageData>();
+            data->Set("description", "a & b < \"c\"");
             section->SetData(data);
             first = section->AddFile(source.string(), String("Package File"), String("one.dwf"),
                                      String(), String("Attachment File")).Narrow();

@@ -117,6 +117,7 @@ TEST(XmlListOfLongAttribute, UnsetListValidityAndWriting) {
     writer.OpenElement(DWFXmlFramework::MakeRef<DWFXmlFramework::XmlName>(String("Paper")));
     writer.WriteAttribute(optional);
     writer.CloseElement();
+    writer.Flush();
     String text;
     output.GetString(text);
     EXPECT_EQ(text, "<Paper />");

@@ -44,6 +44,7 @@ XmlStringAttribute SetAttribute(const char* name, const String& value) {
 class XmlWriterTest : public ::testing::Test {
 protected:
     std::string Written() {
+        writer.Flush();
         String text;
         output.GetString(text);
         return std::string(text.NarrowView());
@@ -105,6 +106,7 @@ TEST_F(XmlWriterTest, AttributeValuesAreEscaped) {
         w.OpenElement(Plain("a"));
         w.WriteAttribute(SetAttribute("v", String(c.value)));
         w.CloseElement();
+        w.Flush();
         String text;
         out.GetString(text);
         EXPECT_EQ(text, String("<a v=\"") + c.written + "\" />") << c.written;

@@ -1,0 +1,227 @@
+#include "edm/edm_document.h"
+
+#include "util/allocation.h"
+#include "util/io_handler.h"
+#include "util/utf.h"
+#include "xml/make_ref.h"
+#include "xml/xml_builder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+namespace DWFEDM {
+
+using DWF::DwfResult;
+using DWFUtil::ObjectRef;
+using DWFUtil::String;
+using DWFUtil::XmlParser;
+using DWFXmlObjects::XmlWriter;
+
+namespace {
+
+// The elements whose namespace declarations are kept when they are read.
+bool KeepsPrefixMappings(EDMClassId id) {
+    return id == EDMClassId::EDMPackageData || id == EDMClassId::EDMItem ||
+           id == EDMClassId::EDMBillOfMaterialItem ||
+           id == EDMClassId::EDMApprovedManufacturerListItem;
+}
+
+std::string_view AfterFirstColon(std::string_view name) {
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);
+}
+
+// The part of an element name that children are looked up by.
+std::string_view LocalPart(std::string_view name) {
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+const EDMChildInfo* ChildNamed(const EDMClassInfo& parent, std::string_view localName,
+                               uint32_t& slot) {
+    uint32_t singles = 0;
+    for (uint32_t i = 0; i < parent.childCount; ++i) {
+        const EDMChildInfo& child = parent.children[i];
+        if (localName == InfoOf(child.childClass).elementName) {
+            slot = child.isList ? 0 : singles;
+            return &child;
+        }
+        if (!child.isList) ++singles;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- Writing -----------------------------------------------------------------------------
+
+void WriteElement(const EDMElement& element, XmlWriter& writer) {
+    const EDMClassInfo& info = element.Info();
+    const bool declares = info.opening == EDMOpening::WithDeclarations;
+    if (declares)
+        writer.OpenElementWithDeclarations(element.GetName(), element.GetPrefixMappings());
+    else
+        writer.OpenElement(element.GetName());
+    for (uint32_t i = 0; i < info.attributeCount; ++i) {
+        const uint32_t index = info.writtenOrder[i];
+        const EDMAttributeInfo& attribute = info.attributes[index];
+        writer.WriteAttribute(std::string_view(attribute.xmlName, attribute.nameLength),
+                              element.Value(index));
+    }
+    for (uint32_t i = 0; i < element.ListCount(); ++i) WriteElement(*element.ListAt(i), writer);
+    for (uint32_t slot = 0; slot < info.singleCount; ++slot) {
+        const EDMElement* child = element.SingleAt(slot);
+        if (child != nullptr && child->IsValid()) WriteElement(*child, writer);
+    }
+    writer.WriteText(element.GetText());
+    if (declares)
+        writer.CloseScoped();
+    else
+        writer.CloseElement();
+}
+
+String ElementText(const EDMElement& element) {
+    DWFUtil::StringIOHandler output;
+    {
+        XmlWriter writer(output);
+        WriteElement(element, writer);
+    }
+    String text;
+    output.GetString(text);
+    return text;
+}
+
+// ---- Reading -----------------------------------------------------------------------------
+
+EDMDocumentReader::EDMDocumentReader() = default;
+EDMDocumentReader::~EDMDocumentReader() = default;
+
+ObjectRef<EDMPackageData> EDMDocumentReader::Result() const {
+    return static_cast<EDMPackageData*>(root_.Object());
+}
+
+int EDMDocumentReader::StartPrefixMapping(const String& namespaceName, const String& prefix,
+                                          const String& schemaLocation) {
+    pending_.push_back(
+        DWFXmlFramework::MakeRef<DWFXmlFramework::XmlPrefixMapping>(namespaceName, prefix, schemaLocation));
+    return 0;
+}
+
+int EDMDocumentReader::EndPrefixMapping(const String&) { return 0; }
+
+int EDMDocumentReader::StartElement(XmlParser::Node& node) {
+    if (node.name.empty()) return 0;
+    // Whatever the element, the declarations met before it are its own.
+    DWFXmlObjects::PrefixMappings mappings(std::move(pending_));
+    pending_.clear();
+    if (skippedDepth_ > 0) {
+        ++skippedDepth_;
+        return 0;
+    }
+    if (open_.empty()) {
+        if (rootStarted_) {
+            skippedDepth_ = 1;  // a later top-level element: the first one is the document
+            return 0;
+        }
+        rootStarted_ = true;
+        root_ = EDMElement::New(EDMClassId::EDMPackageData);
+        Begin(node, root_, mappings);
+        return 0;
+    }
+    uint32_t slot = 0;
+    const EDMChildInfo* child = ChildNamed(open_.back().element->Info(), LocalPart(node.name), slot);
+    if (child == nullptr) {
+        skippedDepth_ = 1;
+        return 0;
+    }
+    ObjectRef<EDMElement> element = open_.back().element->Make(child->childClass);
+    // Items are always named plainly; others keep the name they were read with.
+    if (child->childClass != EDMClassId::EDMItem && node.name != LocalPart(node.name))
+        element->SetName(DWFXmlBuilder::ElementName(node.name));
+    Begin(node, element, mappings);
+    return 0;
+}
+
+void EDMDocumentReader::Begin(XmlParser::Node& node, ObjectRef<EDMElement> element,
+                              DWFXmlObjects::PrefixMappings& mappings) {
+    ReadAttributes(node, *element);
+    if (KeepsPrefixMappings(element->ClassId())) element->AddPrefixMappings(mappings);
+    DWFUtil::Allocating([&] { open_.push_back(Open{std::move(element), {}}); });
+}
+
+void EDMDocumentReader::ReadAttributes(const XmlParser::Node& node, EDMElement& element) {
+    const EDMClassInfo& info = element.Info();
+    if (info.attributeCount == 0 || node.attributeCount == 0) return;
+    std::string_view values[EDMElement::kMaxAttributes];
+    // Values with references are decoded one after the other into one scratch text; their
+    // views are taken once it no longer moves.
+    struct Decoded {
+        uint32_t index;
+        size_t start;
+        size_t length;
+    };
+    Decoded decoded[EDMElement::kMaxAttributes];
+    uint32_t decodedCount = 0;
+    decoded_.clear();
+    uint32_t seen = 0;
+    for (uint32_t a = 0; a < node.attributeCount; ++a) {
+        const XmlParser::Attribute& attribute = node.attributes[a];
+        int index = info.AttributeIndex(attribute.name);
+        if (index < 0) {
+            const std::string_view unprefixed = AfterFirstColon(attribute.name);
+            if (!unprefixed.empty()) index = info.AttributeIndex(unprefixed);
+        }
+        if (index < 0 || (seen & (1u << index)) != 0) continue;
+        seen |= 1u << index;
+        const std::string_view raw = attribute.value;
+        if (raw.find('&') == std::string_view::npos && DWFUtil::IsValidUtf8(raw.data(), raw.size())) {
+            values[index] = raw.data() == nullptr ? std::string_view("", 0) : raw;
+            continue;
+        }
+        const String text = String::FromUtf8(raw).UnescapeXml();
+        const size_t start = decoded_.size();
+        DWFUtil::Allocating([&] { decoded_ += text.NarrowView(); });
+        decoded[decodedCount++] = {static_cast<uint32_t>(index), start, decoded_.size() - start};
+    }
+    for (uint32_t i = 0; i < decodedCount; ++i)
+        values[decoded[i].index] = std::string_view(decoded_.data() + decoded[i].start, decoded[i].length);
+    element.SetValues(values);
+}
+
+int EDMDocumentReader::EndElement(XmlParser::Node& node) {
+    if (node.name.empty()) return 0;
+    if (skippedDepth_ > 0) {
+        --skippedDepth_;
+        return 0;
+    }
+    if (open_.empty()) return 0;
+    Open ended = std::move(open_.back());
+    open_.pop_back();
+    EDMElement& element = *ended.element;
+    if (!node.text.empty() && !IsBlank(node.text)) element.SetText(String::FromUtf8(node.text));
+    for (uint32_t slot = 0; slot < element.Info().singleCount; ++slot) {
+        if (ended.singles[slot]) element.SetSingle(slot, ended.singles[slot].Object());
+    }
+    if (!open_.empty()) Attach(open_.back(), ended.element);
+    return 0;
+}
+
+void EDMDocumentReader::Attach(Open& parent, const ObjectRef<EDMElement>& child) {
+    const EDMClassInfo& info = parent.element->Info();
+    if (info.hasList && info.ListChild()->childClass == child->ClassId()) {
+        parent.element->Append(child.Object());
+        return;
+    }
+    for (uint32_t slot = 0; slot < info.singleCount; ++slot) {
+        if (info.Single(slot).childClass == child->ClassId()) parent.singles[slot] = child;
+    }
+}
+
+}  // namespace DWFEDM

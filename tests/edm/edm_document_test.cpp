@@ -1,0 +1,175 @@
+#include "edm/edm_document.h"
+#include "edm/edm_model.h"
+#include "xml/xml_parser.h"
+
+#include "xml/text_stream.h"
+
+#include <gtest/gtest.h>
+
+using namespace DWFEDM;
+using DWF::DwfResult;
+using DWFUtil::ObjectRef;
+using DWFUtil::String;
+
+namespace {
+
+ObjectRef<EDMPackageData> Read(const std::string& document, size_t chunk = 7,
+                               DwfResult::Enum expected = DwfResult::Success) {
+    TextStream stream(document, chunk);
+    EDMDocumentReader reader;
+    DWFUtil::XmlParser parser(&reader);
+    EXPECT_EQ(parser.Parse(&stream), expected) << document.substr(0, 200);
+    return reader.Result();
+}
+
+std::string Text(const EDMElement& element) { return std::string(ElementText(element).NarrowView()); }
+
+ObjectRef<EDMOtherAttributes> Group(const EDMElement& beside, const char* label, int count) {
+    auto group = NewElementBeside<EDMOtherAttributes>(beside);
+    group->Set("groupLabel", label);
+    for (int i = 0; i < count; ++i) {
+        auto attribute = NewElementBeside<EDMOtherAttribute>(beside);
+        attribute->Set("name", "mass \xE2\x80\x94 " + std::to_string(i));
+        attribute->Set("value", "1 < 2 & \"3\"");
+        attribute->Set("units", "\xF0\x9F\x98\x80 kg");
+        group->AddOtherAttribute(attribute);
+    }
+    return group;
+}
+
+ObjectRef<EDMPackageData> FullTree(int itemCount) {
+    auto data = NewElement<EDMPackageData>();
+    const EDMElement& b = *data;
+    data->AddOtherAttributes(Group(b, "Package", 2));
+    auto items = NewElementBeside<EDMItems>(b);
+    for (int n = 0; n < itemCount; ++n) {
+        auto item = NewElementBeside<EDMItem>(b);
+        item->Set("itemID", "P-" + std::to_string(n));
+        item->Set("itemUniqueID", "_U");
+        item->AddOtherAttributes(Group(b, "Mechanical", 1));
+        auto bom = NewElementBeside<EDMBillOfMaterial>(b);
+        auto line = NewElementBeside<EDMBillOfMaterialItem>(b);
+        line->Set("itemQuantity", "4");
+        auto lineAttachments = NewElementBeside<EDMAttachments>(b);
+        lineAttachments->AddAttachment(NewElementBeside<EDMAttachment>(b));
+        line->SetAttachments(lineAttachments);
+        bom->AddBillOfMaterialItem(line);
+        item->SetBillOfMaterial(bom);
+        auto ids = NewElementBeside<EDMAlternateIdentifiers>(b);
+        ids->AddAlternateIdentifier(NewElementBeside<EDMAlternateIdentifier>(b));
+        item->SetAlternateIdentifiers(ids);
+        auto aml = NewElementBeside<EDMApprovedManufacturerList>(b);
+        auto maker = NewElementBeside<EDMApprovedManufacturerListItem>(b);
+        maker->AddOtherAttributes(Group(b, "Vendor", 1));
+        maker->SetAlternateIdentifiers(NewElementBeside<EDMAlternateIdentifiers>(b));
+        aml->AddApprovedManufacturerListItem(maker);
+        item->SetApprovedManufacturerList(aml);
+        item->SetAttachments(NewElementBeside<EDMAttachments>(b));
+        items->AddItem(item);
+    }
+    data->SetItems(items);
+    auto attachments = NewElementBeside<EDMAttachments>(b);
+    auto attachment = NewElementBeside<EDMAttachment>(b);
+    attachment->Set("fileName", "Zeichnung \xC3\xA4.pdf");
+    attachment->AddOtherAttributes(Group(b, "File", 1));
+    attachments->AddAttachment(attachment);
+    data->SetAttachments(attachments);
+    return data;
+}
+
+}  // namespace
+
+TEST(EDMDocument, ADocumentReadsBackToTheSameText) {
+    for (int items : {1, 400}) {  // the larger one is far above 64 KiB
+        const std::string written = Text(*FullTree(items));
+        if (items > 1) {
+            ASSERT_GT(written.size(), 300000u);
+        }
+        const ObjectRef<EDMPackageData> read = Read(written, items > 1 ? 65535 : 3);
+        ASSERT_FALSE(read.IsNull());
+        EXPECT_EQ(Text(*read), written);
+    }
+}
+
+TEST(EDMDocument, MissingAttributesKeepTheirInitialValuesAndOddElementsAreSkipped) {
+    const ObjectRef<EDMPackageData> read = Read(
+        "<Root documentID=\"D-1\"><x:Items xmlns:x=\"urn:x\">"
+        "<Item><Note a=\"1\"><Deeper><Item itemID=\"hidden\"/></Deeper></Note>"
+        "<BillOfMaterial><BillOfMaterialItem itemQuantity=\"1\"/></BillOfMaterial>"
+        "<BillOfMaterial><BillOfMaterialItem itemQuantity=\"2\"/></BillOfMaterial>"
+        "<ApprovedManufacturerList><ApprovedManufacturerListItem>"
+        "<OtherAttributes groupLabel=\"first\"/><OtherAttributes groupLabel=\"second\"/>"
+        "</ApprovedManufacturerListItem></ApprovedManufacturerList></Item>"
+        "</x:Items></Root>");
+    ASSERT_FALSE(read.IsNull());
+    EXPECT_EQ(read->Value(EDMPackageData::documentID), "D-1");
+    EXPECT_EQ(read->Get("description"), "Description");
+    ASSERT_FALSE(read->GetItems().IsNull());
+    ASSERT_EQ(read->GetItems()->GetItemCount(), 1u);
+    const ObjectRef<EDMItem> item = read->GetItems()->GetItem(0);
+    EXPECT_EQ(item->Get("itemID"), "ItemID");
+    EXPECT_EQ(item->GetBillOfMaterial()->GetBillOfMaterialItem(0)->Get("itemQuantity"), "2");
+    const auto maker = item->GetApprovedManufacturerList()->GetApprovedManufacturerListItem(0);
+    ASSERT_EQ(maker->GetOtherAttributesCount(), 2u);
+    EXPECT_EQ(maker->GetOtherAttributes(0)->Get("groupLabel"), "first");
+    EXPECT_EQ(maker->GetOtherAttributes(1)->Get("groupLabel"), "second");
+    EXPECT_NE(Text(*read).find("<Items><Item "), std::string::npos) << Text(*read);
+}
+
+// The first top-level element is the document; a later one is read and dropped, whatever
+// it holds.
+TEST(EDMDocument, TheFirstTopLevelElementIsThePackageData) {
+    const ObjectRef<EDMPackageData> read =
+        Read("<PackageData documentID=\"A\"/>"
+             "<PackageData documentID=\"B\"><Items><Item itemID=\"I\"/></Items></PackageData>");
+    ASSERT_FALSE(read.IsNull());
+    EXPECT_EQ(read->Get("documentID"), "A");
+    EXPECT_TRUE(read->GetItems().IsNull());
+}
+
+TEST(EDMDocument, ADocumentWithoutAnElementBuildsNothing) {
+    for (const char* document : {"", "\n", "text", "< nameless/>"})
+        EXPECT_TRUE(Read(document).IsNull()) << document;
+}
+
+TEST(EDMDocument, AttributesAreMatchedDecodedAndRepaired) {
+    const ObjectRef<EDMPackageData> read = Read(
+        "<PackageData x:documentID=\"first\" documentID=\"second\" unknown=\"u\""
+        " description=\"a&amp;b &#xE9;&#8364; &#xD83D;&#xDE00; &#65 &lt; \xE2\x82\" originatorByName=''/>");
+    ASSERT_FALSE(read.IsNull());
+    EXPECT_EQ(read->Value(EDMPackageData::documentID), "first");
+    EXPECT_EQ(read->Value(EDMPackageData::description),
+              "a&b \xC3\xA9\xE2\x82\xAC \xF0\x9F\x98\x80 A \xEF\xBF\xBD");
+    EXPECT_EQ(read->Value(EDMPackageData::originatorByName), "");
+    EXPECT_TRUE(read->HoldsInitialValue(EDMPackageData::originatedByID));
+}
+
+// Text inside known elements is kept and written back; white space between elements and
+// everything inside unknown ones is not.
+TEST(EDMDocument, TextIsKeptOnlyWhereItMeansSomething) {
+    const ObjectRef<EDMPackageData> read = Read(
+        "<PackageData>\n  <Items>\n    <Item>part</Item>\n  </Items>\n"
+        "  <Unknown>lots of text<Item>inner</Item></Unknown>\n</PackageData>");
+    ASSERT_FALSE(read.IsNull());
+    EXPECT_TRUE(read->GetText().IsEmpty());
+    EXPECT_TRUE(read->GetItems()->GetText().IsEmpty());
+    EXPECT_EQ(read->GetItems()->GetItem(0)->GetText(), "part");
+    EXPECT_EQ(read->GetItems()->GetItemCount(), 1u);
+}
+
+// Declarations of the package data, items, bill-of-material and manufacturer lines are
+// kept and written with them; other elements drop theirs.
+TEST(EDMDocument, NamespaceDeclarationsStayWithTheElementsThatKeepThem) {
+    const std::string document =
+        "<PackageData xmlns:t=\"urn:t\" xsi:schemaLocation=\"urn:t t.xsd\">"
+        "<Attachments xmlns:a=\"urn:a\"><Attachment/></Attachments></PackageData>";
+    const ObjectRef<EDMPackageData> read = Read(document);
+    ASSERT_FALSE(read.IsNull());
+    ASSERT_EQ(read->GetPrefixMappings().size(), 1u);
+    EXPECT_EQ(read->GetPrefixMappings()[0]->Prefix(), "t");
+    EXPECT_TRUE(read->GetAttachments()->GetPrefixMappings().empty());
+    const std::string start =
+        "<PackageData xmlns:t=\"urn:t\" xmlns:xsi=\"http://www.w3.org/2000/10/XMLSchema-instance\""
+        " xsi:schemaLocation=\"urn:t t.xsd\" documentID=";
+    EXPECT_EQ(Text(*read).substr(0, start.size()), start);
+}
