@@ -118,12 +118,16 @@ void AddInitialPage(WrapperState& state) {
         FillInitialPage(*page);
     } catch (DwfResult::Enum) {
         state.unfinishedPage = std::move(page);
+        return;
     }
+    // A page whose descriptor could not be stored is reported when the run finishes.
+    state.pageFailure = page->Finish();
 }
 
 // Takes down the run's objects, the last made first. The package is not written further.
 void DropCreation(WrapperState& state) {
     if (state.writer) state.writer->Discard();
+    state.pageFailure = DwfResult::Success;
     state.edmSection.reset();
     state.unfinishedPage.reset();
     state.writer.reset();
@@ -184,18 +188,28 @@ String StoreFile(WrapperState& state, const String& path) {
     return entry;
 }
 
+// The first failure wins; everything is taken down in any case, and the package is
+// completed as far as it can be, so that what was written stays a readable archive.
 DwfResult::Enum FinishCreation(WrapperState& state) {
-    DwfResult::Enum result = DwfResult::Success;
+    DwfResult::Enum result = state.pageFailure;
+    const auto keep = [&result](DwfResult::Enum code) {
+        if (result == DwfResult::Success) result = code;
+    };
     try {
-        state.edmSection.reset();
-        if (state.writer) result = state.writer->Finish();
+        if (state.edmSection) keep(state.edmSection->Finish());
     } catch (DwfResult::Enum code) {
-        result = code;
+        keep(code);
     }
     state.edmSection.reset();
+    try {
+        if (state.writer) keep(state.writer->Finish());
+    } catch (DwfResult::Enum code) {
+        keep(code);
+    }
     state.unfinishedPage.reset();
     state.writer.reset();
     state.manager.reset();
+    state.pageFailure = DwfResult::Success;
     return result;
 }
 

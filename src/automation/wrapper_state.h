@@ -26,6 +26,8 @@ struct WrapperState {
     // The initial page, kept only when it could not be completed: it holds its section
     // open, so that finishing the package reports it.
     std::unique_ptr<DWFEPlot::EPlotPageDescriptor> unfinishedPage;
+    // Why the initial page's descriptor could not be stored, reported at the end.
+    DWF::DwfResult::Enum pageFailure = DWF::DwfResult::Success;
     std::unique_ptr<DWFEDM::EDMSectionDescriptor> edmSection;
     // The parsing run's package.
     std::unique_ptr<DWFEDM::GorvexReader> reader;
@@ -42,7 +44,9 @@ DWFUtil::String OpenCreation(WrapperState& state,
                              const DWFUtil::ObjectRef<DWFEDM::EDMPackageData>& data);
 // Stores a file in the EDM section and answers its entry name.
 DWFUtil::String StoreFile(WrapperState& state, const DWFUtil::String& path);
-// Writes the EDM section and the manifest and closes the package.
+// Writes the EDM section and the manifest and closes the package: the first failure of
+// the run's writing (the initial page's descriptor, the EDM document or descriptor, the
+// manifest and directory).
 DWF::DwfResult::Enum FinishCreation(WrapperState& state);
 
 // The parsing run. OpenParsing throws ForeignPackage for a package that this component

@@ -75,7 +75,7 @@ bool EDMDocumentResourceHandler::WriteContent() {
         DWFXmlObjects::XmlWriter writer(*out);
         WriteElement(*data_, writer);
     }
-    SetError(out->Failed() ? DwfResult::File_Write_Error : DwfResult::Success);
+    SetError(out->Error());
     return !out->Failed();
 }
 
@@ -92,9 +92,9 @@ EDMSectionDescriptor::EDMSectionDescriptor(DWFWriter::DwfWriter* writer, const S
 
 EDMSectionDescriptor::~EDMSectionDescriptor() {
     try {
-        WriteSection();
+        Finish();
     } catch (...) {
-        // A destructor cannot report; the package is completed without what failed here.
+        // A destructor cannot report; the creation run finishes the section itself.
     }
 }
 
@@ -118,24 +118,36 @@ String EDMSectionDescriptor::AddFile(const String& path, const String& role, con
     return entry;
 }
 
-void EDMSectionDescriptor::WriteSection() {
-    if (!data_.IsNull()) {
-        const ObjectRef<DWFWriter::ResourceHandler> handler = MakeRef<EDMDocumentResourceHandler>(
-            data_, String(kDataName), String(kDataExtension), String(kDataRole),
-            String(DWFEPlot::EPlotMimeType::Xml));
-        namespace_ = MakeRef<EDMNamespace>();
-        String entry;
-        AddResource(handler, &entry);
-        const ObjectRef<DWFEPlot::EPlotResource> listed = page_->Resources().CreateResource();
-        listed->SetRole(String(kDataRole));
-        listed->SetHref(entry);
-        listed->SetTitle(String(kDataName) + "." + kDataExtension);
-        listed->SetObjectId(String());
-        listed->SetMime(String(DWFEPlot::EPlotMimeType::Xml));
+DwfResult::Enum EDMSectionDescriptor::Finish() {
+    if (finished_) return DwfResult::Success;
+    finished_ = true;
+    DwfResult::Enum result = DwfResult::Success;
+    try {
+        result = WriteDocument();
+    } catch (DwfResult::Enum code) {
+        result = code;
     }
     if (namespace_.IsNull()) namespace_ = MakeRef<EDMNamespace>();
     page_->SetNamespace(namespace_, prefix_);
-    WriteDescriptor();
+    const DwfResult::Enum descriptor = SectionDescriptor::Finish();
+    return result != DwfResult::Success ? result : descriptor;
+}
+
+DwfResult::Enum EDMSectionDescriptor::WriteDocument() {
+    if (data_.IsNull()) return DwfResult::Success;
+    const ObjectRef<DWFWriter::ResourceHandler> handler = MakeRef<EDMDocumentResourceHandler>(
+        data_, String(kDataName), String(kDataExtension), String(kDataRole),
+        String(DWFEPlot::EPlotMimeType::Xml));
+    namespace_ = MakeRef<EDMNamespace>();
+    String entry;
+    const bool stored = AddResource(handler, &entry);
+    const ObjectRef<DWFEPlot::EPlotResource> listed = page_->Resources().CreateResource();
+    listed->SetRole(String(kDataRole));
+    listed->SetHref(entry);
+    listed->SetTitle(String(kDataName) + "." + kDataExtension);
+    listed->SetObjectId(String());
+    listed->SetMime(String(DWFEPlot::EPlotMimeType::Xml));
+    return stored ? DwfResult::Success : LastError();
 }
 
 std::unique_ptr<EDMSectionDescriptor> EDMSectionManager::CreateEDMSection(

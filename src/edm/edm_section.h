@@ -61,8 +61,14 @@ public:
     static const char* const SectionName;  // "TavroEDM": type, title, source and folder
 
     EDMSectionDescriptor(DWFWriter::DwfWriter* writer, const DWFUtil::String& sourceProvider);
-    // Writes the EDM document and the section's descriptor.xml.
+    // Writes the EDM document and the section's descriptor.xml, unless Finish did.
     ~EDMSectionDescriptor() override;
+
+    // Writes the EDM document (the data as it is now) and the section's descriptor.xml,
+    // once; the first failure, such as File_Write_Error or ZipLib_Error when the document
+    // does not fit in an entry. A section whose document failed still writes its
+    // descriptor, so that the package stays a readable archive.
+    DWF::DwfResult::Enum Finish() override;
 
     // The root of the EDM document; what it holds when the section is destroyed is written.
     DWF::DwfResult::Enum SetData(const DWFUtil::ObjectRef<EDMPackageData>& data);
@@ -77,12 +83,13 @@ public:
     const EDMSectionPage& Page() const { return *page_; }
 
 private:
-    void WriteSection();
+    DWF::DwfResult::Enum WriteDocument();
 
     DWFUtil::ObjectRef<EDMPackageData> data_;
     DWFUtil::ObjectRef<EDMNamespace> namespace_;
     DWFUtil::ObjectRef<EDMSectionPage> page_;
     DWFUtil::String prefix_;
+    bool finished_ = false;
 };
 
 class EDMSectionManager : public DWFEPlot::EPlotSectionManager {

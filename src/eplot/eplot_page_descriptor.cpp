@@ -40,15 +40,20 @@ void EPlotPageDescriptor::Init() {
 // failed: once this body is done the page may be gone, so the base destructor must find
 // nothing left to write.
 EPlotPageDescriptor::~EPlotPageDescriptor() {
-    if (page_.IsNull()) return;
     try {
+        Finish();
+    } catch (...) {
+        // A destructor cannot report; owners that care call Finish.
+    }
+}
+
+DwfResult::Enum EPlotPageDescriptor::Finish() {
+    if (page_.IsNull()) return DwfResult::Success;
+    if (!pageBound_) {
         page_->SetNamespace(namespace_, prefix_);
-    } catch (...) {
+        pageBound_ = true;
     }
-    try {
-        WriteDescriptor();
-    } catch (...) {
-    }
+    return SectionDescriptor::Finish();
 }
 
 DwfResult::Enum EPlotPageDescriptor::SetPage(const ObjectRef<EPlotPage>& page) {

@@ -24,8 +24,12 @@ public:
     EPlotPageDescriptor(DWFWriter::DwfWriter* writer, const DWFUtil::String& title,
                         const DWFUtil::String& sourceHref, const DWFUtil::String& sourceProvider,
                         const DWFUtil::String& sectionName);
-    // Writes descriptor.xml when a page has been set.
+    // Writes descriptor.xml when a page has been set, unless Finish did.
     ~EPlotPageDescriptor() override;
+
+    // Binds the page to the ePlot namespace and writes descriptor.xml when a page has been
+    // set; the first failure.
+    DWF::DwfResult::Enum Finish() override;
 
     // Keeps the page and makes it the content of the section's descriptor.xml.
     // Invalid_Argument_Error for a null page, Toolkit_Usage_Error when another page is set.
@@ -45,6 +49,7 @@ private:
     DWFUtil::ObjectRef<EPlotPage> page_;
     DWFUtil::ObjectRef<EPlotNamespace> namespace_;
     DWFUtil::String prefix_;
+    bool pageBound_ = false;
 };
 
 }  // namespace DWFEPlot

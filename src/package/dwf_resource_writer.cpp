@@ -8,7 +8,7 @@ namespace DWFWriter {
 int DwfResourceWriter::WriteData(const void* data, int length) {
     if (data == nullptr) return Ok;
     if (length < 0) {
-        failed_ = true;
+        Fail();
         return WriteFailed;
     }
     return Write(data, static_cast<size_t>(length));
@@ -31,8 +31,15 @@ int DwfResourceWriter::WriteNarrow(const char* text) {
 
 int DwfResourceWriter::Write(const void* bytes, size_t length) {
     if (writer_.WriteBytes(bytes, length)) return Ok;
-    failed_ = true;
+    Fail();
     return WriteFailed;
+}
+
+void DwfResourceWriter::Fail() {
+    if (failed_) return;
+    failed_ = true;
+    error_ = writer_.LastError();
+    if (error_ == DWF::DwfResult::Success) error_ = DWF::DwfResult::File_Write_Error;
 }
 
 }  // namespace DWFWriter

@@ -126,6 +126,9 @@ public:
 
     // Set by the first failed write and kept, so a handler can check once at the end.
     bool Failed() const { return failed_; }
+    // Why that write failed: the package writer's code (File_Write_Error, or ZipLib_Error
+    // for an entry beyond the container's limits); Success while nothing failed.
+    DWF::DwfResult::Enum Error() const { return error_; }
 
     int ReadData(void*, int) override { return Unsupported; }
     int GetString(DWFUtil::String&) override { return Unsupported; }
@@ -140,8 +143,11 @@ public:
 private:
     int Write(const void* bytes, size_t length);
 
+    void Fail();
+
     DwfWriter& writer_;
     bool failed_ = false;
+    DWF::DwfResult::Enum error_ = DWF::DwfResult::Success;
 };
 
 }  // namespace DWFWriter

@@ -50,7 +50,7 @@ bool ResourceHandler::WriteXmlObject(const DWFXmlObjects::XmlObject& object) {
         DWFXmlObjects::XmlWriter writer(*out);
         object.Serialize(writer);
     }
-    SetError(out->Failed() ? DwfResult::File_Write_Error : DwfResult::Success);
+    SetError(out->Error());
     return !out->Failed();
 }
 
@@ -70,7 +70,7 @@ bool MemoryResourceHandler::WriteContent() {
         const size_t n = size_ - done < kChunk ? size_ - done : kChunk;
         out->WriteData(data_ + done, static_cast<int>(n));
     }
-    SetError(out->Failed() ? DwfResult::File_Write_Error : DwfResult::Success);
+    SetError(out->Error());
     return !out->Failed();
 }
 
@@ -116,7 +116,7 @@ bool FileResourceHandler::WriteContent() {
         }
         if (read == 0) break;
         if (out->WriteData(buffer.get(), static_cast<int>(read)) != DWFUtil::IOHandler::Ok) {
-            error = DwfResult::File_Write_Error;
+            error = out->Error();
             break;
         }
     }

@@ -40,11 +40,16 @@ void SectionDescriptor::Register() {
 
 SectionDescriptor::~SectionDescriptor() {
     try {
-        WriteDescriptor();
+        SectionDescriptor::Finish();
     } catch (...) {
         // Nothing can report from here; the package is closed without this descriptor.
     }
     writer_->DescriptorClosed();
+}
+
+DwfResult::Enum SectionDescriptor::Finish() {
+    if (descriptorHandler_.IsNull() || descriptorWritten_) return DwfResult::Success;
+    return WriteDescriptor() ? DwfResult::Success : lastError_;
 }
 
 bool SectionDescriptor::AcceptResource(const ObjectRef<ResourceHandler>&, const String&) {

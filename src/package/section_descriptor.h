@@ -23,7 +23,8 @@ public:
     // A section whose name the section manager makes from the type.
     SectionDescriptor(DwfWriter* writer, const DWFUtil::String& type, const DWFUtil::String& title,
                       const DWFUtil::String& sourceHref, const DWFUtil::String& sourceProvider);
-    // Writes descriptor.xml if it is still pending.
+    // Writes what the section still owes the package, if its owner did not Finish it;
+    // a destructor cannot report, so owners that care call Finish.
     virtual ~SectionDescriptor();
 
     SectionDescriptor(const SectionDescriptor&) = delete;
@@ -44,6 +45,10 @@ public:
     void SetDescriptorHandler(const DWFUtil::ObjectRef<ResourceHandler>& handler);
     // Writes descriptor.xml once; false without a handler or the second time.
     bool WriteDescriptor();
+    // Writes what the section still owes the package (here its descriptor.xml) and
+    // answers the first failure: Success when nothing was owed or everything was
+    // written. Sections that owe more add it.
+    virtual DWF::DwfResult::Enum Finish();
 
     uint32_t GetResourceSize(const DWFUtil::String& entryName) const;
 

@@ -90,3 +90,30 @@ TEST(EDMSection, StoredFilesThenDocumentThenDescriptor) {
         "</dwf:Toc></dwf:Section>";
     EXPECT_NE(manifest.find(section), std::string::npos) << manifest;
 }
+
+// An EDM document too large for an entry fails the section with the container's code;
+// the descriptor and the manifest are still written, so the file stays an archive.
+TEST(EDMSection, ADocumentThatDoesNotFitFailsTheSection) {
+    TempPackage package("edm_ceiling");
+    DWF::DwfResult::Enum finished = DwfResult::Success;
+    {
+        DWFEDM::EDMSectionManager manager(String("TAVRO"), String("Quillbridge"), String("2004"),
+                                          String("TAVRO"), String("0.3"));
+        DWFWriter::DwfWriter writer(package.string(), manager, String(), 600,
+                                    DWFWriter::ZipLimits{64 * 1024, 0xFFFF});
+        auto section = manager.CreateEDMSection(&writer, String("GorvexWrapper"));
+        const auto data = DWFEDM::NewElement<DWFEDM::EDMPackageData>();
+        const auto items = DWFEDM::NewElementBeside<DWFEDM::EDMItems>(*data);
+        for (int i = 0; i < 1000; ++i) items->AddItem(DWFEDM::NewElementBeside<DWFEDM::EDMItem>(*data));
+        data->SetItems(items);
+        section->SetData(data);
+        finished = section->Finish();
+        EXPECT_EQ(section->Finish(), DwfResult::Success);  // finished once
+        section.reset();
+        EXPECT_EQ(writer.Finish(), DwfResult::Success);
+    }
+    EXPECT_EQ(finished, DwfResult::ZipLib_Error);
+    const PackageTest::Layout layout = ReadLayout(package.Bytes());
+    EXPECT_EQ(PackageTest::EntryNames(layout),
+              (std::vector<std::string>{"TavroEDM\\descriptor.xml", "manifest.xml"}));
+}

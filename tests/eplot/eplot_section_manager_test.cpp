@@ -360,7 +360,7 @@ TEST_F(SectionManagerTest, XmlObjectHandlerReportsAnOutputThatFailed) {
     EXPECT_THROW(handler.WriteContent(), DwfResult::Enum);  // no package writer yet
     handler.SetWriter(&writer);  // but no entry open, so every byte is refused
     EXPECT_FALSE(handler.WriteContent());
-    EXPECT_EQ(handler.Error(), DwfResult::File_Write_Error);
+    EXPECT_EQ(handler.Error(), DwfResult::Toolkit_Usage_Error);  // the writer's own reason
 }
 
 TEST(EPlotPackage, PageIsStoredWithItsResourceDescriptorAndManifestLast) {
