@@ -1,11 +1,14 @@
 // plintary extract: the bytes of one entry of a package, of this component's or another
-// product's, into a file or onto standard output.
-#include "parsing_run.h"
+// product's, into a file or onto standard output. The entry is streamed from the package;
+// nothing else of it is read, so a package whose EDM document is broken still gives up
+// its files.
 #include "command_line.h"
+#include "package_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace PlintaryCli {
@@ -14,36 +17,42 @@ namespace {
 
 const char* const kUsage = "extract PACKAGE ENTRY [-o OUT]";
 
-[[noreturn]] void CannotWrite(const char* what) {
-    throw std::runtime_error(std::string("cannot write ") + what + ": " + std::strerror(errno));
+[[noreturn]] void CannotWrite(const std::string& what) {
+    throw std::runtime_error("cannot write " + what + ": " + std::strerror(errno));
 }
 
-void WriteToStandardOutput(const std::string& path) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
-    char buffer[1 << 16];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        if (std::fwrite(buffer, 1, count, stdout) != count) {
-            std::fclose(in);
-            CannotWrite("standard output");
-        }
-    }
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) throw std::runtime_error("cannot read " + path);
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+void ToStandardOutput(PackageFile& package, const std::string& entry) {
+    package.CopyEntry(entry, stdout);
     if (std::fflush(stdout) != 0) CannotWrite("standard output");
+}
+
+void ToFile(PackageFile& package, const std::string& entry, const std::string& path) {
+    package.RequireEntry(entry);
+    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
+    if (!out) CannotWrite(path);
+    try {
+        package.CopyEntry(entry, out.get());
+    } catch (...) {
+        out.reset();
+        std::remove(path.c_str());
+        throw;
+    }
+    if (std::fclose(out.release()) != 0) CannotWrite(path);
 }
 
 int RunExtract(const Arguments& arguments) {
     if (PrintsHelp(kExtractCommand, arguments)) return 0;
     const CommandLine line = ParseCommandLine(kExtractCommand, arguments, {{"PACKAGE", "ENTRY"}, {"-o"}, {}});
-    const ParsingRun run(line.positional[0]);
+    PackageFile package(line.positional[0]);
     const std::string& entry = line.positional[1];
     if (line.Option("-o").empty())
-        WriteToStandardOutput(run.EntryCopy(entry));
+        ToStandardOutput(package, entry);
     else
-        run.CopyEntry(entry, line.Option("-o"));
+        ToFile(package, entry, line.Option("-o"));
     return 0;
 }
 

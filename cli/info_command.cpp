@@ -1,9 +1,10 @@
 // plintary info: what a package's manifest says about it (its properties, interfaces and
-// sections with their resources) and the package header. Works on packages that another
+// sections with their resources) and the package header. Reads manifest.xml alone, so it
+// costs the same whatever the size of the EDM data, and works on packages that another
 // product wrote, too.
-#include "edm_json.h"
-#include "parsing_run.h"
 #include "command_line.h"
+#include "edm_json.h"
+#include "package_file.h"
 #include "xml_document.h"
 
 #include <cstring>
@@ -78,8 +79,8 @@ int RunInfo(const Arguments& arguments) {
     if (PrintsHelp(kInfoCommand, arguments)) return 0;
     const CommandLine line = ParseCommandLine(kInfoCommand, arguments, {{"PACKAGE"}, {}, {}});
     const std::string& package = line.positional[0];
-    const ParsingRun run(package);
-    const XmlDocument manifest(run.EntryCopy(kManifestEntry));
+    PackageFile file(package);
+    const XmlDocument manifest(file.EntryCopy(kManifestEntry));
     std::cout << InfoJson(package, manifest.Root()).dump(2, ' ', false, Json::error_handler_t::replace)
               << std::endl;
     return 0;

@@ -335,21 +335,33 @@ void DwfReader::WriteEntryToFile(Record& record, const String& path) {
     try {
         std::unique_ptr<FILE, FileCloser> file(DWFUtil::OpenFile(path, "wb"));
         if (!file) throw DwfResult::FILE_OPEN_Error;
-        std::unique_ptr<unsigned char[]> chunk(new (std::nothrow) unsigned char[kExtractChunkSize]);
-        if (!chunk) throw DwfResult::Out_Of_Memory_Error;
-        GoToEntry(record);
-        ArchiveEntrySource source(AsArchive(archive_.get()));
-        EntryInflater inflater(record.info, source, std::string(password_.NarrowView()));
-        for (;;) {
-            const size_t n = inflater.Produce(chunk.get(), kExtractChunkSize);
-            if (n == 0) break;
-            if (std::fwrite(chunk.get(), 1, n, file.get()) != n) throw DwfResult::File_Write_Error;
-        }
+        WriteEntry(record, file.get());
         if (std::fclose(file.release()) != 0) throw DwfResult::File_Write_Error;
     } catch (DwfResult::Enum) {
         std::error_code ignored;
         std::filesystem::remove(std::filesystem::u8path(path.NarrowView()), ignored);
         throw;
+    }
+}
+
+void DwfReader::CopyEntry(const String& entryName, FILE* destination) {
+    Record* record = Locate(entryName);
+    if (record == nullptr) throw DwfResult::File_Not_In_DWF;
+    EntryInflater::CheckSupported(record->info);
+    ResolveDataOffset(*record);
+    WriteEntry(*record, destination);
+}
+
+void DwfReader::WriteEntry(Record& record, FILE* destination) {
+    std::unique_ptr<unsigned char[]> chunk(new (std::nothrow) unsigned char[kExtractChunkSize]);
+    if (!chunk) throw DwfResult::Out_Of_Memory_Error;
+    GoToEntry(record);
+    ArchiveEntrySource source(AsArchive(archive_.get()));
+    EntryInflater inflater(record.info, source, std::string(password_.NarrowView()));
+    for (;;) {
+        const size_t n = inflater.Produce(chunk.get(), kExtractChunkSize);
+        if (n == 0) break;
+        if (std::fwrite(chunk.get(), 1, n, destination) != n) throw DwfResult::File_Write_Error;
     }
 }
 

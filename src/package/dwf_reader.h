@@ -26,6 +26,7 @@
 #include "util/string.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,6 +97,11 @@ public:
     // streams do, File_Write_Error when the file cannot be written.
     DWFUtil::String ExtractEntry(const DWFUtil::String& entryName);
 
+    // Writes the entry's bytes to the open file, checked as the entry streams are, in
+    // bounded memory: File_Not_In_DWF when there is no such entry, File_Write_Error when
+    // the file does not take them, the entry's code when it cannot be read.
+    void CopyEntry(const DWFUtil::String& entryName, FILE* destination);
+
     // A new, empty temporary file for the entry name (TemporaryFiles::MakeFile).
     DWFUtil::String MakeTempPath(const DWFUtil::String& entryName);
 
@@ -144,6 +150,7 @@ private:
     void ResolveDataOffset(Record& record);
     CChildStream* OpenChildStream(Record& record);
     void WriteEntryToFile(Record& record, const DWFUtil::String& path);
+    void WriteEntry(Record& record, FILE* destination);
     DWF::DwfResult::Enum ParseAndRelease(const DWFUtil::String& entryName, IStream* stream,
                                          const CChildStream* child);
     void ThrowIfEntryReadFailed() const;

@@ -1,0 +1,42 @@
+#include "package_file.h"
+
+#include "parsing_run.h"
+
+namespace PlintaryCli {
+
+namespace {
+
+using DWFUtil::String;
+
+// The reader's codes reach the user as the component would report them.
+template <class Operation>
+decltype(auto) Reporting(Operation operation) {
+    try {
+        return operation();
+    } catch (DWF::DwfResult::Enum code) {
+        throw ResultFailure(code);
+    }
+}
+
+}  // namespace
+
+PackageFile::PackageFile(const std::string& path) {
+    Reporting([&] { reader_ = std::make_unique<DWFReader::DwfReader>(String::FromUtf8(path), String()); });
+}
+
+std::string PackageFile::EntryCopy(const std::string& entry) {
+    const String path = Reporting([&] { return reader_->ExtractEntry(String::FromUtf8(entry)); });
+    if (path.IsEmpty()) throw ResultFailure(DWF::DwfResult::File_Not_In_DWF);
+    return std::string(path.NarrowView());
+}
+
+void PackageFile::RequireEntry(const std::string& entry) {
+    if (!Reporting([&] { return reader_->HasFile(String::FromUtf8(entry)); }))
+        throw ResultFailure(DWF::DwfResult::File_Not_In_DWF);
+}
+
+void PackageFile::CopyEntry(const std::string& entry, std::FILE* destination) {
+    Reporting([&] { reader_->CopyEntry(String::FromUtf8(entry), destination); });
+}
+
+}  // namespace PlintaryCli
