@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,13 +47,40 @@ inline const char* FindSpecialPadded(const char* p, const char* end) {
 #endif
 }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define PLINTARY_JSON_SWAR 1
+// A high bit set per special byte of the 8 at p, the lowest one exact (bytes above a
+// special one may be marked too).
+inline uint64_t SpecialMask8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    const uint64_t quote = v ^ (kOnes * '"'), backslash = v ^ (kOnes * '\\');
+    return (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((v - kOnes * 0x20) & ~v) | v) & kHighs;
+}
+#endif
+
 // The first special byte in [p, end), or end, reading nothing outside the range.
 inline const char* FindSpecial(const char* p, const char* end) {
+    const char* const begin = p;
 #if defined(__SSE2__)
     while (end - p >= 16) {
         const unsigned mask = SpecialMask16(p);
         if (mask != 0) return p + __builtin_ctz(mask);
         p += 16;
+    }
+#endif
+#if defined(PLINTARY_JSON_SWAR)
+    if (end - p >= 8) {
+        const uint64_t mask = SpecialMask8(p);
+        if (mask != 0) return p + __builtin_ctzll(mask) / 8;
+        p += 8;
+    }
+    if (p < end && end - begin >= 8) {
+        // The last 8 bytes, overlapping those just seen, which held no special byte.
+        const char* last = end - 8;
+        const uint64_t mask = SpecialMask8(last);
+        return mask != 0 ? last + __builtin_ctzll(mask) / 8 : end;
     }
 #endif
     while (p < end && !IsStringSpecial(static_cast<unsigned char>(*p))) ++p;

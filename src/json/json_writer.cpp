@@ -72,12 +72,7 @@ void JsonWriter::Drain() {
     used_ = 0;
 }
 
-void JsonWriter::Append(const char* data, size_t size) {
-    if (size <= buffer_.size() - used_) {
-        std::memcpy(buffer_.data() + used_, data, size);
-        used_ += size;
-        return;
-    }
+void JsonWriter::AppendLarge(const char* data, size_t size) {
     Drain();
     if (size < buffer_.size()) {
         std::memcpy(buffer_.data(), data, size);

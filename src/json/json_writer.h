@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,7 +112,15 @@ private:
         if (used_ == buffer_.size()) Drain();
         buffer_[used_++] = c;
     }
-    void Append(const char* data, size_t size);
+    void Append(const char* data, size_t size) {
+        if (size <= buffer_.size() - used_) {
+            std::memcpy(buffer_.data() + used_, data, size);
+            used_ += size;
+        } else {
+            AppendLarge(data, size);
+        }
+    }
+    void AppendLarge(const char* data, size_t size);
     void Drain();
 
     JsonSink& sink_;
