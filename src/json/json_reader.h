@@ -13,8 +13,10 @@
 // "{}\0x" is accepted; the bytes after the NUL are not read).
 //
 // On a refused document the message is nlohmann's own: the reader rewinds the source and
-// has nlohmann's parser read it from the start up to the fault. The source must therefore
-// rewind for the exact message; wrap one that cannot (a pipe) in a JsonSpoolingSource.
+// has nlohmann's parser read it from the start up to the fault (at nlohmann's speed, some
+// 100 MB/s). The source must therefore rewind for the exact message; wrap one that cannot
+// (a pipe) in a JsonSpoolingSource. Events already delivered before the fault stand: a
+// handler that builds something discards it when the result is not Ok.
 #pragma once
 
 #include <cstddef>

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -160,6 +161,17 @@ inline std::string Disagreement(std::string_view document, const ReadMode& mode)
         return where + "message \"" + Printable(result.message) + "\" against \"" + Printable(expected.what) + "\"";
     if (result.offset != expected.position)
         return where + "offset " + std::to_string(result.offset) + " against " + std::to_string(expected.position);
+    // What the command line printed before this reader: nlohmann's whole-document parse of
+    // a stream.
+    std::istringstream stream{std::string(document)};
+    try {
+        const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(stream);
+        (void)parsed;
+        return where + "nlohmann's parse of a stream accepts it";
+    } catch (const nlohmann::json::exception& e) {
+        if (e.what() != result.exceptionText)
+            return where + "message \"" + Printable(result.exceptionText) + "\" against the stream's \"" + e.what() + "\"";
+    }
     return std::string();
 }
 
