@@ -1,4 +1,4 @@
-"""Writes the seed inputs of the fuzz targets into corpus/xml and corpus/package.
+"""Writes the seed inputs of the fuzz targets into corpus/xml, corpus/package and corpus/json.
 
 usage: python3 make_corpus.py   (from any directory; the corpus goes next to this file)
 """
@@ -77,7 +77,24 @@ def write(folder, name, data):
         f.write(data)
 
 
+# JSON seeds: an EDM document, every corner of the grammar, and refused documents.
+JSON_SEEDS = {
+    "edm.json": '{"documentID": "D-1", "description": "caf\\u00e9 \u20ac", "items": [{"itemID": "P-1",'
+                ' "otherAttributes": [{"groupLabel": "G", "attributes": [{"name": "mass", "value": "1 < 2"}]}],'
+                ' "billOfMaterial": [{"billOfMaterialItemID": "P-2", "itemQuantity": "4"}]}], "attachments": []}',
+    "grammar.json": '\ufeff [0, -0, 1.5e-3, -12E+2, 18446744073709551616, -9223372036854775809, 1e308,'
+                    ' true, false, null, "\\"\\\\\\/\\b\\f\\n\\r\\t\\u0000\\uD83D\\uDE00", {"": {}}, [[]],'
+                    ' "\u00e9\u20ac\U0001F600\x7f"]\r\n\t',
+    "refused_number.json": '[1e400, 01, 1.]',
+    "refused_string.json": '{"a": "\\uD800", "b": "\x01"}',
+    "refused_structure.json": '{"a": [1, 2,], "b" 3',
+    "nul_ends.json": '{"a": 1}\0 ignored',
+}
+
+
 def main():
+    for name, text in JSON_SEEDS.items():
+        write("json", name, text.encode("utf-8", "surrogatepass"))
     write("xml", "edm.xml", EDM)
     write("xml", "manifest.xml", MANIFEST)
     write("xml", "empty_package_data.xml", "<PackageData />")
