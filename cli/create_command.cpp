@@ -1,5 +1,6 @@
 // plintary create: one creation run of the component, its EDM data from a JSON document
-// and its stored files from the document's attachments and the command line.
+// and its stored files from the document's attachments and the command line. The document
+// streams straight into the run's tree; a document with a fault leaves no package.
 #include "com_client.h"
 #include "command_line.h"
 #include "edm_json.h"
@@ -7,8 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
+#include <memory>
 
 namespace PlintaryCli {
 
@@ -36,28 +36,6 @@ std::string DirectoryOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return std::string();
     return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// nlohmann's messages start with their own tag, "[json.exception.parse_error.101] ".
-std::string WithoutTag(const std::string& message) {
-    const size_t end = message.find("] ");
-    return message.compare(0, 1, "[") == 0 && end != std::string::npos ? message.substr(end + 2) : message;
-}
-
-Json ParseDocument(std::istream& in, const std::string& name) {
-    try {
-        return Json::parse(in);
-    } catch (const Json::parse_error& e) {
-        throw UsageError(name + ": " + WithoutTag(e.what()));
-    }
-}
-
-Json ReadDocument(const std::string& path) {
-    if (path.empty()) return Json::object();
-    if (path == "-") return ParseDocument(std::cin, "standard input");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
-    return ParseDocument(in, path);
 }
 
 // A creation run of the component. Unless it is kept, its package file goes with it.
@@ -104,11 +82,22 @@ private:
     bool kept_ = false;
 };
 
-// Finds the faults of the document before any package file exists: a package data object
-// made on its own belongs to no package.
-void CheckDocument(const Json& document, const std::string& baseDirectory) {
-    const ComRef<IEDMPackageData> detached = CreateObject<IEDMPackageData>();
-    FillPackageData(document, *detached, baseDirectory);
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The document's EDM data, streamed into the run's tree.
+std::vector<AttachedFile> FillFromDocument(const std::string& dataPath, IEDMPackageData& data) {
+    if (dataPath.empty()) return {};
+    if (dataPath == "-") {
+        DWFJson::JsonFileSource input(stdin);
+        DWFJson::JsonSpoolingSource rewindable(input);
+        return FillPackageData(rewindable, "standard input", std::string(), data);
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(dataPath.c_str(), "rb"));
+    if (!file) throw UsageError("cannot read " + dataPath + ": " + std::strerror(errno));
+    DWFJson::JsonFileSource input(file.get());
+    return FillPackageData(input, dataPath, DirectoryOf(dataPath), data);
 }
 
 std::vector<StoredFile> StoreFiles(CreationRun& run, const std::vector<AttachedFile>& attached,
@@ -128,12 +117,16 @@ std::vector<StoredFile> StoreFiles(CreationRun& run, const std::vector<AttachedF
 }
 
 void CopyFile(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(from.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(to.c_str(), "wb"));
     if (!in || !out) MoveFailed(to);
-    out << in.rdbuf();
-    out.close();
-    if (!in || !out) {
+    char buffer[1 << 16];
+    size_t count = 0;
+    bool failed = false;
+    while (!failed && (count = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
+        failed = std::fwrite(buffer, 1, count, out.get()) != count;
+    failed = failed || std::ferror(in.get()) != 0 || std::fclose(out.release()) != 0;
+    if (failed) {
         std::remove(to.c_str());
         MoveFailed(to);
     }
@@ -148,21 +141,31 @@ void MovePackage(const std::string& from, const std::string& to) {
 }
 
 void PrintResult(const std::string& package, const std::vector<StoredFile>& stored) {
-    Json files = Json::array();
-    for (const StoredFile& file : stored) files.push_back({{"path", file.path}, {"entry", file.entry}});
-    const Json result = {{"package", package}, {"files", files}};
-    std::cout << result.dump(2, ' ', false, Json::error_handler_t::replace) << std::endl;
+    DWFJson::JsonFileSink sink(stdout);
+    DWFJson::JsonWriter writer(sink);
+    writer.StartObject();
+    writer.Key("package");
+    writer.String(package);
+    writer.Key("files");
+    writer.StartArray();
+    for (const StoredFile& file : stored) {
+        writer.StartObject();
+        writer.Key("path");
+        writer.String(file.path);
+        writer.Key("entry");
+        writer.String(file.entry);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    FinishOutput(writer);
 }
 
 int RunCreate(const Arguments& arguments) {
     if (PrintsHelp(kCreateCommand, arguments)) return 0;
     const CreateOptions options = ParseOptions(kCreateCommand, arguments);
-    const Json document = ReadDocument(options.dataPath);
-    const std::string baseDirectory = options.dataPath == "-" ? std::string() : DirectoryOf(options.dataPath);
-    CheckDocument(document, baseDirectory);
-
     CreationRun run;
-    const std::vector<AttachedFile> attached = FillPackageData(document, run.Data(), baseDirectory);
+    const std::vector<AttachedFile> attached = FillFromDocument(options.dataPath, run.Data());
     const std::vector<StoredFile> stored = StoreFiles(run, attached, options.attachPaths);
     run.Finish();
     const std::string package = options.outputPath.empty() ? run.PackagePath() : options.outputPath;

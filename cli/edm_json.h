@@ -1,10 +1,12 @@
-// EDM data as JSON: one object per element, its text attributes under their names, its
-// children as arrays. Filling a package data object from such a document goes through the
-// data objects' interfaces only.
+// EDM data as JSON for the command line: read into and written from the component's data
+// objects by the component's own JSON service (json/edm_json_service.h), so the command
+// line, the C entry and the component can never disagree on the shape.
 #pragma once
 
 #include "com_client.h"
 #include "commands.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,26 +15,29 @@
 
 namespace PlintaryCli {
 
-// Keeps the keys in document order, the order in which files are stored.
+// For the small documents the command line makes itself (info); keys in insertion order.
 using Json = nlohmann::ordered_json;
-
-// A document that does not have the shape of EDM data: the place is the path to the
-// offending value, as in items[3].billOfMaterial[0].itemQuantity.
-class BadData : public UsageError {
-public:
-    BadData(const std::string& place, const std::string& problem);
-};
 
 // An attachment whose "file" is to be stored in the package.
 struct AttachedFile {
     ComRef<IEDMAttachment> attachment;
-    std::string path;         // the file, relative paths taken from the document's directory
-    bool hasResourceId;       // the document gave its universalResourceID
+    std::string path;    // relative paths taken from the document's directory
+    bool hasResourceId;  // the document gave its universalResourceID
 };
 
 // Fills data from the document and answers the attachments that name a file, in document
-// order. baseDirectory is the document's directory; empty for the working directory.
-std::vector<AttachedFile> FillPackageData(const Json& document, IEDMPackageData& data,
-                                          const std::string& baseDirectory);
+// order. name is how messages call the document; baseDirectory is its directory (empty for
+// the working directory). A document that is no EDM data throws UsageError:
+// "NAME: parse error at line ..." for its syntax, "PLACE: problem" for a value of the
+// wrong shape, "cannot read NAME: reason" when reading fails.
+std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std::string& name,
+                                          const std::string& baseDirectory, IEDMPackageData& data);
+
+// Writes the members of the package data's object into an object the caller opened.
+void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer);
+
+// Ends the document with a line feed and hands it out; a failure to write standard output
+// is thrown.
+void FinishOutput(DWFJson::JsonWriter& writer);
 
 }  // namespace PlintaryCli

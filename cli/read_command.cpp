@@ -1,8 +1,8 @@
 // plintary read: the EDM tree of a package as JSON in the shape that create takes, and on
 // request the client files the package stores, copied out under their own names.
-#include "edm_tree_json.h"
-#include "parsing_run.h"
 #include "command_line.h"
+#include "edm_json.h"
+#include "parsing_run.h"
 #include "xml_document.h"
 
 #include <filesystem>
@@ -71,14 +71,19 @@ void CreateDirectory(const std::string& directory) {
     if (error) throw std::runtime_error("cannot create " + directory + ": " + error.message());
 }
 
-Json ExtractStoredFiles(const ParsingRun& run, const std::string& directory) {
+struct ExtractedFile {
+    std::string entry;
+    std::string path;
+};
+
+std::vector<ExtractedFile> ExtractStoredFiles(const ParsingRun& run, const std::string& directory) {
     CreateDirectory(directory);
     std::set<std::string> used;
-    Json extracted = Json::array();
+    std::vector<ExtractedFile> extracted;
     for (const StoredFile& file : StoredFiles(run)) {
         const std::string path = (fs::path(directory) / UnusedName(FileNameOf(file), used)).string();
         run.CopyEntry(file.entry, path);
-        extracted.push_back({{"entry", file.entry}, {"path", path}});
+        extracted.push_back({file.entry, path});
     }
     return extracted;
 }
@@ -87,9 +92,30 @@ int RunRead(const Arguments& arguments) {
     if (PrintsHelp(kReadCommand, arguments)) return 0;
     const CommandLine line = ParseCommandLine(kReadCommand, arguments, {{"PACKAGE"}, {"--extract"}, {}});
     const ParsingRun run(line.positional[0]);
-    Json result = PackageDataJson(run.Data());
-    if (!line.Option("--extract").empty()) result["extracted"] = ExtractStoredFiles(run, line.Option("--extract"));
-    std::cout << result.dump(2, ' ', false, Json::error_handler_t::replace) << std::endl;
+    IEDMPackageData& data = run.Data();
+    std::vector<ExtractedFile> extracted;
+    const bool extract = !line.Option("--extract").empty();
+    if (extract) extracted = ExtractStoredFiles(run, line.Option("--extract"));
+
+    DWFJson::JsonFileSink sink(stdout);
+    DWFJson::JsonWriter writer(sink);
+    writer.StartObject();
+    WritePackageDataMembers(data, writer);
+    if (extract) {
+        writer.Key("extracted");
+        writer.StartArray();
+        for (const ExtractedFile& file : extracted) {
+            writer.StartObject();
+            writer.Key("entry");
+            writer.String(file.entry);
+            writer.Key("path");
+            writer.String(file.path);
+            writer.EndObject();
+        }
+        writer.EndArray();
+    }
+    writer.EndObject();
+    FinishOutput(writer);
     return 0;
 }
 

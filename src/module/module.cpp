@@ -1,6 +1,9 @@
 #include "module/module.h"
 
 #include "automation/module.h"
+#if !defined(_WIN32)
+#include "json/edm_json_service.h"
+#endif
 
 #include <string>
 
@@ -56,6 +59,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 HRESULT STDMETHODCALLTYPE DllCanUnloadNow() { return DWFAutomation::CanUnloadNow(); }
 
 HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
+#if !defined(_WIN32)
+    // The tools built with the module reach its JSON service here; it is not registered.
+    if (object != nullptr && IsEqualCLSID(clsid, DWFJson::CLSID_EDMJsonService))
+        return DWFJson::GetEDMJsonService(riid, object);
+#endif
     return DWFAutomation::GetClassObject(clsid, riid, object);
 }
 

@@ -1,0 +1,85 @@
+#include "json/edm_json_service.h"
+
+#include "automation/data_objects.h"
+#include "automation/error_report.h"
+#include "json/edm_json_reader.h"
+#include "json/edm_json_writer.h"
+
+#include <new>
+
+namespace DWFJson {
+
+namespace {
+
+using DWFAutomation::CEDMAttachment;
+using DWFAutomation::CEDMPackageData;
+
+// The component's own data object behind the interface, or null for another one.
+CEDMPackageData* OwnData(IEDMPackageData* data) { return dynamic_cast<CEDMPackageData*>(data); }
+
+template <class Operation>
+HRESULT Failing(Operation operation) {
+    try {
+        return operation();
+    } catch (DWF::DwfResult::Enum code) {
+        return DWF::DwfResult::ComCode(code);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+class EDMJsonService final : public IEDMJson {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IEDMJson)) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<IEDMJson*>(this);
+        return S_OK;
+    }
+    // The service is one object for the module's life, as the class factories are.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE Fill(IEDMPackageData* data, JsonSource& source,
+                                   const char* baseDirectory, EDMJsonFiles& files,
+                                   EDMJsonFault& fault) override {
+        if (data == nullptr) return E_POINTER;
+        CEDMPackageData* own = OwnData(data);
+        if (own == nullptr) return E_NOINTERFACE;
+        return Failing([&] {
+            EDMJsonReader reader(*own->ModelObject(), baseDirectory != nullptr ? baseDirectory : "");
+            fault.parse = ReadJson(source, reader);
+            fault.shape = reader.Fault();
+            if (!fault.parse.ok()) return E_INVALIDARG;
+            for (const EDMJsonReader::AttachedFile& file : reader.TakeFiles()) {
+                CEDMAttachment* attachment = new CEDMAttachment(file.attachment);
+                attachment->AddRef();
+                files.File(attachment, file.path, file.hasResourceId);
+                attachment->Release();
+            }
+            return S_OK;
+        });
+    }
+
+    HRESULT STDMETHODCALLTYPE WriteMembers(IEDMPackageData* data, JsonWriter& writer) override {
+        if (data == nullptr) return E_POINTER;
+        CEDMPackageData* own = OwnData(data);
+        if (own == nullptr) return E_NOINTERFACE;
+        return Failing([&] {
+            WriteEDMJsonMembers(*own->ModelObject(), writer);
+            return S_OK;
+        });
+    }
+};
+
+}  // namespace
+
+HRESULT GetEDMJsonService(REFIID riid, void** object) {
+    static EDMJsonService service;
+    return service.QueryInterface(riid, object);
+}
+
+}  // namespace DWFJson

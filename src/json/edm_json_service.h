@@ -1,0 +1,61 @@
+// The component's own service for its tools (the command line, the C entry): the EDM tree
+// of a package data object read from and written as JSON inside the component, in UTF-8,
+// without a trip through the automation properties for every value. It is not part of the
+// type library and is not registered: a tool of this build gets it from DllGetClassObject
+// with CLSID_EDMJsonService, and hands it the component's own data objects.
+#pragma once
+
+#include "automation/com_interfaces.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
+#include "platform/com.h"
+
+#include <string>
+
+namespace DWFJson {
+
+// Told, in document order, of the attachments whose "file" is to be stored.
+class EDMJsonFiles {
+public:
+    // The attachment's data object (valid for the call; AddRef to keep it), the file's
+    // path (relative ones taken from the base directory), and whether the document gave
+    // the attachment's universalResourceID.
+    virtual void File(IEDMAttachment* attachment, const std::string& path, bool hasResourceId) = 0;
+
+protected:
+    ~EDMJsonFiles() = default;
+};
+
+// What a fill found wrong.
+struct EDMJsonFault {
+    JsonParseResult parse;  // the document's syntax, or the source's failure
+    std::string shape;      // else a value of the wrong shape: "place: problem"
+};
+
+class IEDMJson : public IUnknown {
+public:
+    // Fills the package data object from the JSON document the source delivers. S_OK;
+    // E_INVALIDARG when the document is no EDM data (fault tells why: a syntax error, a
+    // source that failed, or a value of the wrong shape); E_NOINTERFACE for a data object
+    // of another component; E_POINTER for null; a component failure (out of memory) with
+    // its code. The tree keeps what was read before a fault.
+    virtual HRESULT STDMETHODCALLTYPE Fill(IEDMPackageData* data, JsonSource& source,
+                                           const char* baseDirectory, EDMJsonFiles& files,
+                                           EDMJsonFault& fault) = 0;
+    // Writes the members of the package data's JSON object; the caller opens and closes
+    // the object, so that it can add members of its own.
+    virtual HRESULT STDMETHODCALLTYPE WriteMembers(IEDMPackageData* data, JsonWriter& writer) = 0;
+};
+
+// {BD1792D5-EB47-448A-9075-67A9D2D5DCBD}
+constexpr CLSID CLSID_EDMJsonService = {
+    0xBD1792D5, 0xEB47, 0x448A, {0x90, 0x75, 0x67, 0xA9, 0xD2, 0xD5, 0xDC, 0xBD}};
+// {338FCE80-2B27-4E30-90A5-BAEA048A97F1}
+constexpr IID IID_IEDMJson = {
+    0x338FCE80, 0x2B27, 0x4E30, {0x90, 0xA5, 0xBA, 0xEA, 0x04, 0x8A, 0x97, 0xF1}};
+
+// The service, as DllGetClassObject hands it out: S_OK with it for IID_IEDMJson or
+// IUnknown, E_NOINTERFACE otherwise. It lives as long as the module.
+HRESULT GetEDMJsonService(REFIID riid, void** object);
+
+}  // namespace DWFJson
