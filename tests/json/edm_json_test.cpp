@@ -1,0 +1,146 @@
+#include "edm/edm_document.h"
+#include "edm/edm_model.h"
+#include "json/edm_json_reader.h"
+#include "json/edm_json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace DWFEDM;
+using DWFJson::EDMJsonReader;
+using DWFJson::JsonStatus;
+using DWFUtil::ObjectRef;
+
+namespace {
+
+struct Filled {
+    ObjectRef<EDMPackageData> data;
+    DWFJson::JsonParseResult parse;
+    std::string fault;
+    std::vector<EDMJsonReader::AttachedFile> files;
+};
+
+Filled Fill(const std::string& document, const std::string& base = std::string()) {
+    Filled filled{NewElement<EDMPackageData>(), {}, {}, {}};
+    EDMJsonReader reader(*filled.data, base);
+    filled.parse = DWFJson::ReadJson(document, reader);
+    filled.fault = reader.Fault();
+    filled.files = reader.TakeFiles();
+    return filled;
+}
+
+std::string Json(const EDMElement& element, DWFJson::JsonStyle style = DWFJson::JsonStyle::Compact) {
+    std::string text;
+    DWFJson::JsonStringSink sink(text);
+    DWFJson::JsonWriter writer(sink, style);
+    DWFJson::WriteEDMJson(element, writer);
+    writer.Finish();
+    return text;
+}
+
+std::string Xml(const EDMElement& element) { return std::string(ElementText(element).NarrowView()); }
+
+// Every kind of element, with values that need escaping in JSON and in XML. The properties
+// with rules are all given: their initial texts would be stored by their rules otherwise.
+const std::string kDocument =
+    R"({"documentID":"D-1","description":"tab\tquote\" <&> caf\u00e9 \ud83d\ude00",)"
+    R"("otherAttributes":[{"groupLabel":"Header","attributes":[)"
+    R"({"name":"mass","value":"1.5","dataType":"double"}]}],)"
+    R"("items":[{"itemID":"P-1","itemUniqueID":"U-1","makeBuy":"buy","globalLifeCyclePhase":"pilot",)"
+    R"("otherAttributes":[],)"
+    R"("billOfMaterial":[{"billOfMaterialItemID":"P-2","itemQuantity":"3","billOfMaterialType":"kit",)"
+    R"("billOfMaterialItemUniqueID":"B-2","attachments":[{"fileName":"a.pdf"}]}],)"
+    R"("alternateIdentifiers":[{"alternateIdentifierNumber":"ALT-1"}],)"
+    R"("approvedManufacturerList":[{"manufacturerPartID":"M-1",)"
+    R"("globalManufacturerPartStatusCode":"approved","alternateIdentifiers":[]}],)"
+    R"("attachments":[]}],)"
+    R"("attachments":[{"fileName":"b.txt","otherAttributes":[{"groupLabel":"F"}]}]})";
+
+}  // namespace
+
+// Written as JSON, read back and written again, a tree gives the same JSON and the same
+// document; the values pass the properties' rules on the way in and out.
+TEST(EDMJson, ATreeReadsBackFromItsJson) {
+    const Filled first = Fill(kDocument);
+    ASSERT_TRUE(first.parse.ok()) << first.parse.message << first.fault;
+    const ObjectRef<EDMItem> item = first.data->GetItems()->GetItem(0);
+    EXPECT_EQ(item->Value(EDMItem::makeBuy), "Buy");
+    EXPECT_EQ(item->Value(EDMItem::itemUniqueID), "_U-1");
+    EXPECT_EQ(item->GetBillOfMaterial()->GetBillOfMaterialItem(0)->Value(EDMBillOfMaterialItem::billOfMaterialType),
+              "Kit");
+    EXPECT_EQ(first.data->Value(EDMPackageData::description),
+              "tab\tquote\" <&> caf\xC3\xA9 \xF0\x9F\x98\x80");
+
+    const std::string json = Json(*first.data);
+    EXPECT_NE(json.find(R"("itemUniqueID":"U-1")"), std::string::npos) << json;
+    const Filled second = Fill(json);
+    ASSERT_TRUE(second.parse.ok()) << second.parse.message << second.fault;
+    EXPECT_EQ(Json(*second.data), json);
+    EXPECT_EQ(Xml(*second.data), Xml(*first.data));
+    // A list kept by a single child is there exactly when the child is.
+    EXPECT_EQ(json.find(R"("items":[{"itemID")"), json.find(R"("items":[)"));
+    EXPECT_NE(json.find(R"("alternateIdentifiers":[])"), std::string::npos);
+}
+
+// The first fault in document order ends the reading, whatever follows it.
+TEST(EDMJson, TheFirstFaultInDocumentOrderIsReported) {
+    struct Case {
+        const char* document;
+        JsonStatus status;
+        const char* fault;  // or the start of the syntax message
+    };
+    const Case cases[] = {
+        {R"({"items": [{"itemID": 1}], "broken)", JsonStatus::Stopped, "items[0].itemID: expected a string"},
+        {R"({"items": [{"itemID" 1}], "colour": 1})", JsonStatus::SyntaxError, "parse error at line 1"},
+        {R"({"colour": [}, "items": 2})", JsonStatus::Stopped, "colour: unknown key"},
+        {R"({"items": [{"billOfMaterial": [{}, {}, {"notes": true}]}]})", JsonStatus::Stopped,
+         "items[0].billOfMaterial[2].notes: expected a string"},
+        {R"({"otherAttributes": [{"attributes": [[]]}]})", JsonStatus::Stopped,
+         "otherAttributes[0].attributes[0]: expected an object"},
+        {R"("text")", JsonStatus::Stopped, "top level: expected an object"},
+    };
+    for (const Case& c : cases) {
+        const Filled filled = Fill(c.document);
+        EXPECT_EQ(filled.parse.status, c.status) << c.document;
+        const std::string& said = c.status == JsonStatus::Stopped ? filled.fault : filled.parse.message;
+        EXPECT_EQ(said.rfind(c.fault, 0), 0u) << c.document << ": " << said;
+    }
+}
+
+// A key given twice: the later value wins, for a list as for a text; what the earlier one
+// held is gone, its files too.
+TEST(EDMJson, TheLaterOfTwoKeysWins) {
+    const Filled filled = Fill(
+        R"({"description": "first", "description": "second",)"
+        R"("otherAttributes": [{"groupLabel": "a"}, {"groupLabel": "b"}],)"
+        R"("otherAttributes": [{"groupLabel": "c"}],)"
+        R"("attachments": [{"file": "one.txt"}, {"file": "two.txt"}],)"
+        R"("attachments": [{"file": "three.txt", "universalResourceID": "u", "file": "four.txt"}]})",
+        "/base");
+    ASSERT_TRUE(filled.parse.ok()) << filled.fault;
+    EXPECT_EQ(filled.data->Value(EDMPackageData::description), "second");
+    ASSERT_EQ(filled.data->GetOtherAttributesCount(), 1u);
+    EXPECT_EQ(filled.data->GetOtherAttributes(0)->Value(EDMOtherAttributes::groupLabel), "c");
+    ASSERT_EQ(filled.data->GetAttachments()->GetAttachmentCount(), 1u);
+    ASSERT_EQ(filled.files.size(), 1u);
+    EXPECT_EQ(filled.files[0].path, "/base/four.txt");
+    EXPECT_TRUE(filled.files[0].hasResourceId);
+    EXPECT_EQ(filled.files[0].attachment, filled.data->GetAttachments()->GetAttachment(0));
+}
+
+// Neither the depth of a document nor the size of a value is limited by the reading.
+TEST(EDMJson, DeepDocumentsAndLargeValues) {
+    const std::string deep = R"({"items": [)" + std::string(1000000, '[');
+    const Filled refused = Fill(deep);
+    EXPECT_EQ(refused.fault, "items[0]: expected an object");
+
+    const std::string large(20 << 20, 'v');
+    const Filled filled = Fill(R"({"description": ")" + large + R"("})");
+    ASSERT_TRUE(filled.parse.ok());
+    EXPECT_EQ(filled.data->Value(EDMPackageData::description), large);
+    EXPECT_EQ(Json(*filled.data).size(), Json(*NewElement<EDMPackageData>()).size() + large.size() -
+                                             std::string("Description").size());
+}
