@@ -3,6 +3,7 @@
 #include "util/allocation.h"
 #include "util/dwf_result.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -24,44 +25,62 @@ std::string RepairedUtf8(const char* text, size_t length) {
     return repaired;
 }
 
-const char kHexDigits[] = "0123456789ABCDEF";
+// What each byte of UTF-8 text needs in escaped XML: nothing, a reference or entity in
+// attribute values and element text alike, or one in attribute values only.
+enum : unsigned char { kCopied = 0, kEscapedInText = 1, kEscapedInAttribute = 2 };
+
+struct EscapeTable {
+    unsigned char byByte[256];
+    constexpr EscapeTable() : byByte() {
+        for (int byte = 0; byte < 256; ++byte) {
+            const bool always = byte < 0x20 || byte >= 0x80 || byte == '&' || byte == '<' || byte == '>';
+            if (always) byByte[byte] = kEscapedInText | kEscapedInAttribute;
+            else if (byte == '"' || byte == '\'') byByte[byte] = kEscapedInAttribute;
+        }
+    }
+};
+constexpr EscapeTable kEscapes;
+
+// The first byte from `from` on that escaping changes, or the size.
+size_t NextEscaped(std::string_view text, size_t from, unsigned char mode) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    while (from < text.size() && (kEscapes.byByte[bytes[from]] & mode) == 0) ++from;
+    return from;
+}
 
 void AppendHexReference(unsigned value, std::string& out) {
-    out += "&#x";
-    out.push_back(kHexDigits[(value >> 4) & 0xF]);
-    out.push_back(kHexDigits[value & 0xF]);
-    out.push_back(';');
+    static const char kHexDigits[] = "0123456789ABCDEF";
+    const char reference[6] = {'&', '#', 'x', kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF], ';'};
+    out.append(reference, sizeof reference);
 }
 
 void AppendDecimalReference(char32_t value, std::string& out) {
-    out += "&#";
-    out += std::to_string(static_cast<unsigned long>(value));
-    out.push_back(';');
+    char reference[12];
+    char* start = reference + sizeof reference;
+    *--start = ';';
+    do {
+        *--start = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    *--start = '#';
+    *--start = '&';
+    out.append(start, static_cast<size_t>(reference + sizeof reference - start));
 }
 
-bool NeedsEscaping(std::string_view text, bool attribute) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x80 || c == '&' || c == '<' || c == '>') return true;
-        if (attribute && (c == '"' || c == '\'')) return true;
-    }
-    return false;
-}
-
-int HexValue(WideChar unit) {
-    if (unit >= '0' && unit <= '9') return unit - '0';
-    if (unit >= 'a' && unit <= 'f') return unit - 'a' + 10;
-    if (unit >= 'A' && unit <= 'F') return unit - 'A' + 10;
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-// Reads the digits of a character reference up to the first unit that is not a digit.
-// Values beyond Unicode saturate just above U+10FFFF.
-char32_t ReferenceValue(const WideChar* digits, size_t count, bool hex) {
+// Reads the digits of a character reference up to the first character that is not a
+// digit. Values beyond Unicode saturate just above U+10FFFF.
+char32_t ReferenceValue(std::string_view digits, bool hex) {
     const char32_t beyond = 0x110000;
     char32_t value = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const int digit = hex ? HexValue(digits[i]) : (digits[i] >= '0' && digits[i] <= '9' ? digits[i] - '0' : -1);
+    for (const char c : digits) {
+        const int digit = hex ? HexValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (digit < 0) break;
         value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
         if (value >= beyond) return beyond;
@@ -69,24 +88,33 @@ char32_t ReferenceValue(const WideChar* digits, size_t count, bool hex) {
     return value;
 }
 
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Whether "&#" at text[at] begins a character reference: the decoding has always counted
+// UTF-16 units, and needs two after the "#".
+bool BeginsReference(std::string_view text, size_t at) {
+    const size_t next = at + 2;
+    if (next >= text.size() || text[at + 1] != '#') return false;
+    const auto lead = static_cast<unsigned char>(text[next]);
+    if (lead >= 0xF0) return true;  // one character, two units
+    const size_t bytes = lead < 0x80 ? 1 : (lead < 0xE0 ? 2 : 3);
+    return next + bytes < text.size();
+}
+
 struct NamedEntity {
-    const char* name;  // without the ampersand, with the semicolon
-    WideChar unit;
+    std::string_view name;  // without the ampersand, with the semicolon
+    char character;
 };
 
-const NamedEntity kEntities[] = {
+constexpr NamedEntity kEntities[] = {
     {"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"apos;", '\''}, {"quot;", '"'},
 };
 
 // The entity starting after the ampersand at text[at], when its whole name fits.
-const NamedEntity* MatchEntity(const WideString& text, size_t at) {
-    for (const NamedEntity& entity : kEntities) {
-        const size_t n = std::strlen(entity.name);
-        if (at + 1 + n > text.size()) continue;
-        size_t k = 0;
-        while (k < n && text[at + 1 + k] == static_cast<WideChar>(entity.name[k])) ++k;
-        if (k == n) return &entity;
-    }
+const NamedEntity* MatchEntity(std::string_view text, size_t at) {
+    for (const NamedEntity& entity : kEntities)
+        if (text.compare(at + 1, entity.name.size(), entity.name) == 0) return &entity;
     return nullptr;
 }
 
@@ -304,85 +332,103 @@ bool String::MatchesAt(const WideChar* text, uint32_t index, uint32_t count) con
     return std::char_traits<WideChar>::compare(wide.data() + index, text, count) == 0;
 }
 
+void AppendEscapedXml(std::string_view text, bool attribute, std::string& out) {
+    const unsigned char mode = attribute ? kEscapedInAttribute : kEscapedInText;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t escaped = NextEscaped(text, i, mode);
+        out.append(text.data() + i, escaped - i);
+        if (escaped == text.size()) return;
+        i = escaped;
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const char32_t codePoint = DecodeUtf8(text.data(), text.size(), i);
+            // One reference per character, also outside the Basic Multilingual Plane.
+            if (codePoint < 0x100) AppendHexReference(static_cast<unsigned>(codePoint), out);
+            else AppendDecimalReference(codePoint, out);
+            continue;
+        }
+        ++i;
+        switch (c) {
+            case '&': out.append("&amp;"); break;
+            case '<': out.append("&lt;"); break;
+            case '>': out.append("&gt;"); break;
+            case '"': out.append("&quot;"); break;
+            case '\'': out.append("&apos;"); break;
+            default: AppendHexReference(static_cast<unsigned char>(c), out); break;
+        }
+    }
+}
+
 String String::EscapeXml(bool attribute) const {
-    const std::string& text = NarrowText();
-    if (!NeedsEscaping(text, attribute)) return *this;
+    const std::string_view text = NarrowText();
+    const size_t first = NextEscaped(text, 0, attribute ? kEscapedInAttribute : kEscapedInText);
+    if (first == text.size()) return *this;
     return AdoptNarrow(Allocating([&] {
         std::string out;
-        out.reserve(text.size() + text.size() / 4 + 16);
-        size_t i = 0;
-        while (i < text.size()) {
-            const char32_t cp = DecodeUtf8(text.data(), text.size(), i);
-            if (cp < 0x20 || (cp >= 0x80 && cp < 0x100)) {
-                AppendHexReference(static_cast<unsigned>(cp), out);
-            } else if (cp >= 0x100) {
-                // One reference per character, also outside the Basic Multilingual Plane.
-                AppendDecimalReference(cp, out);
-            } else if (cp == '&') {
-                out += "&amp;";
-            } else if (cp == '<') {
-                out += "&lt;";
-            } else if (cp == '>') {
-                out += "&gt;";
-            } else if (cp == '"' && attribute) {
-                out += "&quot;";
-            } else if (cp == '\'' && attribute) {
-                out += "&apos;";
-            } else {
-                out.push_back(static_cast<char>(cp));
-            }
-        }
+        out.reserve(text.size() + text.size() / 2 + 8);
+        out.append(text.data(), first);
+        AppendEscapedXml(text.substr(first), attribute, out);
         return out;
     }));
 }
 
 String String::UnescapeXml() const {
-    if (IsEmpty()) return String();
-    if (NarrowText().find('&') == std::string::npos) return *this;
-    const WideString& in = WideText();
+    const std::string_view in = NarrowText();
+    if (in.find('&') == std::string_view::npos) return *this;
+    // A reference with no semicolon anywhere after it leaves the whole text undecoded.
+    const size_t lastSemicolon = in.rfind(';');
     return Allocating([&]() -> String {
-        WideString out;
+        std::string out;
         out.reserve(in.size());
+        // A high surrogate's reference pairs with a low one's directly after it (older
+        // files wrote one reference per UTF-16 unit); alone, either is U+FFFD.
+        char32_t pendingHigh = 0;
+        const auto flushPending = [&] {
+            if (pendingHigh == 0) return;
+            AppendCodePointAsUtf8(Platform::kReplacementCharacter, out);
+            pendingHigh = 0;
+        };
         size_t i = 0;
         while (i < in.size()) {
-            const WideChar unit = in[i];
-            if (unit != '&') {
-                out.push_back(unit);
-                ++i;
+            const size_t ampersand = std::min(in.find('&', i), in.size());
+            if (ampersand > i) {
+                flushPending();
+                out.append(in.data() + i, ampersand - i);
+                i = ampersand;
+                if (i == in.size()) break;
+            }
+            if (!BeginsReference(in, i)) {
+                flushPending();
+                const NamedEntity* entity = MatchEntity(in, i);
+                out.push_back(entity != nullptr ? entity->character : '&');
+                i += entity != nullptr ? 1 + entity->name.size() : 1;
                 continue;
             }
-            if (i + 3 < in.size() && in[i + 1] == '#') {
-                const size_t semicolon = in.find(u';', i);
-                if (semicolon == WideString::npos) return *this;
-                const WideChar* ref = in.data() + i + 2;
-                size_t refLength = semicolon - (i + 2);
-                const bool hex = refLength > 1 && ref[0] == 'x';
-                if (hex) {
-                    ++ref;
-                    --refLength;
-                }
-                const char32_t value = ReferenceValue(ref, refLength, hex);
-                if (value == 0) break;  // a reference to 0 ends the text
+            if (lastSemicolon == std::string_view::npos || lastSemicolon < i) return *this;
+            const size_t semicolon = in.find(';', i + 2);
+            std::string_view reference = in.substr(i + 2, semicolon - (i + 2));
+            const bool hex = reference.size() > 1 && reference[0] == 'x';
+            if (hex) reference.remove_prefix(1);
+            const char32_t value = ReferenceValue(reference, hex);
+            if (value == 0) break;  // a reference to 0 ends the text
+            if (pendingHigh != 0 && IsLowSurrogate(value)) {
+                AppendCodePointAsUtf8(0x10000 + ((pendingHigh - 0xD800) << 10) + (value - 0xDC00), out);
+                pendingHigh = 0;
+            } else {
+                flushPending();
                 if (value > 0x10FFFF) {
-                    out.append(in, i, semicolon + 1 - i);  // not a character: kept as written
-                } else if (value > 0xFFFF) {
-                    out.push_back(static_cast<WideChar>(0xD800 + ((value - 0x10000) >> 10)));
-                    out.push_back(static_cast<WideChar>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+                    out.append(in.data() + i, semicolon + 1 - i);  // not a character: kept as written
+                } else if (IsHighSurrogate(value)) {
+                    pendingHigh = value;
                 } else {
-                    out.push_back(static_cast<WideChar>(value));
+                    AppendCodePointAsUtf8(IsLowSurrogate(value) ? Platform::kReplacementCharacter : value, out);
                 }
-                i = semicolon + 1;
-                continue;
             }
-            if (const NamedEntity* entity = MatchEntity(in, i)) {
-                out.push_back(entity->unit);
-                i += 1 + std::strlen(entity->name);
-                continue;
-            }
-            out.push_back(unit);
-            ++i;
+            i = semicolon + 1;
         }
-        return AdoptWide(std::move(out));
+        flushPending();
+        return AdoptNarrow(std::move(out));
     });
 }
 

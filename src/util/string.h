@@ -93,4 +93,7 @@ private:
     mutable WideString wide_;
 };
 
+// Appends the escaping of UTF-8 text to out, as String::EscapeXml makes it.
+void AppendEscapedXml(std::string_view text, bool attribute, std::string& out);
+
 }  // namespace DWFUtil
