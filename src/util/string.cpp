@@ -10,24 +10,15 @@
 namespace DWFUtil {
 namespace {
 
-size_t WideLength(const WideChar* text) {
-    size_t n = 0;
-    while (text[n] != 0) ++n;
-    return n;
-}
-
-std::string RepairedUtf8(const char* text, size_t length) {
-    if (IsValidUtf8(text, length)) return std::string(text, length);
-    WideString wide;
-    AppendUtf8AsUtf16(text, length, wide);
+std::string Repaired(const char* text, size_t length) {
     std::string repaired;
-    AppendUtf16AsUtf8(wide.data(), wide.size(), repaired);
+    AppendRepairedUtf8(text, length, repaired);
     return repaired;
 }
 
 // What each byte of UTF-8 text needs in escaped XML: nothing, a reference or entity in
 // attribute values and element text alike, or one in attribute values only.
-enum : unsigned char { kCopied = 0, kEscapedInText = 1, kEscapedInAttribute = 2 };
+enum : unsigned char { kEscapedInText = 1, kEscapedInAttribute = 2 };
 
 struct EscapeTable {
     unsigned char byByte[256];
@@ -118,120 +109,58 @@ const NamedEntity* MatchEntity(std::string_view text, size_t at) {
     return nullptr;
 }
 
-int CodePointOrder(const std::string& a, const std::string& b) {
-    const int c = a.compare(b);  // char_traits<char> compares bytes as unsigned
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
 }  // namespace
 
 String::String(const WideChar* text, bool) {
-    if (text == nullptr || text[0] == 0) return;
-    Allocating([&] { wide_.assign(text, WideLength(text)); });
-    form_ = Form::Wide;
-    hasWide_ = true;
+    if (text != nullptr) *this = FromWide(text);
 }
 
 String::String(const char* text, bool) {
-    if (text == nullptr || text[0] == 0) return;
-    Allocating([&] { narrow_ = RepairedUtf8(text, std::strlen(text)); });
-    form_ = Form::Narrow;
-    hasNarrow_ = true;
+    if (text != nullptr && text[0] != 0) text_ = Allocating([&] { return Repaired(text, std::strlen(text)); });
 }
 
 String::String(const WideChar* source, uint32_t start, uint32_t count) {
-    if (source == nullptr || count == 0) return;
-    Allocating([&] { wide_.assign(source + start, count); });
-    form_ = Form::Wide;
-    hasWide_ = true;
+    if (source != nullptr) *this = FromWide(std::basic_string_view<WideChar>(source + start, count));
 }
 
 String::String(const char* source, uint32_t start, uint32_t count) {
-    if (source == nullptr || count == 0) return;
-    Allocating([&] { narrow_ = RepairedUtf8(source + start, count); });
-    form_ = Form::Narrow;
-    hasNarrow_ = true;
+    if (source != nullptr) *this = FromUtf8(std::string_view(source + start, count));
 }
 
 String::String(const String& other, bool) : String(other) {}
 
 String String::FromUtf8(std::string_view text) {
-    if (text.empty()) return String();
-    return AdoptNarrow(Allocating([&] { return RepairedUtf8(text.data(), text.size()); }));
+    return Adopt(Allocating([&] { return Repaired(text.data(), text.size()); }));
 }
 
 String String::FromWide(std::basic_string_view<WideChar> text) {
-    if (text.empty()) return String();
-    return AdoptWide(Allocating([&] { return WideString(text); }));
+    return Adopt(Utf8FromUtf16(text.data(), text.size()));
 }
 
-String String::AdoptNarrow(std::string&& text) {
+String String::Adopt(std::string&& wellFormed) noexcept {
     String result;
-    if (text.empty()) return result;
-    result.narrow_ = std::move(text);
-    result.hasNarrow_ = true;
-    result.form_ = Form::Narrow;
+    result.text_ = std::move(wellFormed);
     return result;
 }
 
-String String::AdoptWide(WideString&& text) {
-    String result;
-    if (text.empty()) return result;
-    result.wide_ = std::move(text);
-    result.hasWide_ = true;
-    result.form_ = Form::Wide;
-    return result;
+WideString String::ToWide() const {
+    return Allocating([&] {
+        WideString wide;
+        AppendUtf8AsUtf16(text_.data(), text_.size(), wide);
+        return wide;
+    });
 }
 
-const std::string& String::NarrowText() const {
-    if (!hasNarrow_) {
-        Allocating([&] {
-            narrow_.clear();
-            AppendUtf16AsUtf8(wide_.data(), wide_.size(), narrow_);
-        });
-        hasNarrow_ = true;
-    }
-    return narrow_;
-}
-
-const WideString& String::WideText() const {
-    if (!hasWide_) {
-        Allocating([&] {
-            wide_.clear();
-            AppendUtf8AsUtf16(narrow_.data(), narrow_.size(), wide_);
-        });
-        hasWide_ = true;
-    }
-    return wide_;
-}
-
-const char* String::Narrow() const { return NarrowText().c_str(); }
-const WideChar* String::Wide() const { return WideText().c_str(); }
-std::string_view String::NarrowView() const { return NarrowText(); }
-std::basic_string_view<WideChar> String::WideView() const { return WideText(); }
-
-uint32_t String::Length() const {
-    switch (form_) {
-        case Form::Narrow: return static_cast<uint32_t>(narrow_.size());
-        case Form::Wide: return static_cast<uint32_t>(wide_.size());
-        case Form::None: break;
-    }
-    return 0;
-}
-
-bool String::operator==(const String& other) const {
-    if (IsEmpty() || other.IsEmpty()) return IsEmpty() && other.IsEmpty();
-    if (hasWide_ && other.hasWide_ && !hasNarrow_ && !other.hasNarrow_ &&
-        IsValidUtf16(wide_.data(), wide_.size()) &&
-        IsValidUtf16(other.wide_.data(), other.wide_.size()))
-        return wide_ == other.wide_;
-    return NarrowText() == other.NarrowText();
+bool String::operator==(const char* text) const {
+    if (text == nullptr) return IsEmpty();
+    const std::string_view bytes(text);
+    if (IsValidUtf8(bytes.data(), bytes.size())) return text_ == bytes;
+    return *this == String(text);
 }
 
 int String::Compare(const String& other) const {
-    if (IsEmpty()) return other.IsEmpty() ? 0 : -1;
-    if (other.IsEmpty()) return 1;
-    return CodePointOrder(NarrowText(), other.NarrowText());
+    const int c = text_.compare(other.text_);  // char_traits<char> compares bytes as unsigned
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 String String::operator+(const String& other) const {
@@ -241,98 +170,49 @@ String String::operator+(const String& other) const {
 }
 
 String& String::operator+=(const String& other) {
-    if (other.IsEmpty()) return *this;
-    if (IsEmpty()) return *this = other;
-    if (other.hasNarrow_) {
-        Allocating([&] {
-            NarrowText();
-            narrow_ += other.narrow_;
-        });
-        form_ = Form::Narrow;
-        hasWide_ = false;
-        wide_.clear();
-    } else {
-        Allocating([&] {
-            WideText();
-            wide_ += other.wide_;
-        });
-        form_ = Form::Wide;
-        hasNarrow_ = false;
-        narrow_.clear();
-    }
-    return *this;
-}
-
-String& String::operator+=(WideChar unit) {
-    // A single unit may be half of a pair that the next call completes, so it is kept as is.
-    Allocating([&] {
-        WideText();
-        wide_.push_back(unit);
-    });
-    form_ = Form::Wide;
-    hasWide_ = true;
-    hasNarrow_ = false;
-    narrow_.clear();
+    Allocating([&] { text_ += other.text_; });
     return *this;
 }
 
 int String::Find(const String& needle, uint32_t start) const {
-    const uint32_t length = Length();
     if (needle.IsEmpty()) return static_cast<int>(start);
-    if (form_ == Form::Wide) {
-        const WideString& target = needle.WideText();
-        if (uint64_t(start) + target.size() > length) return -1;
-        const size_t at = wide_.find(target, start);
-        return at == WideString::npos ? -1 : static_cast<int>(at);
-    }
-    const std::string& target = needle.NarrowText();
-    if (uint64_t(start) + target.size() > length) return -1;
-    const size_t at = narrow_.find(target, start);
+    if (uint64_t(start) + needle.text_.size() > text_.size()) return -1;
+    const size_t at = text_.find(needle.text_, start);
     return at == std::string::npos ? -1 : static_cast<int>(at);
 }
 
 int String::Find(char needle, uint32_t start) const {
     const char text[2] = {needle, 0};
-    return Find(String(text, false), start);
+    return Find(String(text), start);
 }
 
 int String::FindLast(const String& needle) const {
-    const uint32_t length = Length();
-    if (needle.IsEmpty()) return static_cast<int>(length);
-    size_t at;
-    if (form_ == Form::Wide) {
-        at = wide_.rfind(needle.WideText());
-        return at == WideString::npos ? -1 : static_cast<int>(at);
-    }
-    at = NarrowText().rfind(needle.NarrowText());
+    if (needle.IsEmpty()) return static_cast<int>(Length());
+    const size_t at = text_.rfind(needle.text_);
     return at == std::string::npos ? -1 : static_cast<int>(at);
 }
 
 int String::FindLast(char needle) const {
     const char text[2] = {needle, 0};
-    return FindLast(String(text, false));
+    return FindLast(String(text));
 }
 
 String String::Substring(uint32_t start, int count) const {
-    const uint32_t length = Length();
-    if (start > length) return String();
-    uint32_t available = length - start;
-    const uint32_t take = (count < 0 || static_cast<uint32_t>(count) > available)
-                              ? available
-                              : static_cast<uint32_t>(count);
-    if (form_ == Form::Wide) return AdoptWide(Allocating([&] { return wide_.substr(start, take); }));
-    // Cutting inside a multi-byte character is repaired to U+FFFD like any malformed text.
-    return FromUtf8(std::string_view(NarrowText()).substr(start, take));
+    if (start > text_.size()) return String();
+    const size_t available = text_.size() - start;
+    const size_t take = (count < 0 || static_cast<size_t>(count) > available) ? available : static_cast<size_t>(count);
+    return FromUtf8(std::string_view(text_).substr(start, take));
 }
 
-bool String::MatchesAt(const WideChar* text, uint32_t index, uint32_t count) const {
+bool String::MatchesAt(const char* text, uint32_t index, uint32_t count) const {
     if (count == 0) return true;
-    const WideString& wide = WideText();
-    if (uint64_t(index) + count > wide.size()) return false;
-    return std::char_traits<WideChar>::compare(wide.data() + index, text, count) == 0;
+    if (uint64_t(index) + count > text_.size()) return false;
+    return text_.compare(index, count, text, count) == 0;
 }
 
-void AppendEscapedXml(std::string_view text, bool attribute, std::string& out) {
+namespace {
+
+void AppendEscaped(std::string_view text, bool attribute, std::string& out) {
     const unsigned char mode = attribute ? kEscapedInAttribute : kEscapedInText;
     size_t i = 0;
     while (i < text.size()) {
@@ -360,21 +240,27 @@ void AppendEscapedXml(std::string_view text, bool attribute, std::string& out) {
     }
 }
 
+}  // namespace
+
+void AppendEscapedXml(std::string_view text, bool attribute, std::string& out) {
+    Allocating([&] { AppendEscaped(text, attribute, out); });
+}
+
 String String::EscapeXml(bool attribute) const {
-    const std::string_view text = NarrowText();
+    const std::string_view text = text_;
     const size_t first = NextEscaped(text, 0, attribute ? kEscapedInAttribute : kEscapedInText);
     if (first == text.size()) return *this;
-    return AdoptNarrow(Allocating([&] {
+    return Adopt(Allocating([&] {
         std::string out;
         out.reserve(text.size() + text.size() / 2 + 8);
         out.append(text.data(), first);
-        AppendEscapedXml(text.substr(first), attribute, out);
+        AppendEscaped(text.substr(first), attribute, out);
         return out;
     }));
 }
 
 String String::UnescapeXml() const {
-    const std::string_view in = NarrowText();
+    const std::string_view in = text_;
     if (in.find('&') == std::string_view::npos) return *this;
     // A reference with no semicolon anywhere after it leaves the whole text undecoded.
     const size_t lastSemicolon = in.rfind(';');
@@ -428,13 +314,8 @@ String String::UnescapeXml() const {
             i = semicolon + 1;
         }
         flushPending();
-        return AdoptNarrow(std::move(out));
+        return Adopt(std::move(out));
     });
-}
-
-BSTR String::ToBSTR() const {
-    const WideString& wide = WideText();
-    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
 }  // namespace DWFUtil

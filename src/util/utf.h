@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace DWFUtil {
 
@@ -16,6 +17,8 @@ using WideString = std::basic_string<WideChar>;
 
 void AppendUtf8AsUtf16(const char* text, size_t length, WideString& out);
 void AppendUtf16AsUtf8(const WideChar* text, size_t length, std::string& out);
+// Appends the text with each maximal ill-formed subpart replaced by U+FFFD.
+void AppendRepairedUtf8(const char* text, size_t length, std::string& out);
 inline void AppendCodePointAsUtf8(char32_t codePoint, std::string& out) {
     Platform::AppendUtf8(codePoint, out);
 }
@@ -33,5 +36,11 @@ inline char32_t DecodeUtf8(const char* text, size_t length, size_t& i) {
 inline char32_t DecodeUtf16(const WideChar* text, size_t length, size_t& i) {
     return Platform::DecodeUtf16(text, length, i);
 }
+
+// The conversions of the automation boundary. NewBstrFromUtf8 gives a new automation
+// string owned by the caller, or null when it could not be allocated; Utf8FromUtf16
+// throws Out_Of_Memory_Error when memory runs out.
+BSTR NewBstrFromUtf8(std::string_view utf8);
+std::string Utf8FromUtf16(const WideChar* text, size_t length);
 
 }  // namespace DWFUtil

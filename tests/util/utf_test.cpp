@@ -35,7 +35,11 @@ TEST(Utf8, EveryConverterReplacesEachMaximalSubpart) {
 
         const String fromView = String::FromUtf8(c.in);
         EXPECT_EQ(std::string(fromView.NarrowView()), utf8) << c.in;
-        EXPECT_EQ(std::u16string(fromView.WideView()), utf16) << c.in;
+        EXPECT_EQ(fromView.ToWide(), utf16) << c.in;
+        const BSTR bstr = DWFUtil::NewBstrFromUtf8(c.in);
+        ASSERT_NE(bstr, nullptr);
+        EXPECT_EQ(std::u16string(bstr, SysStringLen(bstr)), utf16) << c.in;
+        SysFreeString(bstr);
         EXPECT_EQ(std::string(String(c.in.c_str()).NarrowView()), utf8) << c.in;
         EXPECT_EQ(std::string(String(c.in.c_str(), 0, static_cast<uint32_t>(c.in.size())).NarrowView()), utf8)
             << c.in;
@@ -51,7 +55,9 @@ TEST(Utf16, EveryConverterReplacesUnpairedSurrogates) {
         DWFUtil::AppendUtf16AsUtf8(c.in.data(), c.in.size(), narrow);
         EXPECT_EQ(narrow, "<" + utf8);
 
+        EXPECT_EQ(DWFUtil::Utf8FromUtf16(c.in.data(), c.in.size()), utf8);
         EXPECT_EQ(std::string(String::FromWide(c.in).NarrowView()), utf8);
         EXPECT_EQ(std::string(String(c.in.c_str()).NarrowView()), utf8);
+        EXPECT_EQ(String(c.in.c_str()).ToWide(), Utf16Of(c.out));
     }
 }

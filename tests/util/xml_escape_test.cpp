@@ -72,7 +72,7 @@ TEST(UnescapeXml, ReferencesAndEntities) {
         {"&#9;&#10;", u"\t\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(std::u16string(String(c.in).UnescapeXml().WideView()), c.out) << c.in;
+        EXPECT_EQ(String(c.in).UnescapeXml().ToWide(), c.out) << c.in;
     }
 }
 

@@ -67,7 +67,13 @@ void CheckUtf16(const char* what, const std::function<std::string(const std::u16
 int main() {
     CheckUtf8("WideFromUtf8", [](const std::string& in) { return Units(Platform::WideFromUtf8(in)); });
     CheckUtf8("String::FromUtf8", [](const std::string& in) {
-        return Units(DWFUtil::WideString(DWFUtil::String::FromUtf8(in).WideView()));
+        return Units(DWFUtil::String::FromUtf8(in).ToWide());
+    });
+    CheckUtf8("NewBstrFromUtf8", [](const std::string& in) {
+        const BSTR text = DWFUtil::NewBstrFromUtf8(in);
+        std::u16string units(text, text + SysStringLen(text));
+        SysFreeString(text);
+        return units;
     });
     CheckUtf8("String::ToBSTR", [](const std::string& in) {
         const BSTR text = DWFUtil::String::FromUtf8(in).ToBSTR();
@@ -76,6 +82,10 @@ int main() {
         return units;
     });
     CheckUtf16("Utf8FromWide", [](const std::u16string& in) { return Platform::Utf8FromWide(Wide(in)); });
+    CheckUtf16("Utf8FromUtf16", [](const std::u16string& in) {
+        const std::wstring wide = Wide(in);
+        return DWFUtil::Utf8FromUtf16(wide.data(), wide.size());
+    });
     CheckUtf16("String from a BSTR", [](const std::u16string& in) {
         const BSTR text = SysAllocStringLen(Wide(in).c_str(), static_cast<UINT>(in.size()));
         const std::string utf8(DWFUtil::String(text, 0, SysStringLen(text)).NarrowView());
