@@ -127,7 +127,7 @@ TEST(String, MalformedTextBecomesReplacementCharacters) {
     for (const Case& c : cases) {
         const String s = String::FromUtf8(c.in);
         EXPECT_EQ(Units(s), c.out) << c.in;
-        EXPECT_EQ(Units(String::FromUtf8(Bytes(s))), c.out) << "narrow form is valid UTF-8";
+        EXPECT_EQ(Units(String::FromUtf8(Bytes(s))), c.out) << "the text held is valid UTF-8";
     }
     EXPECT_EQ(Bytes(String(u"a\xD800" "b")), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(Bytes(String(u"\xDC00")), "\xEF\xBF\xBD");
