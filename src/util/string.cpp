@@ -116,7 +116,8 @@ String::String(const WideChar* text, bool) {
 }
 
 String::String(const char* text, bool) {
-    if (text != nullptr && text[0] != 0) text_ = Allocating([&] { return Repaired(text, std::strlen(text)); });
+    if (text != nullptr && text[0] != 0)
+        text_ = Allocating([&] { return Repaired(text, std::strlen(text)); });
 }
 
 String::String(const WideChar* source, uint32_t start, uint32_t count) {
@@ -200,7 +201,8 @@ int String::FindLast(char needle) const {
 String String::Substring(uint32_t start, int count) const {
     if (start > text_.size()) return String();
     const size_t available = text_.size() - start;
-    const size_t take = (count < 0 || static_cast<size_t>(count) > available) ? available : static_cast<size_t>(count);
+    const size_t take =
+        (count < 0 || static_cast<size_t>(count) > available) ? available : static_cast<size_t>(count);
     return FromUtf8(std::string_view(text_).substr(start, take));
 }
 
@@ -308,7 +310,8 @@ String String::UnescapeXml() const {
                 } else if (IsHighSurrogate(value)) {
                     pendingHigh = value;
                 } else {
-                    AppendCodePointAsUtf8(IsLowSurrogate(value) ? Platform::kReplacementCharacter : value, out);
+                    AppendCodePointAsUtf8(
+                        IsLowSurrogate(value) ? Platform::kReplacementCharacter : value, out);
                 }
             }
             i = semicolon + 1;

@@ -78,7 +78,8 @@ void AppendRepairedUtf8(const char* text, size_t length, std::string& out) {
         i += ascii;
         if (i == length) break;
         const size_t start = i;
-        if (DecodeUtf8(text, length, i) == Platform::kReplacementCharacter && !IsGenuineReplacement(text, start, i))
+        const char32_t c = DecodeUtf8(text, length, i);
+        if (c == Platform::kReplacementCharacter && !IsGenuineReplacement(text, start, i))
             Platform::AppendUtf8(Platform::kReplacementCharacter, out);
         else
             out.append(text + start, i - start);
@@ -93,7 +94,8 @@ bool IsValidUtf8(const char* text, size_t length) {
             continue;
         }
         const size_t start = i;
-        if (DecodeUtf8(text, length, i) == Platform::kReplacementCharacter && !IsGenuineReplacement(text, start, i))
+        const char32_t c = DecodeUtf8(text, length, i);
+        if (c == Platform::kReplacementCharacter && !IsGenuineReplacement(text, start, i))
             return false;
     }
     return true;

@@ -94,7 +94,8 @@ TEST(UnescapeXml, NonAsciiTextNextToReferences) {
         {"&lt;&#\xF0\x9F\x98\x80", "&lt;&#\xF0\x9F\x98\x80"},
         {"&lt;&#\xC3\xA9x", "&lt;&#\xC3\xA9x"},
     };
-    for (const Case& c : cases) EXPECT_EQ(std::string(String(c.in).UnescapeXml().NarrowView()), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(String(c.in).UnescapeXml().NarrowView()), c.out) << c.in;
 }
 
 TEST(UnescapeXml, SurrogateReferencesPairOnlyWhenAdjacent) {
@@ -116,7 +117,8 @@ TEST(UnescapeXml, SurrogateReferencesPairOnlyWhenAdjacent) {
         {"&#xD83D;&#0;&#xDE00;", "\xEF\xBF\xBD"},
         {"&#xD83D;&#xDE00", "&#xD83D;&#xDE00"},  // no semicolon after the second
     };
-    for (const Case& c : cases) EXPECT_EQ(std::string(String(c.in).UnescapeXml().NarrowView()), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(String(c.in).UnescapeXml().NarrowView()), c.out) << c.in;
 }
 
 TEST(UnescapeXml, UndoesEscape) {
