@@ -13,8 +13,8 @@ HRESULT ReportFailure(const ClassInfo& reporter, HRESULT code, const char* text)
         create->SetSource(progId);
         CoTaskMemFree(progId);
     }
-    const DWFUtil::String description(text);
-    create->SetDescription(const_cast<LPOLESTR>(description.Wide()));
+    DWFUtil::WideString description = DWFUtil::String(text).ToWide();
+    create->SetDescription(description.data());
     IErrorInfo* info = nullptr;
     if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
         SetErrorInfo(0, info);

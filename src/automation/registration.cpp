@@ -64,8 +64,8 @@ std::string LibraryVersion() {
 
 #if defined(_WIN32)
 HRESULT RegisterTypeLibrary(const std::string& modulePath) {
-    const DWFUtil::String path(modulePath.c_str());
-    LPOLESTR widePath = const_cast<LPOLESTR>(reinterpret_cast<LPCOLESTR>(path.Wide()));
+    DWFUtil::WideString path = DWFUtil::String::FromUtf8(modulePath).ToWide();
+    LPOLESTR widePath = path.data();
     ITypeLib* library = nullptr;
     HRESULT hr = LoadTypeLibEx(widePath, REGKIND_NONE, &library);
     if (FAILED(hr)) return hr;

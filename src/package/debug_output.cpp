@@ -28,7 +28,7 @@ void DebugOutput(const char* text) {
 }
 
 void DebugOutput(const DWFUtil::String& text) {
-    OutputDebugStringW(reinterpret_cast<const wchar_t*>(text.Wide()));
+    OutputDebugStringW(text.ToWide().c_str());
 }
 #else
 void DebugOutput(const char* text) {

@@ -142,7 +142,7 @@ DwfReader::DwfReader(const String& packagePath, const String& password)
     // Through the system's wide-path file functions: the narrow ones take the code page.
     zlib_filefunc64_def files;
     fill_win32_filefunc64W(&files);
-    archive_.reset(unzOpen2_64(packagePath.Wide(), &files));
+    archive_.reset(unzOpen2_64(packagePath.ToWide().c_str(), &files));
 #else
     archive_.reset(unzOpen64(packagePath.Narrow()));
 #endif

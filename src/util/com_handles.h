@@ -6,6 +6,7 @@
 
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace DWFUtil {
 
@@ -56,10 +57,16 @@ private:
 class Bstr {
 public:
     Bstr() = default;
-    explicit Bstr(const std::string& utf8) : Bstr(String::FromUtf8(utf8)) {}
-    explicit Bstr(const char* utf8) : Bstr(String::FromUtf8(utf8)) {}
-    explicit Bstr(const OLECHAR* text) : Bstr(String(text)) {}
-    explicit Bstr(const String& text) : text_(text.ToBSTR()) {
+    explicit Bstr(std::string_view utf8) : text_(NewBstrFromUtf8(utf8)) {
+        if (text_ == nullptr) throw std::bad_alloc();
+    }
+    explicit Bstr(const std::string& utf8) : Bstr(std::string_view(utf8)) {}
+    explicit Bstr(const char* utf8) : Bstr(std::string_view(utf8 != nullptr ? utf8 : "")) {}
+    explicit Bstr(const String& text) : Bstr(text.NarrowView()) {}
+    // The units as they are, unpaired surrogates too.
+    explicit Bstr(const OLECHAR* text)
+        : text_(SysAllocStringLen(
+              text, text != nullptr ? static_cast<UINT>(std::char_traits<OLECHAR>::length(text)) : 0)) {
         if (text_ == nullptr) throw std::bad_alloc();
     }
     ~Bstr() { SysFreeString(text_); }
@@ -75,9 +82,7 @@ public:
     BSTR get() const { return text_; }
     std::string Utf8() const { return Utf8Of(text_); }
 
-    static std::string Utf8Of(BSTR text) {
-        return std::string(String(text, 0, SysStringLen(text)).NarrowView());
-    }
+    static std::string Utf8Of(BSTR text) { return Utf8FromUtf16(text, SysStringLen(text)); }
 
 private:
     BSTR text_ = nullptr;

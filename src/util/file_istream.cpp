@@ -15,9 +15,9 @@ namespace DWFUtil {
 FILE* OpenFile(const String& path, const char* mode) {
     if (path.IsEmpty()) return nullptr;
 #if defined(_WIN32)
-    const String wideMode(mode);
-    return _wfopen(reinterpret_cast<const wchar_t*>(path.Wide()),
-                   reinterpret_cast<const wchar_t*>(wideMode.Wide()));
+    const WideString widePath = path.ToWide();
+    const WideString wideMode = String(mode).ToWide();
+    return _wfopen(widePath.c_str(), wideMode.c_str());
 #else
     return std::fopen(path.Narrow(), mode);
 #endif
@@ -27,8 +27,8 @@ bool CreateNewFile(const String& path) {
     if (path.IsEmpty()) return false;
 #if defined(_WIN32)
     // The system C library has no exclusive mode for fopen.
-    const int descriptor = _wopen(reinterpret_cast<const wchar_t*>(path.Wide()),
-                                  _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const int descriptor = _wopen(path.ToWide().c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
+                                  _S_IREAD | _S_IWRITE);
     if (descriptor < 0) return false;
     _close(descriptor);
     return true;

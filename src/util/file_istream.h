@@ -1,5 +1,5 @@
-// An IStream over a file on disk, opened by its path's wide form (its UTF-8 form where the
-// system's file names are bytes). Bytes pass without newline translation.
+// An IStream over a file on disk, opened by its path in UTF-16 on Windows (in UTF-8 where
+// the system's file names are bytes). Bytes pass without newline translation.
 #pragma once
 
 #include "platform/com.h"
@@ -35,7 +35,7 @@ private:
     FILE* file_ = nullptr;
 };
 
-// Opens a file for stdio by a path String: the wide form on Windows, UTF-8 elsewhere.
+// Opens a file for stdio by a path String: in UTF-16 on Windows, UTF-8 elsewhere.
 FILE* OpenFile(const String& path, const char* mode);
 // Creates a new, empty file; false when it cannot, with errno EEXIST when the name is taken.
 bool CreateNewFile(const String& path);

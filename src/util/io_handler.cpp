@@ -12,7 +12,7 @@ int StringIOHandler::GetString(String& out) {
 
 int StringIOHandler::GetWide(WideChar* buffer, int capacity) {
     if (buffer == nullptr || capacity < 1) return Unsupported;
-    const auto text = content_.WideView();
+    const WideString text = content_.ToWide();
     const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
     std::char_traits<WideChar>::copy(buffer, text.data(), n);
     buffer[n] = 0;

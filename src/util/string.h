@@ -1,8 +1,9 @@
-// Text in one or both of two forms: UTF-16 code units (the wide form) and UTF-8 bytes (the
-// narrow form). A string is measured in the units of the form it was made from, and the
-// other form is converted on first use and cached. Malformed UTF-8 is repaired on the way
-// in (each ill-formed subpart becomes U+FFFD), so the narrow form is always valid UTF-8;
-// unpaired surrogates in wide text become U+FFFD when converted.
+// Text as UTF-8, always well-formed: ill-formed UTF-8 is repaired on the way in (each
+// maximal ill-formed subpart becomes U+FFFD) and UTF-16 is converted once on the way in
+// (an unpaired surrogate becomes U+FFFD). Lengths and positions count bytes; the
+// component computes positions only on ASCII text (names, paths), where bytes are
+// characters. Equality and order are the bytes', which is the order of code points.
+// Running out of memory throws Out_Of_Memory_Error, leaving the string as it was.
 #pragma once
 
 #include "platform/com.h"
@@ -33,64 +34,63 @@ public:
     static String FromUtf8(std::string_view text);
     static String FromWide(std::basic_string_view<WideChar> text);
 
-    const char* Narrow() const;
-    const WideChar* Wide() const;
-    std::string_view NarrowView() const;
-    std::basic_string_view<WideChar> WideView() const;
+    const char* Narrow() const { return text_.c_str(); }
+    std::string_view NarrowView() const { return text_; }
+    // The text as UTF-16, converted for each call.
+    WideString ToWide() const;
 
-    // Units of the form the string was made from: UTF-8 bytes or UTF-16 code units.
-    uint32_t Length() const;
-    bool IsEmpty() const { return form_ == Form::None; }
-    bool IsNarrowForm() const { return form_ == Form::Narrow; }
+    uint32_t Length() const { return static_cast<uint32_t>(text_.size()); }
+    bool IsEmpty() const { return text_.empty(); }
 
-    // Equality and order are those of the texts' code points, whatever the forms.
-    bool operator==(const String& other) const;
+    bool operator==(const String& other) const { return text_ == other.text_; }
     bool operator!=(const String& other) const { return !(*this == other); }
-    bool operator==(const char* text) const { return *this == String(text, false); }
+    bool operator==(const char* text) const;
     bool operator!=(const char* text) const { return !(*this == text); }
     bool operator<(const String& other) const { return Compare(other) < 0; }
     int Compare(const String& other) const;
 
-    // Concatenation: joined as UTF-8 when the right operand has a narrow form, as UTF-16
-    // otherwise. += appends in place, so building a long text costs time linear in it.
+    // += appends in place, so building a long text costs time linear in it.
     String operator+(const String& other) const;
-    String operator+(const char* text) const { return *this + String(text, false); }
+    String operator+(const char* text) const { return *this + String(text); }
     String& operator+=(const String& other);
-    String& operator+=(const WideChar* text) { return *this += String(text, false); }
-    String& operator+=(const char* text) { return *this += String(text, false); }
-    String& operator+=(WideChar unit);
+    String& operator+=(const WideChar* text) { return *this += String(text); }
+    String& operator+=(const char* text) { return *this += String(text); }
 
-    // Positions and counts are in the units of this string's own form.
     int Find(const String& needle, uint32_t start = 0) const;
-    int Find(const char* needle, uint32_t start = 0) const { return Find(String(needle, false), start); }
+    int Find(const char* needle, uint32_t start = 0) const { return Find(String(needle), start); }
     int Find(char needle, uint32_t start = 0) const;
     int FindLast(const String& needle) const;
-    int FindLast(const char* needle) const { return FindLast(String(needle, false)); }
+    int FindLast(const char* needle) const { return FindLast(String(needle)); }
     int FindLast(char needle) const;
+    // A cut inside a multi-byte character leaves U+FFFD for each part of it.
     String Substring(uint32_t start, int count = -1) const;
-    bool MatchesAt(const WideChar* text, uint32_t index, uint32_t count) const;
+    // True when the count bytes at index are the first count bytes of text; false when
+    // they would run past the end.
+    bool MatchesAt(const char* text, uint32_t index, uint32_t count) const;
 
-    // XML character escaping and the decoding of character and entity references.
+    // XML escaping: each character below U+0020 and from U+0080 to U+00FF as "&#xHH;", each
+    // from U+0100 on as "&#" and its decimal value and ";", &, < and > as entities, and in
+    // attribute values " and ' too; everything else as it is.
     String EscapeXml(bool attribute) const;
+    // The decoding of character references and of the entities lt, gt, amp, apos and quot.
+    // A reference to 0 ends the text, one beyond U+10FFFF stays as written, the references
+    // of a high and a low surrogate directly after it make one character, and any other
+    // surrogate reference is U+FFFD. A reference with no ";" anywhere after it leaves the
+    // whole text undecoded.
     String UnescapeXml() const;
 
-    // A new automation string with the wide form, owned by the caller; null when it could
-    // not be allocated.
-    BSTR ToBSTR() const;
+    // A new automation string with the text, owned by the caller; null when it could not
+    // be allocated.
+    BSTR ToBSTR() const { return NewBstrFromUtf8(text_); }
 
 private:
-    enum class Form : uint8_t { None, Narrow, Wide };
+    static String Adopt(std::string&& wellFormed) noexcept;
 
-    static String AdoptNarrow(std::string&& text);
-    static String AdoptWide(WideString&& text);
-    const std::string& NarrowText() const;
-    const WideString& WideText() const;
-
-    Form form_ = Form::None;
-    mutable bool hasNarrow_ = false;
-    mutable bool hasWide_ = false;
-    mutable std::string narrow_;
-    mutable WideString wide_;
+    std::string text_;
 };
+
+// Appends the escaping of UTF-8 text to out, as String::EscapeXml makes it (ill-formed
+// bytes as references to U+FFFD); throws Out_Of_Memory_Error when memory runs out.
+void AppendEscapedXml(std::string_view text, bool attribute, std::string& out);
 
 }  // namespace DWFUtil

@@ -37,6 +37,25 @@ TEST_F(DataObjects, PropertiesNormaliseAndUniqueIdentifiersCarryAnUnderscore) {
     EXPECT_EQ(item->get_description(nullptr), E_POINTER);
 }
 
+TEST_F(DataObjects, TextIsKeptAsUtf8SoAnUnpairedSurrogateReadsBackAsReplacement) {
+    Ref<IEDMItem> item;
+    ASSERT_EQ(Create(item), S_OK);
+    const struct {
+        std::u16string put, read;
+    } cases[] = {
+        {u"caf\u00E9 \U0001F600", u"caf\u00E9 \U0001F600"},
+        {u"a\xD800" "b", u"a\uFFFDb"},
+        {u"\xDE00\xD83D", u"\uFFFD\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        Text value(c.put.c_str());
+        ASSERT_EQ(item->put_description(value.get()), S_OK);
+        Text read;
+        ASSERT_EQ(item->get_description(read.Out()), S_OK);
+        EXPECT_EQ(std::u16string(read.get(), SysStringLen(read.get())), c.read);
+    }
+}
+
 TEST_F(DataObjects, CollectionsAreOneBasedAndChildrenShared) {
     Ref<IEDMPackageData> data;
     ASSERT_EQ(Create(data), S_OK);

@@ -8,7 +8,7 @@ using DWFUtil::String;
 
 namespace {
 std::string Bytes(const String& s) { return std::string(s.NarrowView()); }
-std::u16string Units(const String& s) { return std::u16string(s.WideView()); }
+std::u16string Units(const String& s) { return s.ToWide(); }
 }  // namespace
 
 TEST(String, OrderingOfEmptyPrefixAndUnits) {
@@ -40,7 +40,7 @@ TEST(String, EmptyStringsAreEqual) {
     EXPECT_NE(String("x"), String("xy"));
     EXPECT_EQ(String().Length(), 0u);
     EXPECT_STREQ(String().Narrow(), "");
-    EXPECT_EQ(String().Wide()[0], 0);
+    EXPECT_TRUE(String().ToWide().empty());
 }
 
 TEST(String, FindAndFindLast) {
@@ -68,22 +68,35 @@ TEST(String, Substring) {
     EXPECT_EQ(String(u"hello").Substring(1, 3), "ell");
 }
 
-TEST(String, MatchesAt) {
-    const String s(u"abcdef");
-    EXPECT_TRUE(s.MatchesAt(u"cd", 2, 2));
-    EXPECT_FALSE(s.MatchesAt(u"ce", 2, 2));
-    EXPECT_FALSE(s.MatchesAt(u"fg", 5, 2));
-    EXPECT_TRUE(s.MatchesAt(u"", 9, 0));
+TEST(String, MatchesAtInBytes) {
+    const String s(u"ab\u00E9" "cd");
+    EXPECT_TRUE(s.MatchesAt("\xC3\xA9", 2, 2));
+    EXPECT_TRUE(s.MatchesAt("cd", 4, 2));
+    EXPECT_FALSE(s.MatchesAt("ce", 4, 2));
+    EXPECT_FALSE(s.MatchesAt("d!", 5, 2));
+    EXPECT_TRUE(s.MatchesAt("", 9, 0));
 }
 
-TEST(String, LengthIsInTheUnitsOfTheSourceForm) {
+TEST(String, LengthsAndPositionsAreInBytesWhateverTheSource) {
     const String narrow("\xC3\xA9");
     EXPECT_EQ(narrow.Length(), 2u);
     EXPECT_EQ(Units(narrow), u"\u00E9");
     const String wide(u"\u00E9");
-    EXPECT_EQ(wide.Length(), 1u);
+    EXPECT_EQ(wide.Length(), 2u);
     EXPECT_EQ(Bytes(wide), "\xC3\xA9");
     EXPECT_EQ(narrow, wide);
+    EXPECT_EQ(String(u"\U0001F600").Length(), 4u);
+
+    // A path from UTF-16 splits at its ASCII separators as it did when counted in units.
+    const String path(u"C:\\Zo\u00EB\\r\u00E9sum\u00E9.d\u20ACf");
+    EXPECT_EQ(path.FindLast('\\'), 7);
+    EXPECT_EQ(path.Substring(8), String(u"r\u00E9sum\u00E9.d\u20ACf"));
+    EXPECT_EQ(path.Substring(8).FindLast('.'), 8);
+    EXPECT_EQ(path.Find("Zo"), 3);
+    EXPECT_EQ(path.Find("\xC3\xAB"), 5);
+    // A cut inside a character leaves U+FFFD for each part.
+    EXPECT_EQ(Bytes(narrow.Substring(1)), "\xEF\xBF\xBD");
+    EXPECT_EQ(Bytes(String("x\xE2\x82\xAC").Substring(0, 3)), "x\xEF\xBF\xBD");
 }
 
 TEST(String, ExactConversionsForAllOfUnicode) {
@@ -114,7 +127,7 @@ TEST(String, MalformedTextBecomesReplacementCharacters) {
     for (const Case& c : cases) {
         const String s = String::FromUtf8(c.in);
         EXPECT_EQ(Units(s), c.out) << c.in;
-        EXPECT_EQ(Units(String::FromUtf8(Bytes(s))), c.out) << "narrow form is valid UTF-8";
+        EXPECT_EQ(Units(String::FromUtf8(Bytes(s))), c.out) << "the text held is valid UTF-8";
     }
     EXPECT_EQ(Bytes(String(u"a\xD800" "b")), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(Bytes(String(u"\xDC00")), "\xEF\xBF\xBD");
@@ -129,13 +142,12 @@ TEST(String, ConcatenationAndAppend) {
     s += String(u"b");
     s += u"c";
     s += "d";
-    s += static_cast<DWFUtil::WideChar>(u'e');
-    EXPECT_EQ(s, "abcde");
-    // A surrogate pair appended one unit at a time stays one character.
-    String pair;
-    pair += static_cast<DWFUtil::WideChar>(0xD83D);
-    pair += static_cast<DWFUtil::WideChar>(0xDE00);
-    EXPECT_EQ(Bytes(pair), "\xF0\x9F\x98\x80");
+    s += u"\U0001F600";
+    EXPECT_EQ(s, "abcd\xF0\x9F\x98\x80");
+    // Each operand is converted on its own: the halves of a pair in two texts stay apart.
+    String halves(u"\xD83D");
+    halves += u"\xDE00";
+    EXPECT_EQ(Bytes(halves), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(String, ConstructionFromRangeAndCopies) {
@@ -156,6 +168,11 @@ TEST(String, ToBSTR) {
     EXPECT_EQ(b[1], 0x00E9);
     EXPECT_EQ(b[2], 0);
     SysFreeString(b);
+    // A lone surrogate put in comes back out as U+FFFD, as a package stores it.
+    const BSTR lone = String(u"a\xD800").ToBSTR();
+    ASSERT_NE(lone, nullptr);
+    EXPECT_EQ(std::u16string(lone, SysStringLen(lone)), u"a\uFFFD");
+    SysFreeString(lone);
     const BSTR empty = String().ToBSTR();
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(SysStringLen(empty), 0u);

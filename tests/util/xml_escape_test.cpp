@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using DWFUtil::String;
 
 TEST(EscapeXml, TableOfUnits) {
@@ -27,6 +29,18 @@ TEST(EscapeXml, TableOfUnits) {
     }
     EXPECT_EQ(String("\xC3\xA9").EscapeXml(true), "&#xE9;");
     EXPECT_TRUE(String().EscapeXml(true).IsEmpty());
+}
+
+TEST(EscapeXml, RunsBetweenEscapesAreCopiedWhole) {
+    const String text("\xCE\xA9" "8 <caf\xC3\xA9> \xE2\x82\xAC" "5 & \xF0\x9F\x98\x80\xC3\xA9x");
+    const char* const escaped = "&#937;8 &lt;caf&#xE9;&gt; &#8364;5 &amp; &#128512;&#xE9;x";
+    EXPECT_EQ(text.EscapeXml(true), escaped);
+    std::string out = "<a v=\"";
+    DWFUtil::AppendEscapedXml(text.NarrowView(), true, out);
+    EXPECT_EQ(out, std::string("<a v=\"") + escaped);
+    out.clear();
+    DWFUtil::AppendEscapedXml("\xE2\x82'", false, out);  // ill-formed bytes: U+FFFD
+    EXPECT_EQ(out, "&#65533;'");
 }
 
 TEST(UnescapeXml, ReferencesAndEntities) {
@@ -58,8 +72,53 @@ TEST(UnescapeXml, ReferencesAndEntities) {
         {"&#9;&#10;", u"\t\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(std::u16string(String(c.in).UnescapeXml().WideView()), c.out) << c.in;
+        EXPECT_EQ(String(c.in).UnescapeXml().ToWide(), c.out) << c.in;
     }
+}
+
+TEST(UnescapeXml, NonAsciiTextNextToReferences) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"caf&#xE9;", "caf\xC3\xA9"},
+        {"\xC3\xA9&#65;\xE2\x82\xAC&amp;\xF0\x9F\x98\x80", "\xC3\xA9" "A\xE2\x82\xAC&\xF0\x9F\x98\x80"},
+        {"\xE2\x82\xAC&#8364;", "\xE2\x82\xAC\xE2\x82\xAC"},
+        {"&#\xC3\xA9;", ""},  // no digits: 0, which ends the text
+        // "&#" begins a reference only with two UTF-16 units after it, whatever their bytes:
+        // é is one unit, so the entity before it is decoded and the text goes on ...
+        {"&lt;&#\xC3\xA9", "<&#\xC3\xA9"},
+        {"&lt;&#\xE2\x82\xAC", "<&#\xE2\x82\xAC"},
+        // ... while U+1F600 is two, and éx two: references without a semicolon.
+        {"&lt;&#\xF0\x9F\x98\x80", "&lt;&#\xF0\x9F\x98\x80"},
+        {"&lt;&#\xC3\xA9x", "&lt;&#\xC3\xA9x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(String(c.in).UnescapeXml().NarrowView()), c.out) << c.in;
+}
+
+TEST(UnescapeXml, SurrogateReferencesPairOnlyWhenAdjacent) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9&#xD83D;&#xDE00;\xC3\xA9", "\xC3\xA9\xF0\x9F\x98\x80\xC3\xA9"},
+        {"&#55357;&#56832;", "\xF0\x9F\x98\x80"},
+        {"&#xDBFF;&#xDFFF;&#xD800;&#xDC00;", "\xF4\x8F\xBF\xBF\xF0\x90\x80\x80"},
+        {"&#xD83D;\xC3\xA9", "\xEF\xBF\xBD\xC3\xA9"},
+        {"&#xD83D;", "\xEF\xBF\xBD"},
+        {"&#xDE00;&#xD83D;", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"&#xD83D;&#xD83D;&#xDE00;", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"&#xD83D;&#x1F600;", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"&#xD83D;&amp;&#xDE00;", "\xEF\xBF\xBD&\xEF\xBF\xBD"},
+        {"&#xD83D;&#x110000;&#xDE00;", "\xEF\xBF\xBD&#x110000;\xEF\xBF\xBD"},
+        {"&#xD83D;&#0;&#xDE00;", "\xEF\xBF\xBD"},
+        {"&#xD83D;&#xDE00", "&#xD83D;&#xDE00"},  // no semicolon after the second
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(String(c.in).UnescapeXml().NarrowView()), c.out) << c.in;
 }
 
 TEST(UnescapeXml, UndoesEscape) {

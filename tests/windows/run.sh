@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make test-windows: Plintary.dll of the Windows build under Wine, with real COM clients
-# (C++, VBScript, JScript), and packages exchanged with the Linux build.
+# (C++, VBScript, JScript), packages exchanged with the Linux build, and the build's own
+# text conversions.
 #
 #   tests/windows/run.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
 #
@@ -21,7 +22,8 @@ header=$source_dir/src/automation/interface_table.h
 plintary=$linux_build/cli/plintary
 checks="python3 $here/checks.py"
 
-for file in "$windows_build/src/Plintary.dll" "$windows_build/tests/windows/plintary_client.exe" "$plintary"; do
+for file in "$windows_build/src/Plintary.dll" "$windows_build/tests/windows/plintary_client.exe" \
+    "$windows_build/tests/windows/plintary_text_check.exe" "$plintary"; do
     if [ ! -f "$file" ]; then
         echo "FAIL $file is missing: run make windows and make build first"
         exit 1
@@ -102,7 +104,7 @@ fi
 wineserver -p  # persistent: each wine call then starts fast
 mkdir -p "$data"
 cp "$windows_build/src/Plintary.dll" "$windows_build/tests/windows/plintary_client.exe" \
-    "$here/client.vbs" "$here/client.js" "$drive/"
+    "$windows_build/tests/windows/plintary_text_check.exe" "$here/client.vbs" "$here/client.js" "$drive/"
 client='C:\plintary\plintary_client.exe'
 
 # --- data: a package written on Linux, the files the clients store --------------------
@@ -113,6 +115,9 @@ if ! "$plintary" create --data "$source_dir/examples/assembly.json" -o "$work/li
 fi
 cp "$work/linux.dwf" "$data/linux.dwf"
 step data "" $checks data "$data" "$source_dir/examples" "$work/linux.dwf"
+
+# --- the text conversions of the Windows build ------------------------------------------
+step text-check TEXT-CHECK-DONE wine 'C:\plintary\plintary_text_check.exe'
 
 # --- registration ----------------------------------------------------------------------
 # regsvr32's exit status: 3 the DLL cannot be loaded, 4 no entry point, 5 the entry point failed.

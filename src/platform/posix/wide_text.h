@@ -1,5 +1,6 @@
 // Conversions between the UTF-16 of COM texts and the UTF-8 the registry store keeps.
-// Ill-formed input (unpaired surrogates, bad UTF-8) becomes U+FFFD.
+// Ill-formed input (unpaired surrogates, bad UTF-8) becomes U+FFFD as platform/unicode.h
+// decodes it.
 #pragma once
 
 #include "platform/posix/com_types.h"

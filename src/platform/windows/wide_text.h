@@ -1,4 +1,5 @@
-// UTF-8 and the system's UTF-16 wide text.
+// UTF-8 and the system's UTF-16 wide text. Ill-formed input (unpaired surrogates, bad
+// UTF-8) becomes U+FFFD as platform/unicode.h decodes it, as on the other systems.
 #pragma once
 
 #include <string>
