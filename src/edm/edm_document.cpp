@@ -185,9 +185,13 @@ void EDMDocumentReader::ReadAttributes(const XmlParser::Node& node, EDMElement& 
             values[index] = raw.data() == nullptr ? std::string_view("", 0) : raw;
             continue;
         }
-        const String text = String::FromUtf8(raw).UnescapeXml();
         const size_t start = decoded_.size();
-        DWFUtil::Allocating([&] { decoded_ += text.NarrowView(); });
+        if (DWFUtil::IsValidUtf8(raw.data(), raw.size())) {
+            DWFUtil::AppendUnescapedXml(raw, decoded_);
+        } else {
+            const String repaired = String::FromUtf8(raw);
+            DWFUtil::AppendUnescapedXml(repaired.NarrowView(), decoded_);
+        }
         decoded[decodedCount++] = {static_cast<uint32_t>(index), start, decoded_.size() - start};
     }
     for (uint32_t i = 0; i < decodedCount; ++i)

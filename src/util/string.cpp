@@ -262,13 +262,20 @@ String String::EscapeXml(bool attribute) const {
 }
 
 String String::UnescapeXml() const {
-    const std::string_view in = text_;
-    if (in.find('&') == std::string_view::npos) return *this;
+    if (text_.find('&') == std::string::npos) return *this;
+    return Allocating([&] {
+        std::string out;
+        AppendUnescapedXml(text_, out);
+        return Adopt(std::move(out));
+    });
+}
+
+void AppendUnescapedXml(std::string_view in, std::string& out) {
+    const size_t begin = out.size();
     // A reference with no semicolon anywhere after it leaves the whole text undecoded.
     const size_t lastSemicolon = in.rfind(';');
-    return Allocating([&]() -> String {
-        std::string out;
-        out.reserve(in.size());
+    Allocating([&] {
+        out.reserve(begin + in.size());
         // A high surrogate's reference pairs with a low one's directly after it (older
         // files wrote one reference per UTF-16 unit); alone, either is U+FFFD.
         char32_t pendingHigh = 0;
@@ -293,7 +300,11 @@ String String::UnescapeXml() const {
                 i += entity != nullptr ? 1 + entity->name.size() : 1;
                 continue;
             }
-            if (lastSemicolon == std::string_view::npos || lastSemicolon < i) return *this;
+            if (lastSemicolon == std::string_view::npos || lastSemicolon < i) {
+                out.resize(begin);
+                out.append(in);
+                return;
+            }
             const size_t semicolon = in.find(';', i + 2);
             std::string_view reference = in.substr(i + 2, semicolon - (i + 2));
             const bool hex = reference.size() > 1 && reference[0] == 'x';
@@ -317,7 +328,6 @@ String String::UnescapeXml() const {
             i = semicolon + 1;
         }
         flushPending();
-        return Adopt(std::move(out));
     });
 }
 

@@ -92,5 +92,8 @@ private:
 // Appends the escaping of UTF-8 text to out, as String::EscapeXml makes it (ill-formed
 // bytes as references to U+FFFD); throws Out_Of_Memory_Error when memory runs out.
 void AppendEscapedXml(std::string_view text, bool attribute, std::string& out);
+// Appends the decoding of well-formed UTF-8 text to out, as String::UnescapeXml makes it;
+// throws Out_Of_Memory_Error when memory runs out.
+void AppendUnescapedXml(std::string_view text, std::string& out);
 
 }  // namespace DWFUtil

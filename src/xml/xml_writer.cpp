@@ -2,7 +2,6 @@
 
 #include "util/allocation.h"
 #include "util/dwf_result.h"
-#include "util/utf.h"
 
 #include <climits>
 #include <cstring>
@@ -24,54 +23,6 @@ namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
 
-// What each byte becomes: 0 copies it, 1 makes a numeric reference of the character it
-// starts, 2 an entity reference in any text, 3 one in attribute values only.
-struct EscapeTable {
-    unsigned char action[256];
-    constexpr EscapeTable() : action() {
-        for (int c = 0; c < 0x20; ++c) action[c] = 1;
-        for (int c = 0x80; c < 0x100; ++c) action[c] = 1;
-        action[static_cast<unsigned char>('&')] = 2;
-        action[static_cast<unsigned char>('<')] = 2;
-        action[static_cast<unsigned char>('>')] = 2;
-        action[static_cast<unsigned char>('"')] = 3;
-        action[static_cast<unsigned char>('\'')] = 3;
-    }
-};
-constexpr EscapeTable kEscapes;
-
-const char kHexDigits[] = "0123456789ABCDEF";
-
-void AppendReference(std::string& out, char32_t character) {
-    char text[16];
-    size_t n = 0;
-    text[n++] = '&';
-    text[n++] = '#';
-    if (character < 0x100) {
-        text[n++] = 'x';
-        text[n++] = kHexDigits[(character >> 4) & 0xF];
-        text[n++] = kHexDigits[character & 0xF];
-    } else {
-        char digits[10];
-        size_t d = 0;
-        for (char32_t v = character; v != 0; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
-        while (d > 0) text[n++] = digits[--d];
-    }
-    text[n++] = ';';
-    out.append(text, n);
-}
-
-const char* EntityOf(char c, bool attribute) {
-    switch (c) {
-        case '&': return "&amp;";
-        case '<': return "&lt;";
-        case '>': return "&gt;";
-        case '"': return attribute ? "&quot;" : nullptr;
-        case '\'': return attribute ? "&apos;" : nullptr;
-        default: return nullptr;
-    }
-}
-
 void AppendQuoted(std::string& out, std::string_view name, std::string_view value) {
     out += name;
     out += "=\"";
@@ -80,31 +31,6 @@ void AppendQuoted(std::string& out, std::string_view name, std::string_view valu
 }
 
 }  // namespace
-
-void AppendEscapedXml(std::string& out, std::string_view utf8, bool attribute) {
-    const unsigned char limit = attribute ? 3 : 2;
-    const char* text = utf8.data();
-    const size_t length = utf8.size();
-    size_t i = 0;
-    while (i < length) {
-        size_t run = i;
-        while (run < length) {
-            const unsigned char action = kEscapes.action[static_cast<unsigned char>(text[run])];
-            if (action != 0 && action <= limit) break;
-            ++run;
-        }
-        out.append(text + i, run - i);
-        if (run == length) return;
-        i = run;
-        const unsigned char action = kEscapes.action[static_cast<unsigned char>(text[i])];
-        if (action == 1) {
-            AppendReference(out, DWFUtil::DecodeUtf8(text, length, i));
-        } else {
-            out += EntityOf(text[i], attribute);
-            ++i;
-        }
-    }
-}
 
 XmlWriter::XmlWriter(DWFUtil::IOHandler& output) : output_(output) {
     DWFUtil::Allocating([&] { buffer_.reserve(kBlockSize + 1024); });
@@ -188,7 +114,7 @@ void XmlWriter::WriteAttribute(const XmlAttributeObject& attribute) {
         buffer_ += ' ';
         AppendPrefixedName(name);
         buffer_ += "=\"";
-        AppendEscapedXml(buffer_, value.NarrowView(), true);
+        DWFUtil::AppendEscapedXml(value.NarrowView(), true, buffer_);
         buffer_ += '"';
     });
     FlushWhenFull();
@@ -200,7 +126,7 @@ void XmlWriter::WriteAttribute(std::string_view name, std::string_view value) {
         buffer_ += ' ';
         buffer_ += name;
         buffer_ += "=\"";
-        AppendEscapedXml(buffer_, value, true);
+        DWFUtil::AppendEscapedXml(value, true, buffer_);
         buffer_ += '"';
     });
     FlushWhenFull();

@@ -25,12 +25,6 @@ namespace DWFXmlObjects {
 // The schema-instance namespace declared with the "xsi" prefix.
 extern const char* const XmlSchemaInstanceNamespace;
 
-// Appends the text escaped as the writer escapes attribute values (attribute true) or
-// as String::EscapeXml(false) does: control characters and U+0080 to U+00FF as "&#xHH;",
-// characters from U+0100 on as "&#DDDD;" (one reference per character), & < > as entity
-// references, and in attribute values " and ' as well.
-void AppendEscapedXml(std::string& out, std::string_view utf8, bool attribute);
-
 class XmlWriter {
 public:
     // The output is not owned and must outlive the writer.
