@@ -50,6 +50,22 @@ std::vector<EDMJsonReader::AttachedFile> EDMJsonReader::TakeFiles() {
 
 // ---- Places and faults ---------------------------------------------------------------------
 
+// A key as a place shows it: control characters (a NUL among them) as JSON escapes, so
+// that the message is one line and says what the document holds.
+static void AppendKey(std::string& place, std::string_view key) {
+    static const char kHex[] = "0123456789abcdef";
+    for (const char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20) {
+            place += c;
+            continue;
+        }
+        place += "\\u00";
+        place += kHex[byte >> 4];
+        place += kHex[byte & 0xF];
+    }
+}
+
 // Each open object or array adds its part: ".key" (the key alone at the top) for the value
 // of a member, "[i]" for an element of an array.
 std::string EDMJsonReader::Place(bool withKey) const {
@@ -62,7 +78,7 @@ std::string EDMJsonReader::Place(bool withKey) const {
             place += ']';
         } else if (i + 1 < depth_ || withKey) {
             if (!place.empty()) place += '.';
-            place += open.key;
+            AppendKey(place, open.key);
         }
     }
     return place;
@@ -189,6 +205,9 @@ bool EDMJsonReader::Key(std::string_view key) {
 
 bool EDMJsonReader::String(std::string_view value) {
     if (expect_ != Expect::Attribute && expect_ != Expect::File) return Misplaced();
+    // A package keeps its values as XML attribute text, which cannot hold U+0000.
+    if (value.find('\0') != std::string_view::npos)
+        return Fail(Place(true), "a NUL character cannot be stored in a package");
     Open& object = open_[depth_ - 1];
     if (expect_ == Expect::File) {
         DWFUtil::Allocating([&] {

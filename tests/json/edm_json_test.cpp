@@ -101,6 +101,10 @@ TEST(EDMJson, TheFirstFaultInDocumentOrderIsReported) {
         {R"({"otherAttributes": [{"attributes": [[]]}]})", JsonStatus::Stopped,
          "otherAttributes[0].attributes[0]: expected an object"},
         {R"("text")", JsonStatus::Stopped, "top level: expected an object"},
+        // A NUL cannot be stored; in a key it is shown escaped.
+        {R"({"items": [{"description": "a\u0000b"}]})", JsonStatus::Stopped,
+         "items[0].description: a NUL character cannot be stored in a package"},
+        {R"({"a\u0000b\n": 1})", JsonStatus::Stopped, "a\\u0000b\\u000a: unknown key"},
     };
     for (const Case& c : cases) {
         const Filled filled = Fill(c.document);
