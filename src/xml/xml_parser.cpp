@@ -414,6 +414,7 @@ const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t off
     const std::string_view name(p + 1, static_cast<size_t>(q - p - 1));
     attributes_.clear();
     bool empty = false;
+    bool namespaces = false;
     for (;;) {
         q = SkipSpace(q, end);
         if (q == end) return nullptr;
@@ -442,12 +443,12 @@ const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t off
             const char quote = *q;
             if (quote != '"' && quote != '\'') Refuse();
             const char* value = q + 1;
-            const void* close = std::memchr(value, quote, static_cast<size_t>(end - value));
-            if (close == nullptr) return nullptr;
-            q = static_cast<const char*>(close);
+            q = static_cast<const char*>(std::memchr(value, quote, static_cast<size_t>(end - value)));
+            if (q == nullptr) return nullptr;
             attribute.value = std::string_view(value, static_cast<size_t>(q - value));
             ++q;
         }
+        namespaces = namespaces || IsNamespaceDeclaration(attribute);
         attributes_.push_back(attribute);
     }
     if (attributes_.size() > UINT32_MAX) Refuse();
@@ -461,11 +462,11 @@ const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t off
             callback_->StartElement(open.node);
             open.node.attributes = nullptr;
             open.node.attributeCount = 0;
-            DeliverPrefixMappings();
+            if (namespaces) DeliverPrefixMappings();
             callback_->EndElement(open.node);
-            for (const Attribute& attribute : attributes_) {
-                if (IsNamespaceDeclaration(attribute)) {
-                    callback_->EndPrefixMapping(String::FromUtf8(attribute.value));
+            for (size_t i = 0; namespaces && i < attributes_.size(); ++i) {
+                if (IsNamespaceDeclaration(attributes_[i])) {
+                    callback_->EndPrefixMapping(String::FromUtf8(attributes_[i].value));
                 }
             }
         }
@@ -475,10 +476,12 @@ const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t off
 
     Open& open = PushElement(name, offset, true);
     if (callback_ != nullptr) {
-        for (const Attribute& attribute : attributes_) {
-            if (IsNamespaceDeclaration(attribute)) namespaces_.push_back(names_->Push(attribute.value));
+        if (namespaces) {
+            for (const Attribute& attribute : attributes_) {
+                if (IsNamespaceDeclaration(attribute)) namespaces_.push_back(names_->Push(attribute.value));
+            }
+            DeliverPrefixMappings();
         }
-        DeliverPrefixMappings();
         open.node.attributes = attributes_.data();
         open.node.attributeCount = static_cast<uint32_t>(attributes_.size());
         callback_->StartElement(open.node);
