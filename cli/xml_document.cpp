@@ -2,10 +2,15 @@
 
 #include "parsing_run.h"
 #include "util/file_istream.h"
+#include "xml/xml_parser.h"
+
+#include <cstdint>
 
 namespace PlintaryCli {
 
 namespace {
+
+using DWFUtil::XmlParser;
 
 // Releases the stream when reading ends, however it ends.
 struct StreamReference {
@@ -13,15 +18,55 @@ struct StreamReference {
     ~StreamReference() { stream->Release(); }
 };
 
+// Records the elements in document order with the index of each one's parent.
+class TreeRecorder : public DWFUtil::IXmlParserCallback {
+public:
+    std::vector<XmlNode> nodes;
+    std::vector<size_t> parents;
+
+    int StartElement(XmlParser::Node& node) override {
+        node.keepText = XmlParser::TextKept::None;
+        XmlNode element;
+        element.name = std::string(node.name);
+        for (uint32_t i = 0; i < node.attributeCount; ++i) {
+            element.attributes.emplace_back(std::string(node.attributes[i].name),
+                                            std::string(node.attributes[i].value));
+        }
+        parents.push_back(open_.empty() ? kNone : open_.back());
+        open_.push_back(nodes.size());
+        nodes.push_back(std::move(element));
+        return 0;
+    }
+    int EndElement(XmlParser::Node&) override {
+        open_.pop_back();
+        return 0;
+    }
+    int StartPrefixMapping(const DWFUtil::String&, const DWFUtil::String&, const DWFUtil::String&) override {
+        return 0;
+    }
+    int EndPrefixMapping(const DWFUtil::String&) override { return 0; }
+
+    static constexpr size_t kNone = SIZE_MAX;
+
+private:
+    std::vector<size_t> open_;
+};
+
 }  // namespace
 
-XmlDocument::XmlDocument(const std::string& path) : parser_(nullptr) {
+XmlDocument::XmlDocument(const std::string& path) {
     const StreamReference file{
         DWFUtil::FileIStream::Create(DWFUtil::String::FromUtf8(path), DWFUtil::FileIStream::ReadExisting)};
     if (!file.stream->IsOpen()) throw ResultFailure(DWF::DwfResult::FILE_OPEN_Error);
-    const DWF::DwfResult::Enum result = parser_.Parse(file.stream);
+    TreeRecorder recorder;
+    XmlParser parser(&recorder);
+    const DWF::DwfResult::Enum result = parser.Parse(file.stream);
     if (result != DWF::DwfResult::Success) throw ResultFailure(result);
-    if (parser_.Root() == nullptr) throw ResultFailure(DWF::DwfResult::Invalid_XML_Content_Error);
+    if (recorder.nodes.empty()) throw ResultFailure(DWF::DwfResult::Invalid_XML_Content_Error);
+    nodes_ = std::move(recorder.nodes);
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        if (recorder.parents[i] != TreeRecorder::kNone) nodes_[recorder.parents[i]].children.push_back(&nodes_[i]);
+    }
 }
 
 std::string_view LocalName(std::string_view name) {
@@ -31,22 +76,21 @@ std::string_view LocalName(std::string_view name) {
 
 std::vector<const XmlNode*> Children(const XmlNode& node, std::string_view name) {
     std::vector<const XmlNode*> children;
-    for (const XmlNode* child = node.firstChild; child != nullptr; child = child->nextSibling)
+    for (const XmlNode* child : node.children)
         if (LocalName(child->name) == name) children.push_back(child);
     return children;
 }
 
 const XmlNode* Child(const XmlNode& node, std::string_view name) {
-    for (const XmlNode* child = node.firstChild; child != nullptr; child = child->nextSibling)
+    for (const XmlNode* child : node.children)
         if (LocalName(child->name) == name) return child;
     return nullptr;
 }
 
 std::optional<std::string> AttributeValue(const XmlNode& node, std::string_view name) {
-    for (uint32_t i = 0; i < node.attributeCount; ++i) {
-        const DWFUtil::XmlParser::Attribute& attribute = node.attributes[i];
-        if (LocalName(attribute.name) == name)
-            return std::string(DWFUtil::String::FromUtf8(attribute.value).UnescapeXml().NarrowView());
+    for (const auto& [attributeName, value] : node.attributes) {
+        if (LocalName(attributeName) == name)
+            return std::string(DWFUtil::String::FromUtf8(value).UnescapeXml().NarrowView());
     }
     return std::nullopt;
 }

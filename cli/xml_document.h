@@ -1,27 +1,36 @@
 // Reading an XML document that the component handed out (a manifest, a section
-// descriptor) with the project's XML parser. Element and attribute names are taken without
-// their namespace prefix.
+// descriptor) with the project's XML parser into a small tree of its own. Element and
+// attribute names are taken without their namespace prefix.
 #pragma once
-
-#include "xml/xml_parser.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace PlintaryCli {
 
-using XmlNode = DWFUtil::XmlParser::Node;
+// One element: its name and raw attributes as written, and its child elements.
+struct XmlNode {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<const XmlNode*> children;
+};
 
 class XmlDocument {
 public:
-    // Reads the file; throws the parser's failure.
+    // Reads the file; throws the parser's failure, and Invalid_XML_Content_Error for a
+    // document without an element.
     explicit XmlDocument(const std::string& path);
 
-    const XmlNode& Root() const { return *parser_.Root(); }
+    // The first top-level element.
+    const XmlNode& Root() const { return nodes_.front(); }
 
 private:
-    DWFUtil::XmlParser parser_;
+    // Every element, in document order; children point into it. Flat, so that no depth
+    // of nesting costs recursion to take down.
+    std::vector<XmlNode> nodes_;
 };
 
 // "dwf:Resource" and "Resource" both have the local name "Resource".

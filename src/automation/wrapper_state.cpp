@@ -1,6 +1,6 @@
 #include "automation/wrapper_state.h"
 
-#include "eplot/eplot_reader.h"
+#include "eplot/eplot_interface.h"
 #include "eplot/resource_roles.h"
 #include "package/resource_handler.h"
 #include "platform/module_resources.h"

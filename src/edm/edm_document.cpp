@@ -39,11 +39,6 @@ std::string_view LocalPart(std::string_view name) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
-
 const EDMChildInfo* ChildNamed(const EDMClassInfo& parent, std::string_view localName,
                                uint32_t& slot) {
     uint32_t singles = 0;
@@ -117,6 +112,9 @@ int EDMDocumentReader::StartPrefixMapping(const String& namespaceName, const Str
 int EDMDocumentReader::EndPrefixMapping(const String&) { return 0; }
 
 int EDMDocumentReader::StartElement(XmlParser::Node& node) {
+    // Only the text of elements that are read is kept, and of that only what is more
+    // than the white space between elements.
+    node.keepText = XmlParser::TextKept::None;
     if (node.name.empty()) return 0;
     // Whatever the element, the declarations met before it are its own.
     DWFXmlObjects::PrefixMappings mappings(std::move(pending_));
@@ -132,6 +130,7 @@ int EDMDocumentReader::StartElement(XmlParser::Node& node) {
         }
         rootStarted_ = true;
         root_ = EDMElement::New(EDMClassId::EDMPackageData);
+        node.keepText = XmlParser::TextKept::NonBlank;
         Begin(node, root_, mappings);
         return 0;
     }
@@ -141,6 +140,7 @@ int EDMDocumentReader::StartElement(XmlParser::Node& node) {
         skippedDepth_ = 1;
         return 0;
     }
+    node.keepText = XmlParser::TextKept::NonBlank;
     ObjectRef<EDMElement> element = open_.back().element->Make(child->childClass);
     // Items are always named plainly; others keep the name they were read with.
     if (child->childClass != EDMClassId::EDMItem && node.name != LocalPart(node.name))
@@ -209,7 +209,7 @@ int EDMDocumentReader::EndElement(XmlParser::Node& node) {
     Open ended = std::move(open_.back());
     open_.pop_back();
     EDMElement& element = *ended.element;
-    if (!node.text.empty() && !IsBlank(node.text)) element.SetText(String::FromUtf8(node.text));
+    if (!node.text.empty()) element.SetText(String::FromUtf8(node.text));
     for (uint32_t slot = 0; slot < element.Info().singleCount; ++slot) {
         if (ended.singles[slot]) element.SetSingle(slot, ended.singles[slot].Object());
     }

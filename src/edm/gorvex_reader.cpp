@@ -1,18 +1,24 @@
 #include "edm/gorvex_reader.h"
 
 #include "edm/edm_document.h"
-#include "xml/xml_parser.h"
+#include "eplot/eplot_interface.h"
+#include "xml/make_ref.h"
 
 namespace DWFEDM {
 
 using DWF::DwfResult;
+using DWFUtil::String;
 
-DWFUtil::ObjectRef<EDMPackageData> GorvexReader::ReadPackageData(const DWFUtil::String& entryName) {
+GorvexReader::GorvexReader(const String& packagePath, const String& password)
+    : ManifestReader(packagePath, password) {
+    namespace Plot = DWFEPlot::EPlotInterface;
+    AddSupportedInterface(DWFXmlFramework::MakeRef<DWFManifest::Interface>(
+        String(Plot::ObjectId), String(Plot::Name), String(Plot::Href)));
+}
+
+DWFUtil::ObjectRef<EDMPackageData> GorvexReader::ReadPackageData(const String& entryName) {
     EDMDocumentReader document;
-    const DwfResult::Enum result = ReadEntryWith(entryName, [&](IStream& stream) {
-        DWFUtil::XmlParser parser(&document);
-        return parser.Parse(&stream);
-    });
+    const DwfResult::Enum result = ReadDocument(entryName, document);
     if (result != DwfResult::Success) throw result;
     return document.Result();
 }

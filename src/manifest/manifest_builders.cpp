@@ -347,11 +347,15 @@ bool ManifestBuilder::AddDependencies(DependenciesBuilder& child) {
 
 DwfResult::Enum ReadManifest(IStream* stream, ObjectRef<Manifest>& manifest) {
     const ObjectRef<ManifestBuilder> root = MakeRef<ManifestBuilder>();
-    const DwfResult::Enum parsed = DWFXmlBuilder::BuildDocument(stream, root);
-    if (parsed != DwfResult::Success) return parsed;
-    ObjectRef<Manifest> built = root->GetManifest();
-    if (built.IsNull()) return DwfResult::Building_XML_Object_Error;
-    manifest = std::move(built);
+    return TakeManifest(DWFXmlBuilder::BuildDocument(stream, root), *root, manifest);
+}
+
+DwfResult::Enum TakeManifest(DwfResult::Enum built, const ManifestBuilder& root,
+                             ObjectRef<Manifest>& manifest) {
+    if (built != DwfResult::Success) return built;
+    ObjectRef<Manifest> read = root.GetManifest();
+    if (read.IsNull()) return DwfResult::Building_XML_Object_Error;
+    manifest = std::move(read);
     return DwfResult::Success;
 }
 

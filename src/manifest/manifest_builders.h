@@ -204,5 +204,9 @@ private:
 // as it was.
 DWF::DwfResult::Enum ReadManifest(IStream* stream,
                                   DWFUtil::ObjectRef<DWFManifest::Manifest>& manifest);
+// The manifest that root built in a read that answered built (XmlBuildDriver::Outcome),
+// with the answers of ReadManifest.
+DWF::DwfResult::Enum TakeManifest(DWF::DwfResult::Enum built, const ManifestBuilder& root,
+                                  DWFUtil::ObjectRef<DWFManifest::Manifest>& manifest);
 
 }  // namespace DWFManifestBuilders

@@ -2,6 +2,7 @@
 
 #include "manifest/manifest_builders.h"
 #include "xml/make_ref.h"
+#include "xml/xml_builder.h"
 
 namespace DWFManifest {
 
@@ -14,10 +15,12 @@ ManifestReader::ManifestReader(const String& packagePath, const String& password
 
 ObjectRef<Manifest> ManifestReader::GetManifest() {
     if (!manifest_.IsNull()) return manifest_;
+    const ObjectRef<DWFManifestBuilders::ManifestBuilder> root =
+        DWFXmlFramework::MakeRef<DWFManifestBuilders::ManifestBuilder>();
+    DWFXmlBuilder::XmlBuildDriver driver(root);
+    const DwfResult::Enum built = driver.Outcome(ReadDocument(String(kManifestEntry), driver));
     ObjectRef<Manifest> read;
-    const DwfResult::Enum result = ReadEntryWith(String(kManifestEntry), [&](IStream& document) {
-        return DWFManifestBuilders::ReadManifest(&document, read);
-    });
+    const DwfResult::Enum result = DWFManifestBuilders::TakeManifest(built, *root, read);
     if (result != DwfResult::Success) throw result;
     manifest_ = read;
     return manifest_;
@@ -25,20 +28,6 @@ ObjectRef<Manifest> ManifestReader::GetManifest() {
 
 void ManifestReader::AddSupportedInterface(const ObjectRef<Interface>& supportedInterface) {
     supported_->Add(supportedInterface);
-}
-
-DwfResult::Enum ManifestReader::ReadEntryWith(const String& entryName, const DocumentParser& parse) {
-    pending_ = parse;
-    struct Forget {
-        DocumentParser& parser;
-        ~Forget() { parser = nullptr; }
-    } forget{pending_};
-    return ReadDocument(entryName);
-}
-
-DwfResult::Enum ManifestReader::ParseDocument(const String& entryName, IStream& document) {
-    if (!pending_) return DwfReader::ParseDocument(entryName, document);
-    return pending_(document);
 }
 
 }  // namespace DWFManifest

@@ -9,32 +9,21 @@
 #include "util/ref_count.h"
 #include "util/string.h"
 
-#include <functional>
-
 namespace DWFManifest {
 
 class ManifestReader : public DWFReader::DwfReader {
 public:
     ManifestReader(const DWFUtil::String& packagePath, const DWFUtil::String& password);
 
-    // The package's manifest. Throws File_Not_In_DWF without manifest.xml, the parse's
-    // code for a document that cannot be read, Building_XML_Object_Error when it holds no
-    // valid manifest.
+    // The package's manifest. Throws File_Not_In_DWF without manifest.xml, the entry's
+    // code for a damaged entry, the parse's code for a document that cannot be read,
+    // Building_XML_Object_Error when it holds no valid manifest.
     DWFUtil::ObjectRef<Manifest> GetManifest();
 
     void AddSupportedInterface(const DWFUtil::ObjectRef<Interface>& supportedInterface);
     const Interfaces& SupportedInterfaces() const { return *supported_; }
 
-protected:
-    using DocumentParser = std::function<DWF::DwfResult::Enum(IStream& document)>;
-    // Reads the entry with the given parser; the entry's own failure (a damaged entry)
-    // wins over the parser's. File_Not_In_DWF is thrown when there is no such entry.
-    DWF::DwfResult::Enum ReadEntryWith(const DWFUtil::String& entryName, const DocumentParser& parse);
-
-    DWF::DwfResult::Enum ParseDocument(const DWFUtil::String& entryName, IStream& document) override;
-
 private:
-    DocumentParser pending_;
     DWFUtil::ObjectRef<Manifest> manifest_;
     DWFUtil::ObjectRef<Interfaces> supported_;
 };

@@ -1,5 +1,6 @@
 #include "package/dwf_reader.h"
 
+#include "package/entry_chunks.h"
 #include "package/zip_format.h"
 
 #include "util/file_istream.h"
@@ -373,10 +374,12 @@ DwfReader::State DwfReader::GetState() const {
     std::lock_guard<std::mutex> lock(ReaderLock());
     State state = Ready;
     for (const Record& record : entries_) {
-        if (!record.decompressor) continue;
-        const DwfResult::Enum failure = record.decompressor->Failure();
-        if (failure == DwfResult::Bad_Password_Error) return PasswordFailed;
-        if (failure != DwfResult::Success) state = EntryReadFailed;
+        for (const DwfResult::Enum failure :
+             {record.decompressor ? record.decompressor->Failure() : DwfResult::Success,
+              record.documentFailure}) {
+            if (failure == DwfResult::Bad_Password_Error) return PasswordFailed;
+            if (failure != DwfResult::Success) state = EntryReadFailed;
+        }
     }
     return state;
 }
@@ -385,37 +388,43 @@ void DwfReader::ThrowIfEntryReadFailed() const {
     if (GetState() != Ready) throw DwfResult::Stream_In_Progress;
 }
 
-DWF::DwfResult::Enum DwfReader::ReadDocument(const String& entryName) {
+DWF::DwfResult::Enum DwfReader::ReadDocument(const String& entryName,
+                                             DWFUtil::IXmlParserCallback& callback,
+                                             uint64_t sizeLimit) {
+    DWFUtil::XmlParser parser(&callback);
+    parser.SetSizeLimit(sizeLimit);
     String path;
     if (GetExtractedPath(entryName, path)) {
-        return ParseAndRelease(entryName, OpenFileStream(path), nullptr);
+        IStream* stream = OpenFileStream(path);
+        struct Release {
+            IStream* stream;
+            ~Release() { stream->Release(); }
+        } release{stream};
+        return parser.Parse(stream);
     }
     Record* record = Locate(entryName);
     if (record == nullptr) throw DwfResult::File_Not_In_DWF;
-    CChildStream* stream = OpenChildStream(*record);
-    return ParseAndRelease(entryName, stream, stream);
+    EntryInflater::CheckSupported(record->info);
+    ResolveDataOffset(*record);
+    return ParseEntry(*record, parser);
 }
 
-DWF::DwfResult::Enum DwfReader::ParseAndRelease(const String& entryName, IStream* stream,
-                                                const CChildStream* child) {
-    DwfResult::Enum result = DwfResult::Success;
+DWF::DwfResult::Enum DwfReader::ParseEntry(Record& record, DWFUtil::XmlParser& parser) {
+    DwfResult::Enum parsed = DwfResult::Success;
     try {
-        result = ParseDocument(entryName, *stream);
-    } catch (...) {
-        stream->Release();
-        throw;
+        PackageFileSource source(packagePath_);
+        source.Rewind(record.dataOffset);
+        EntryInflater inflater(record.info, source, std::string(password_.NarrowView()));
+        EntryChunks chunks(inflater, record.info.uncompressedSize, EntryChunks::ReadAheadWanted());
+        // After a failed parse the entry is still read to its end, for its own verdict.
+        for (std::string_view chunk = chunks.Next(); !chunk.empty(); chunk = chunks.Next()) {
+            if (parsed == DwfResult::Success) parsed = parser.Feed(chunk.data(), chunk.size());
+        }
+    } catch (DwfResult::Enum entryFailure) {
+        record.documentFailure = entryFailure;
+        return entryFailure;
     }
-    // A parser only learns that a read failed; the entry stream knows why.
-    if (result != DwfResult::Success && child != nullptr &&
-        child->LastError() != DwfResult::Success) {
-        result = child->LastError();
-    }
-    stream->Release();
-    return result;
-}
-
-DWF::DwfResult::Enum DwfReader::ParseDocument(const String&, IStream&) {
-    return DwfResult::Not_Implemented;
+    return parsed == DwfResult::Success ? parser.Finish() : parsed;
 }
 
 }  // namespace DWFReader

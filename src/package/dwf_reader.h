@@ -11,8 +11,7 @@
 // Destroying the reader deletes every temporary file and directory it made; streams it
 // handed out stay readable after it.
 //
-// The ePlot and EDM readers derive from it; reading manifest.xml and the EDM document
-// plugs in under "Document reading" below.
+// The manifest and EDM readers derive from it and read their documents with ReadDocument.
 #pragma once
 
 #include "package/child_stream.h"
@@ -24,6 +23,7 @@
 #include "util/map.h"
 #include "util/ref_count.h"
 #include "util/string.h"
+#include "xml/xml_parser.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -45,8 +45,9 @@ public:
         Unrecognised = 4,
     };
 
-    // Ready until a read through an entry stream fails; GetVersion and GetTypeInfo then
-    // throw Stream_In_Progress. Other entries can still be read.
+    // Ready until a read of an entry fails (through an entry stream or ReadDocument);
+    // GetVersion and GetTypeInfo then throw Stream_In_Progress. Other entries can still be
+    // read.
     enum State : int32_t { Ready = 4, PasswordFailed = 5, EntryReadFailed = 7 };
 
     static const char kManifestEntry[];  // "manifest.xml"
@@ -111,24 +112,20 @@ public:
     // The reader's temporary directory; empty before the first extraction.
     const DWFUtil::String& TemporaryDirectory() const { return temporaryFiles_.Directory(); }
 
-    // ---- Document reading ------------------------------------------------------------
-    // manifest.xml and the EDM document are parsed with the XML parser, the reader being
-    // its callback and driving the builders (the root builder, the builder stack and the
-    // prefix mappings belong here once the parser and builders exist). The manifest
-    // model lies above this layer, so GetManifest and the supported interfaces go into
-    // the reader of the manifest layer, which reads through ReadDocument(kManifestEntry);
-    // the EDM reader's ReadPackageData reads its entry the same way.
-
-    // Opens the entry and hands its stream to ParseDocument, and answers ParseDocument's
-    // result; when that is a failure and the entry's read failed, the entry's code
-    // instead. File_Not_In_DWF (thrown) when there is no such entry. The stream is
-    // released whatever ParseDocument does.
-    DWF::DwfResult::Enum ReadDocument(const DWFUtil::String& entryName);
-
-protected:
-    // Parses one document. The base reader has no parser: Not_Implemented.
-    virtual DWF::DwfResult::Enum ParseDocument(const DWFUtil::String& entryName,
-                                               IStream& document);
+    // Parses the entry as an XML document, the callback receiving the parser's events,
+    // and answers the parse's result (documents longer than sizeLimit are refused; 0 is
+    // no limit). The entry is inflated straight from the package file in chunks that are
+    // fed to the parser, on a worker thread a few chunks ahead when PLINTARY_THREADS is 2
+    // or more (the events come on the calling thread either way); an extracted entry is
+    // read from its file. A damaged entry answers its own code (Corrupt_File_Error,
+    // ZipLib_Error, Bad_Password_Error, File_Read_Error, ...) rather than the parse's:
+    // when the parse fails, the rest of the entry is still inflated and checked, and when
+    // the parse went well but the entry's end is damaged, the entry's code tells the
+    // caller to drop whatever it built. File_Not_In_DWF is thrown when there is no such
+    // entry, and the codes of OpenEntryStream for an entry that cannot be read at all.
+    DWF::DwfResult::Enum ReadDocument(const DWFUtil::String& entryName,
+                                      DWFUtil::IXmlParserCallback& callback,
+                                      uint64_t sizeLimit = 0);
 
 private:
     struct ArchiveCloser {
@@ -141,6 +138,7 @@ private:
         uint64_t dataOffset = 0;
         bool dataOffsetKnown = false;
         DWFUtil::ObjectRef<CFileDecompressor> decompressor;  // shared by the entry's streams
+        DWF::DwfResult::Enum documentFailure = DWF::DwfResult::Success;  // of ReadDocument
     };
 
     void ReadDirectory();
@@ -151,8 +149,7 @@ private:
     CChildStream* OpenChildStream(Record& record);
     void WriteEntryToFile(Record& record, const DWFUtil::String& path);
     void WriteEntry(Record& record, FILE* destination);
-    DWF::DwfResult::Enum ParseAndRelease(const DWFUtil::String& entryName, IStream* stream,
-                                         const CChildStream* child);
+    DWF::DwfResult::Enum ParseEntry(Record& record, DWFUtil::XmlParser& parser);
     void ThrowIfEntryReadFailed() const;
 
     uint64_t packageSize_ = 0;

@@ -4,9 +4,15 @@
 #include "package/zip_cipher.h"
 #include "package/zip_format.h"
 
+#include "util/file_istream.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
+
+#if !defined(_WIN32)
+#include <sys/types.h>
+#endif
 
 namespace DWFReader {
 namespace {
@@ -22,6 +28,28 @@ constexpr size_t kInputSize = 65536;
 }
 
 }  // namespace
+
+PackageFileSource::PackageFileSource(const DWFUtil::String& path) {
+    file_ = DWFUtil::OpenFile(path, "rb");
+    if (file_ == nullptr) throw DwfResult::FILE_OPEN_Error;
+}
+
+PackageFileSource::~PackageFileSource() { std::fclose(file_); }
+
+void PackageFileSource::Rewind(uint64_t dataOffset) {
+#if defined(_WIN32)
+    const bool moved = _fseeki64(file_, static_cast<__int64>(dataOffset), SEEK_SET) == 0;
+#else
+    const bool moved = fseeko(file_, static_cast<off_t>(dataOffset), SEEK_SET) == 0;
+#endif
+    if (!moved) throw DwfResult::File_Read_Error;
+}
+
+size_t PackageFileSource::Read(unsigned char* buffer, size_t capacity) {
+    const size_t n = std::fread(buffer, 1, capacity, file_);
+    if (n == 0 && std::ferror(file_)) throw DwfResult::File_Read_Error;
+    return n;
+}
 
 void EntryInflater::CheckSupported(const EntryInfo& entry) {
     const bool knownMethod = entry.method == kStored || entry.method == kDeflated;

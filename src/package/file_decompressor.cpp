@@ -1,14 +1,7 @@
 #include "package/file_decompressor.h"
 
-#include "util/file_istream.h"
-
 #include <algorithm>
-#include <cstdio>
 #include <new>
-
-#if !defined(_WIN32)
-#include <sys/types.h>
-#endif
 
 namespace DWFReader {
 
@@ -18,36 +11,6 @@ std::mutex& ReaderLock() {
     static std::mutex lock;
     return lock;
 }
-
-// The package file from an entry's compressed data on.
-class PackageFileSource final : public CompressedSource {
-public:
-    explicit PackageFileSource(const DWFUtil::String& path) {
-        file_ = DWFUtil::OpenFile(path, "rb");
-        if (file_ == nullptr) throw DwfResult::FILE_OPEN_Error;
-    }
-    ~PackageFileSource() override { std::fclose(file_); }
-    PackageFileSource(const PackageFileSource&) = delete;
-    PackageFileSource& operator=(const PackageFileSource&) = delete;
-
-    void Rewind(uint64_t dataOffset) {
-#if defined(_WIN32)
-        const bool moved = _fseeki64(file_, static_cast<__int64>(dataOffset), SEEK_SET) == 0;
-#else
-        const bool moved = fseeko(file_, static_cast<off_t>(dataOffset), SEEK_SET) == 0;
-#endif
-        if (!moved) throw DwfResult::File_Read_Error;
-    }
-
-    size_t Read(unsigned char* buffer, size_t capacity) override {
-        const size_t n = std::fread(buffer, 1, capacity, file_);
-        if (n == 0 && std::ferror(file_)) throw DwfResult::File_Read_Error;
-        return n;
-    }
-
-private:
-    FILE* file_ = nullptr;
-};
 
 CFileDecompressor::CFileDecompressor(const DWFUtil::String& packagePath, const EntryInfo& entry,
                                      uint64_t dataOffset, std::string password)

@@ -21,8 +21,6 @@ namespace DWFReader {
 // making and releasing one.
 std::mutex& ReaderLock();
 
-class PackageFileSource;
-
 class CFileDecompressor : public DWFUtil::RefCount {
 public:
     // dataOffset is the file position of the entry's compressed data (of its encryption

@@ -121,6 +121,8 @@ int XmlBuildDriver::StartPrefixMapping(const String& namespaceName, const String
 }
 
 int XmlBuildDriver::StartElement(XmlParser::Node& node) {
+    // Only the text of elements read into builders that may use it is gathered.
+    node.keepText = XmlParser::TextKept::None;
     if (status_ != DwfResult::Success || node.name.empty()) return 0;
     // Whatever the element, the mappings met before it are its own.
     const PrefixMappings mappings(std::move(pending_));
@@ -131,8 +133,11 @@ int XmlBuildDriver::StartElement(XmlParser::Node& node) {
     try {
         const BuilderRef builder = BuilderFor(ElementName(node.name));
         builder->AddPrefixMappings(mappings);
-        builder->SetAttributes(node.CopyAttributes());
+        while (!attributes_.empty()) attributes_.pop_back();  // keeps the capacity
+        for (uint32_t i = 0; i < node.attributeCount; ++i) attributes_.push_back(node.attributes[i]);
+        builder->SetAttributes(attributes_);
         stack_.push_back(builder);
+        if (!topIsUnknown_) node.keepText = XmlParser::TextKept::All;
     } catch (DwfResult::Enum code) {
         return Fail(code);
     } catch (const std::bad_alloc&) {
@@ -189,13 +194,16 @@ int XmlBuildDriver::Fail(DwfResult::Enum code) {
     return code == DwfResult::Out_Of_Memory_Error ? E_OUTOFMEMORY : E_FAIL;
 }
 
+DwfResult::Enum XmlBuildDriver::Outcome(DwfResult::Enum parsed) const {
+    if (parsed != DwfResult::Success) return parsed;
+    if (status_ != DwfResult::Success) return status_;
+    return rootStarted_ ? DwfResult::Success : DwfResult::Building_XML_Object_Error;
+}
+
 DwfResult::Enum BuildDocument(IStream* stream, const BuilderRef& root) {
     XmlBuildDriver driver(root);
     DWFUtil::XmlParser parser(&driver);
-    const DwfResult::Enum parsed = parser.Parse(stream);
-    if (parsed != DwfResult::Success) return parsed;
-    if (driver.Status() != DwfResult::Success) return driver.Status();
-    return driver.RootStarted() ? DwfResult::Success : DwfResult::Building_XML_Object_Error;
+    return driver.Outcome(parser.Parse(stream));
 }
 
 }  // namespace DWFXmlBuilder

@@ -168,7 +168,9 @@ private:
 // an element written with ">" reach its own builder; those of an element written with
 // "/>" reach the next element that starts. The builders of open elements are kept on an
 // explicit stack, and the content of an element no factory knows is counted over, not
-// built, so neither depth nor the size of a dropped subtree costs recursion.
+// built, so neither depth nor the size of a dropped subtree costs recursion. The parser
+// gathers the text only of elements read into builders that may use it: not that of
+// elements no factory knows, nor of anything inside them.
 class XmlBuildDriver : public DWFUtil::IXmlParserCallback {
 public:
     explicit XmlBuildDriver(const BuilderRef& root = BuilderRef());
@@ -181,6 +183,10 @@ public:
     DWF::DwfResult::Enum Status() const { return status_; }
     // The root builder has received the document element.
     bool RootStarted() const { return rootStarted_; }
+    // The result of the build, given what the parse answered: the parse's failure, else
+    // the driver's status, else Building_XML_Object_Error when the document had no
+    // element for the root builder (it is empty, or holds only text and nameless elements).
+    DWF::DwfResult::Enum Outcome(DWF::DwfResult::Enum parsed) const;
 
     // Each answers 0, or E_OUTOFMEMORY (E_FAIL for another code a builder threw).
     int StartElement(DWFUtil::XmlParser::Node& node) override;
@@ -196,6 +202,7 @@ private:
     BuilderRef root_;
     DWFUtil::Vector<BuilderRef> stack_;
     DWFXmlObjects::PrefixMappings pending_;
+    ParserAttributes attributes_;  // reused from element to element
     // Set while the top builder is one made for an unknown element; the elements inside
     // it are only counted.
     bool topIsUnknown_ = false;
@@ -208,9 +215,7 @@ private:
 // "Manifest" and the raw name; a name without colon sets only the raw name.
 NameRef ElementName(std::string_view rawName);
 
-// Parses the stream into the root builder: the parser's result, or, when the document
-// parsed, the driver's status, or Building_XML_Object_Error when the document has no
-// element for the root builder (it is empty, or holds only text and nameless elements).
+// Parses the stream into the root builder; the driver's Outcome.
 DWF::DwfResult::Enum BuildDocument(IStream* stream, const BuilderRef& root);
 
 }  // namespace DWFXmlBuilder

@@ -1,47 +1,67 @@
 #include "xml/xml_parser.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <type_traits>
 
 namespace DWFUtil {
 
 using DWF::DwfResult;
 
-// Nodes and attribute lists are carved out of chunks and never destroyed one by one, so
-// releasing a tree of any depth is a walk over the chunk list.
-static_assert(std::is_trivially_destructible<XmlParser::Node>::value, "nodes are not destroyed");
-static_assert(std::is_trivially_destructible<XmlParser::Attribute>::value, "nor attributes");
-
-struct XmlParser::Chunk {
-    Chunk* next;
-    size_t used;
-    size_t capacity;
+enum class XmlParser::Markup : uint8_t {
+    Unknown,  // too few bytes yet to tell which
+    StartTag,
+    EndTag,
+    Instruction,
+    Comment,
+    CData,
+    DocumentType,
 };
 
 namespace {
 
-const size_t FirstReadSize = 65536;
-// Offsets are 32-bit, and one byte past the document holds the terminating zero.
-const size_t MaxDocumentSize = 0xFFFFFFFEu;
-const size_t ChunkSize = 65536;
-const size_t Alignment = alignof(std::max_align_t);
+const size_t kReadSize = size_t(1) << 18;
+const size_t kLongestOpening = 9;  // "<![CDATA[" and "<!DOCTYPE"
+const unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
-size_t RoundUp(size_t bytes) { return (bytes + Alignment - 1) / Alignment * Alignment; }
+// Character classes of single bytes: bytes of multi-byte UTF-8 sequences never belong to
+// a name.
+struct CharClasses {
+    bool space[256] = {};
+    bool nameStart[256] = {};
+    bool name[256] = {};
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    constexpr CharClasses() {
+        space[' '] = space['\t'] = space['\n'] = space['\r'] = true;
+        for (int c = 'A'; c <= 'Z'; ++c) nameStart[c] = nameStart[c - 'A' + 'a'] = true;
+        nameStart[':'] = nameStart['_'] = true;
+        for (int c = 0; c < 256; ++c) name[c] = nameStart[c];
+        for (int c = '0'; c <= '9'; ++c) name[c] = true;
+        name['-'] = name['.'] = true;
+    }
+};
 
-// Single bytes only: bytes of multi-byte UTF-8 sequences never belong to a name.
-bool IsNameStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ':' || c == '_';
+constexpr CharClasses kClasses;
+
+inline bool IsSpace(char c) { return kClasses.space[static_cast<unsigned char>(c)]; }
+inline bool IsNameStart(char c) { return kClasses.nameStart[static_cast<unsigned char>(c)]; }
+
+inline const char* SkipSpace(const char* p, const char* end) {
+    while (p < end && IsSpace(*p)) ++p;
+    return p;
 }
 
-bool IsNameChar(char c) {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+inline const char* SkipName(const char* p, const char* end) {
+    while (p < end && kClasses.name[static_cast<unsigned char>(*p)]) ++p;
+    return p;
 }
+
+// The name at p, empty when the byte there cannot start one.
+inline const char* ScanName(const char* p, const char* end) {
+    return p < end && IsNameStart(*p) ? SkipName(p + 1, end) : p;
+}
+
+bool IsBlank(const char* p, const char* end) { return SkipSpace(p, end) == end; }
 
 bool IsNamespaceDeclaration(const XmlParser::Attribute& attribute) {
     return attribute.name.size() > 6 && attribute.name.compare(0, 6, "xmlns:") == 0;
@@ -60,7 +80,144 @@ std::string_view SchemaLocationOf(std::string_view namespaceName, std::string_vi
     return locations.substr(begin, end - begin);
 }
 
+// Past the first ">" outside quotes; null when [p, end) has none, quote then holding the
+// quote that is still open.
+const char* ScanTagEnd(const char* p, const char* end, char& quote) {
+    while (p < end) {
+        if (quote != 0) {
+            const void* close = std::memchr(p, quote, static_cast<size_t>(end - p));
+            if (close == nullptr) return nullptr;
+            p = static_cast<const char*>(close) + 1;
+            quote = 0;
+            continue;
+        }
+        for (; p < end; ++p) {
+            const char c = *p;
+            if (c == '>') return p + 1;
+            if (c == '"' || c == '\'') {
+                quote = c;
+                ++p;
+                break;
+            }
+        }
+    }
+    return nullptr;
+}
+
+[[noreturn]] void Refuse() { throw DwfResult::Invalid_XML_Content_Error; }
+
 }  // namespace
+
+size_t XmlParser::OpeningLength(Markup kind) {
+    switch (kind) {
+        case Markup::EndTag:
+        case Markup::Instruction:
+            return 2;
+        case Markup::Comment:
+            return 4;
+        case Markup::CData:
+        case Markup::DocumentType:
+            return kLongestOpening;
+        default:
+            return 1;
+    }
+}
+
+std::string_view XmlParser::Terminator(Markup kind) {
+    switch (kind) {
+        case Markup::Instruction:
+            return "?>";
+        case Markup::Comment:
+            return "-->";
+        default:
+            return "]]>";
+    }
+}
+
+// Element records of open elements, in blocks that never move, so that a node's address
+// (and its children's parent pointers) stay valid while it is open. Blocks are kept for
+// reuse when the depth falls.
+struct XmlParser::Open {
+    Node node;
+    size_t nameMark = 0;
+    size_t textBegin = 0;
+    size_t namespacesBegin = 0;
+};
+
+class XmlParser::OpenStack {
+public:
+    Open& Push() {
+        const size_t block = depth_ / kBlockSize;
+        if (block == blocks_.size()) blocks_.emplace_back(new Open[kBlockSize]);
+        Open& open = blocks_[block][depth_ % kBlockSize];
+        ++depth_;
+        return open;
+    }
+    void Pop() { --depth_; }
+    Open* Top() { return depth_ == 0 ? nullptr : &blocks_[(depth_ - 1) / kBlockSize][(depth_ - 1) % kBlockSize]; }
+
+private:
+    static constexpr size_t kBlockSize = 1024;
+    std::vector<std::unique_ptr<Open[]>> blocks_;
+    size_t depth_ = 0;
+};
+
+// Bytes pushed and popped in stack order, at addresses that do not move while they are
+// on the stack. A mark is the stack's height, counted over all blocks.
+class XmlParser::ByteStack {
+public:
+    size_t Mark() const { return height_; }
+
+    std::string_view Push(std::string_view bytes) {
+        if (bytes.empty()) return std::string_view();
+        if (blocks_.empty() || blocks_[current_].capacity - blocks_[current_].used < bytes.size()) {
+            NextBlock(bytes.size());
+        }
+        Block& block = blocks_[current_];
+        char* at = block.bytes.get() + block.used;
+        std::memcpy(at, bytes.data(), bytes.size());
+        block.used += bytes.size();
+        height_ += bytes.size();
+        return std::string_view(at, bytes.size());
+    }
+
+    void Pop(size_t mark) {
+        while (height_ > mark) {
+            Block& block = blocks_[current_];
+            const size_t drop = std::min(block.used, height_ - mark);
+            block.used -= drop;
+            height_ -= drop;
+            if (block.used == 0 && current_ > 0) --current_;
+        }
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        size_t capacity = 0;
+        size_t used = 0;
+    };
+    static constexpr size_t kBlockSize = 65536;
+
+    // Blocks above the current one are empty; one that is too small is replaced.
+    void NextBlock(size_t needed) {
+        size_t next = blocks_.empty() ? 0 : current_ + 1;
+        if (!blocks_.empty() && blocks_[current_].used == 0) next = current_;
+        if (next == blocks_.size()) blocks_.emplace_back();
+        Block& block = blocks_[next];
+        if (block.capacity < needed) {
+            const size_t capacity = std::max(kBlockSize, needed);
+            block.bytes.reset(new char[capacity]);
+            block.capacity = capacity;
+        }
+        block.used = 0;
+        current_ = next;
+    }
+
+    std::vector<Block> blocks_;
+    size_t current_ = 0;
+    size_t height_ = 0;
+};
 
 Vector<XmlParser::Attribute> XmlParser::Node::CopyAttributes() const {
     Vector<Attribute> copy;
@@ -68,266 +225,461 @@ Vector<XmlParser::Attribute> XmlParser::Node::CopyAttributes() const {
     return copy;
 }
 
-XmlParser::XmlParser(IXmlParserCallback* callback) : callback_(callback) {}
+XmlParser::XmlParser(IXmlParserCallback* callback)
+    : callback_(callback), open_(new OpenStack), names_(new ByteStack) {}
 
-XmlParser::~XmlParser() { FreeChunks(); }
+XmlParser::~XmlParser() = default;
+
+DwfResult::Enum XmlParser::Fail(DwfResult::Enum code) {
+    failure_ = code;
+    return code;
+}
+
+DwfResult::Enum XmlParser::Feed(const void* bytes, size_t count) {
+    if (failure_ != DwfResult::Success) return failure_;
+    if (finished_) return DwfResult::Toolkit_Usage_Error;
+    used_ = true;
+    if (count == 0) return DwfResult::Success;
+    if (bytes == nullptr) return Fail(DwfResult::Invalid_Argument_Error);
+    const char* data = static_cast<const char*>(bytes);
+    size_t accepted = count;
+    if (sizeLimit_ != 0 && count > sizeLimit_ - consumed_) accepted = size_t(sizeLimit_ - consumed_);
+    // A zero byte is never part of a document.
+    if (const void* zero = std::memchr(data, 0, accepted)) {
+        accepted = static_cast<size_t>(static_cast<const char*>(zero) - data);
+    }
+    try {
+        Consume(data, accepted);
+    } catch (DwfResult::Enum code) {
+        return Fail(code);
+    } catch (const std::bad_alloc&) {
+        return Fail(DwfResult::Out_Of_Memory_Error);
+    }
+    return accepted == count ? DwfResult::Success : Fail(DwfResult::Invalid_XML_Content_Error);
+}
+
+DwfResult::Enum XmlParser::Finish() {
+    if (failure_ != DwfResult::Success) return failure_;
+    if (finished_) return DwfResult::Toolkit_Usage_Error;
+    used_ = true;
+    finished_ = true;
+    try {
+        // A document shorter than a byte order mark that begins like one.
+        if (bomPending_) {
+            bomPending_ = false;
+            Process(bom_, bom_ + bomCount_, 0);
+        }
+    } catch (DwfResult::Enum code) {
+        return Fail(code);
+    } catch (const std::bad_alloc&) {
+        return Fail(DwfResult::Out_Of_Memory_Error);
+    }
+    // Cut inside markup, or right after a start tag.
+    if (!carry_.empty() || afterStartTag_) return Fail(DwfResult::Invalid_XML_Content_Error);
+    return DwfResult::Success;
+}
 
 DwfResult::Enum XmlParser::Parse(IStream* stream) {
     if (used_) return DwfResult::Toolkit_Usage_Error;
     if (stream == nullptr) return DwfResult::Invalid_Argument_Error;
     used_ = true;
-    try {
-        const DwfResult::Enum read = ReadStream(stream);
-        if (read != DwfResult::Success) return read;
-        return Recognise() ? DwfResult::Success : DwfResult::Invalid_XML_Content_Error;
-    } catch (DwfResult::Enum code) {
-        return code;
-    } catch (const std::bad_alloc&) {
-        return DwfResult::Out_Of_Memory_Error;
-    }
-}
-
-// Reads until a read delivers nothing. The buffer doubles when full, so a document of n
-// bytes costs O(n) copying, and the stream is never asked to seek.
-DwfResult::Enum XmlParser::ReadStream(IStream* stream) {
-    size_t capacity = FirstReadSize;
-    std::unique_ptr<char[]> buffer(new char[capacity + 1]);
-    size_t fill = 0;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kReadSize]);
+    if (!buffer) return Fail(DwfResult::Out_Of_Memory_Error);
     for (;;) {
-        if (fill == capacity) {
-            if (capacity == MaxDocumentSize) return DwfResult::Out_Of_Memory_Error;
-            const size_t larger = capacity > MaxDocumentSize / 2 ? MaxDocumentSize : capacity * 2;
-            std::unique_ptr<char[]> grown(new char[larger + 1]);
-            std::memcpy(grown.get(), buffer.get(), fill);
-            buffer = std::move(grown);
-            capacity = larger;
-        }
-        const ULONG wanted = static_cast<ULONG>(capacity - fill);
         ULONG got = 0;
-        if (FAILED(stream->Read(buffer.get() + fill, wanted, &got)) || got > wanted) {
-            return DwfResult::File_Read_Error;
+        if (FAILED(stream->Read(buffer.get(), static_cast<ULONG>(kReadSize), &got)) || got > kReadSize) {
+            return Fail(DwfResult::File_Read_Error);
         }
         if (got == 0) break;
-        fill += got;
+        const DwfResult::Enum fed = Feed(buffer.get(), got);
+        if (fed != DwfResult::Success) return fed;
     }
-    // Trimmed to the document, so that the slack of the last doubling is not kept and any
-    // read past the end would touch memory the parser does not own.
-    if (fill < capacity) {
-        std::unique_ptr<char[]> exact(new char[fill + 1]);
-        std::memcpy(exact.get(), buffer.get(), fill);
-        buffer = std::move(exact);
-    }
-    buffer[fill] = 0;
-    data_ = std::move(buffer);
-    size_ = static_cast<uint32_t>(fill);
-    return DwfResult::Success;
+    return Finish();
 }
 
-// The zero byte after the document stops every scan, so the recogniser can look one byte
-// ahead without bounds checks; a zero inside the document would be taken for the end.
-bool XmlParser::Recognise() {
-    if (Document().find('\0') != std::string_view::npos) return false;
-    if (LookingAt("\xEF\xBB\xBF")) position_ = 3;
-    while (position_ < size_) {
-        endsInStartTag_ = false;
-        const bool recognised = data_[position_] == '<' ? ParseMarkup() : ParseText();
-        if (!recognised) return false;
-    }
-    // Elements still open at the end are not reported as errors, but a document that
-    // stops right after a start tag's ">" was cut short.
-    return !endsInStartTag_;
-}
-
-bool XmlParser::ParseText() {
-    const char* begin = data_.get() + position_;
-    const void* next = std::memchr(begin, '<', size_ - position_);
-    const size_t length =
-        next != nullptr ? static_cast<const char*>(next) - begin : size_ - position_;
-    position_ += length;
-    // Text outside every element is dropped.
-    if (open_ != nullptr) AppendText(*open_, std::string_view(begin, length));
-    return true;
-}
-
-bool XmlParser::ParseMarkup() {
-    if (LookingAt("</")) return ParseEndTag();
-    if (LookingAt("<?")) return SkipPast("<?", "?>");
-    if (LookingAt("<!--")) return SkipPast("<!--", "-->");
-    if (LookingAt("<![CDATA[")) return ParseCData();
-    if (LookingAt("<!DOCTYPE")) return SkipDocumentType();
-    return ParseStartTag();
-}
-
-// A later top-level element becomes the next sibling of the one before. A name that
-// cannot start (as in "< a/>") leaves the element nameless; the builders ignore it.
-bool XmlParser::ParseStartTag() {
-    Node* node = NewNode();
-    node->start = static_cast<uint32_t>(position_);
-    ++position_;
-    node->name = ScanName();
-    Link(*node);
-    if (!ParseAttributes(*node)) return false;
-    if (data_[position_] == '/') {
-        position_ += 2;
-        if (callback_ != nullptr) callback_->StartElement(*node);
-        DeliverPrefixMappings(*node);
-        EndElement(*node);
-        return true;
-    }
-    ++position_;
-    DeliverPrefixMappings(*node);
-    if (callback_ != nullptr) callback_->StartElement(*node);
-    SkipSpace();
-    endsInStartTag_ = position_ == size_;
-    open_ = node;
-    lastEnded_ = nullptr;
-    return true;
-}
-
-// Stops at ">" or "/>", leaving the position on it.
-bool XmlParser::ParseAttributes(Node& node) {
-    scratchAttributes_.clear();
-    for (;;) {
-        SkipSpace();
-        const char c = data_[position_];
-        if (c == '>') break;
-        if (c == '/') {
-            if (data_[position_ + 1] == '>') break;
-            return false;
+void XmlParser::Consume(const char* data, size_t count) {
+    const uint64_t offset = consumed_;
+    consumed_ += count;
+    const char* p = data;
+    const char* const end = data + count;
+    if (bomPending_) {
+        while (p < end && bomCount_ < sizeof kByteOrderMark &&
+               static_cast<unsigned char>(*p) == kByteOrderMark[bomCount_]) {
+            bom_[bomCount_++] = *p++;
         }
-        Attribute attribute;
-        attribute.name = ScanName();
-        if (attribute.name.empty()) return false;
-        SkipSpace();
-        if (data_[position_] == '=') {
-            ++position_;
-            SkipSpace();
-            if (!ScanQuotedValue(attribute.value)) return false;
+        if (bomCount_ < sizeof kByteOrderMark && p == end) return;  // still undecided
+        bomPending_ = false;
+        // Not a byte order mark after all: what looked like one is content.
+        if (bomCount_ < sizeof kByteOrderMark) Process(bom_, bom_ + bomCount_, 0);
+    }
+    Process(p, end, offset + static_cast<uint64_t>(p - data));
+}
+
+void XmlParser::Process(const char* p, const char* end, uint64_t offset) {
+    while (p < end) {
+        if (!carry_.empty()) {
+            const char* next = ContinueCarry(p, end);
+            offset += static_cast<uint64_t>(next - p);
+            p = next;
+            continue;
         }
-        scratchAttributes_.push_back(attribute);
-    }
-    if (scratchAttributes_.empty()) return true;
-    const size_t count = scratchAttributes_.size();
-    Attribute* attributes = static_cast<Attribute*>(Allocate(count * sizeof(Attribute)));
-    std::uninitialized_copy(scratchAttributes_.begin(), scratchAttributes_.end(), attributes);
-    node.attributes = attributes;
-    node.attributeCount = static_cast<uint32_t>(count);
-    return true;
-}
-
-bool XmlParser::ParseEndTag() {
-    position_ += 2;
-    const std::string_view name = ScanName();
-    SkipSpace();
-    if (data_[position_] != '>') return false;
-    ++position_;
-    if (open_ == nullptr || name != open_->name) return false;
-    EndElement(*open_);
-    return true;
-}
-
-bool XmlParser::ParseCData() {
-    const size_t begin = position_ + 9;
-    const size_t end = Document().find("]]>", begin);
-    if (end == std::string_view::npos) return false;
-    if (open_ != nullptr) AppendText(*open_, Document().substr(begin, end - begin));
-    position_ = end + 3;
-    return true;
-}
-
-bool XmlParser::SkipPast(std::string_view opening, std::string_view closing) {
-    const size_t end = Document().find(closing, position_ + opening.size());
-    if (end == std::string_view::npos) return false;
-    position_ = end + closing.size();
-    return true;
-}
-
-// The declaration ends at the first ">" outside quotes and outside its internal subset.
-bool XmlParser::SkipDocumentType() {
-    if (root_ != nullptr) return false;
-    char quote = 0;
-    bool inSubset = false;
-    for (size_t i = position_ + 9; i < size_; ++i) {
-        const char c = data_[i];
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
-            inSubset = true;
-        } else if (c == ']') {
-            inSubset = false;
-        } else if (c == '>' && !inSubset) {
-            position_ = i + 1;
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string_view XmlParser::ScanName() {
-    const size_t begin = position_;
-    if (!IsNameStart(data_[position_])) return {};
-    while (IsNameChar(data_[position_])) ++position_;
-    return std::string_view(data_.get() + begin, position_ - begin);
-}
-
-bool XmlParser::ScanQuotedValue(std::string_view& value) {
-    const char quote = data_[position_];
-    if (quote != '"' && quote != '\'') return false;
-    const size_t begin = position_ + 1;
-    const size_t end = Document().find(quote, begin);
-    if (end == std::string_view::npos) return false;
-    value = Document().substr(begin, end - begin);
-    position_ = end + 1;
-    return true;
-}
-
-void XmlParser::SkipSpace() {
-    while (IsSpace(data_[position_])) ++position_;
-}
-
-bool XmlParser::LookingAt(std::string_view token) const {
-    return Document().substr(position_, token.size()) == token;
-}
-
-XmlParser::Node* XmlParser::NewNode() { return new (Allocate(sizeof(Node))) Node(); }
-
-void XmlParser::Link(Node& node) {
-    node.parent = open_;
-    node.previousSibling = lastEnded_;
-    if (lastEnded_ != nullptr) {
-        lastEnded_->nextSibling = &node;
-    } else if (open_ != nullptr) {
-        open_->firstChild = &node;
-    }
-    if (root_ == nullptr) root_ = &node;
-}
-
-// A single stretch stays a view of the buffer; only text split by child elements is
-// copied, into a string of the node's own.
-void XmlParser::AppendText(Node& node, std::string_view text) {
-    if (text.empty()) return;
-    if (node.text.empty()) {
-        node.text = text;
+        const char* rest = Scan(p, end, offset);
+        if (rest != end) StartCarry(rest, end, offset + static_cast<uint64_t>(rest - p));
         return;
     }
-    if (node.joinedText == nullptr) node.joinedText = &joinedTexts_.emplace_back(node.text);
-    node.joinedText->append(text);
-    node.text = *node.joinedText;
 }
 
-void XmlParser::DeliverPrefixMappings(const Node& node) {
+// Everything up to a construct that [p, end) ends inside, which is returned (end when
+// there is none).
+const char* XmlParser::Scan(const char* p, const char* end, uint64_t offset) {
+    const char* const begin = p;
+    while (p < end) {
+        if (afterStartTag_) {
+            p = SkipSpace(p, end);
+            if (p == end) break;
+            afterStartTag_ = false;
+        }
+        if (*p != '<') {
+            const char* next = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+            if (next == nullptr) {
+                Text(p, end, false);
+                return end;
+            }
+            Text(p, next, true);
+            p = next;
+        } else {
+            EndStretch();
+        }
+        const char* after = ReadMarkup(p, end, offset + static_cast<uint64_t>(p - begin));
+        if (after == nullptr) return p;
+        p = after;
+    }
+    return end;
+}
+
+XmlParser::Markup XmlParser::Classify(const char* p, size_t count) {
+    if (count < 2) return Markup::Unknown;
+    switch (p[1]) {
+        case '/':
+            return Markup::EndTag;
+        case '?':
+            return Markup::Instruction;
+        case '!':
+            break;
+        default:
+            return Markup::StartTag;
+    }
+    static const struct {
+        std::string_view opening;
+        Markup kind;
+    } kDeclarations[] = {{"<!--", Markup::Comment},
+                         {"<![CDATA[", Markup::CData},
+                         {"<!DOCTYPE", Markup::DocumentType}};
+    for (const auto& declaration : kDeclarations) {
+        const size_t compared = std::min(count, declaration.opening.size());
+        if (std::memcmp(p, declaration.opening.data(), compared) != 0) continue;
+        return compared == declaration.opening.size() ? declaration.kind : Markup::Unknown;
+    }
+    // Anything else is read as a start tag, which "<!" cannot begin: it is refused there.
+    return Markup::StartTag;
+}
+
+// The markup at p: past its end, or null when [p, end) ends inside it.
+const char* XmlParser::ReadMarkup(const char* p, const char* end, uint64_t offset) {
+    const Markup kind = Classify(p, static_cast<size_t>(end - p));
+    switch (kind) {
+        case Markup::Unknown:
+            return nullptr;
+        case Markup::StartTag:
+            return ReadStartTag(p, end, offset);
+        case Markup::EndTag:
+            return ReadEndTag(p, end);
+        case Markup::DocumentType:
+            return SkipDocumentType(p, end);
+        case Markup::CData:
+            return ReadCData(p, end);
+        default: {
+            const std::string_view rest(p + OpeningLength(kind), static_cast<size_t>(end - p) - OpeningLength(kind));
+            const size_t at = rest.find(Terminator(kind));
+            return at == std::string_view::npos ? nullptr : rest.data() + at + Terminator(kind).size();
+        }
+    }
+}
+
+// A later top-level element is read like the first. A name that cannot start (as in
+// "< a/>") leaves the element nameless; the builders ignore it.
+const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t offset) {
+    const char* q = ScanName(p + 1, end);
+    if (q == end) return nullptr;
+    const std::string_view name(p + 1, static_cast<size_t>(q - p - 1));
+    attributes_.clear();
+    bool empty = false;
+    bool namespaces = false;
+    for (;;) {
+        q = SkipSpace(q, end);
+        if (q == end) return nullptr;
+        const char c = *q;
+        if (c == '>') {
+            ++q;
+            break;
+        }
+        if (c == '/') {
+            if (q + 1 == end) return nullptr;
+            if (q[1] != '>') Refuse();
+            q += 2;
+            empty = true;
+            break;
+        }
+        if (!IsNameStart(c)) Refuse();
+        const char* nameEnd = SkipName(q + 1, end);
+        if (nameEnd == end) return nullptr;
+        Attribute attribute{std::string_view(q, static_cast<size_t>(nameEnd - q)), std::string_view()};
+        q = SkipSpace(nameEnd, end);
+        if (q == end) return nullptr;
+        // An attribute without "=" has the empty value.
+        if (*q == '=') {
+            q = SkipSpace(q + 1, end);
+            if (q == end) return nullptr;
+            const char quote = *q;
+            if (quote != '"' && quote != '\'') Refuse();
+            const char* value = q + 1;
+            q = static_cast<const char*>(std::memchr(value, quote, static_cast<size_t>(end - value)));
+            if (q == nullptr) return nullptr;
+            attribute.value = std::string_view(value, static_cast<size_t>(q - value));
+            ++q;
+        }
+        namespaces = namespaces || IsNamespaceDeclaration(attribute);
+        attributes_.push_back(attribute);
+    }
+    if (attributes_.size() > UINT32_MAX) Refuse();
+    elementSeen_ = true;
+
+    if (empty) {
+        Open& open = PushElement(name, offset, false);
+        if (callback_ != nullptr) {
+            open.node.attributes = attributes_.data();
+            open.node.attributeCount = static_cast<uint32_t>(attributes_.size());
+            callback_->StartElement(open.node);
+            open.node.attributes = nullptr;
+            open.node.attributeCount = 0;
+            if (namespaces) DeliverPrefixMappings();
+            callback_->EndElement(open.node);
+            for (size_t i = 0; namespaces && i < attributes_.size(); ++i) {
+                if (IsNamespaceDeclaration(attributes_[i])) {
+                    callback_->EndPrefixMapping(String::FromUtf8(attributes_[i].value));
+                }
+            }
+        }
+        open_->Pop();
+        return q;
+    }
+
+    Open& open = PushElement(name, offset, true);
+    if (callback_ != nullptr) {
+        if (namespaces) {
+            for (const Attribute& attribute : attributes_) {
+                if (IsNamespaceDeclaration(attribute)) namespaces_.push_back(names_->Push(attribute.value));
+            }
+            DeliverPrefixMappings();
+        }
+        open.node.attributes = attributes_.data();
+        open.node.attributeCount = static_cast<uint32_t>(attributes_.size());
+        callback_->StartElement(open.node);
+        open.node.attributes = nullptr;
+        open.node.attributeCount = 0;
+    } else {
+        open.node.keepText = TextKept::None;
+    }
+    afterStartTag_ = true;
+    return q;
+}
+
+const char* XmlParser::ReadEndTag(const char* p, const char* end) {
+    const char* q = ScanName(p + 2, end);
+    if (q == end) return nullptr;
+    const std::string_view name(p + 2, static_cast<size_t>(q - p - 2));
+    q = SkipSpace(q, end);
+    if (q == end) return nullptr;
+    if (*q != '>') Refuse();
+    const Open* open = open_->Top();
+    if (open == nullptr || open->node.name != name) Refuse();
+    EndElement();
+    return q + 1;
+}
+
+const char* XmlParser::ReadCData(const char* p, const char* end) {
+    const std::string_view rest(p + kLongestOpening, static_cast<size_t>(end - p) - kLongestOpening);
+    const size_t at = rest.find("]]>");
+    if (at == std::string_view::npos) return nullptr;
+    Text(rest.data(), rest.data() + at, true);
+    return rest.data() + at + 3;
+}
+
+// Before the first element only. The declaration ends at the first ">" outside quotes and
+// outside its internal subset.
+const char* XmlParser::SkipDocumentType(const char* p, const char* end) {
+    if (elementSeen_) Refuse();
+    CarryScan scan;
+    return ScanDocumentType(p + kLongestOpening, end, scan);
+}
+
+const char* XmlParser::ScanDocumentType(const char* p, const char* end, CarryScan& scan) {
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (scan.quote != 0) {
+            if (c == scan.quote) scan.quote = 0;
+        } else if (c == '"' || c == '\'') {
+            scan.quote = c;
+        } else if (c == '[') {
+            scan.inSubset = true;
+        } else if (c == ']') {
+            scan.inSubset = false;
+        } else if (c == '>' && !scan.inSubset) {
+            return p + 1;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Constructs across chunks -----------------------------------------------------------
+// The unfinished construct is copied to the carry, and the state of the search for its
+// end kept, so that the bytes of later chunks are looked at once until its end is found;
+// then the carry is read as any markup is.
+
+void XmlParser::StartCarry(const char* p, const char* end, uint64_t offset) {
+    carry_.assign(p, static_cast<size_t>(end - p));
+    carryOffset_ = offset;
+    carryScan_ = CarryScan();
+    carryKind_ = Classify(carry_.data(), carry_.size());
+    const char* body = carry_.data() + OpeningLength(carryKind_);
+    const char* stop = carry_.data() + carry_.size();
+    if (carryKind_ == Markup::StartTag) {
+        ScanTagEnd(body, stop, carryScan_.quote);
+    } else if (carryKind_ == Markup::DocumentType) {
+        ScanDocumentType(body, stop, carryScan_);
+    }
+}
+
+// Past the carried construct's end in [p, end), which follows the carry; null when it is
+// not there.
+const char* XmlParser::FindCarryEnd(const char* p, const char* end) {
+    switch (carryKind_) {
+        case Markup::EndTag: {
+            const void* close = std::memchr(p, '>', static_cast<size_t>(end - p));
+            return close == nullptr ? nullptr : static_cast<const char*>(close) + 1;
+        }
+        case Markup::StartTag:
+            return ScanTagEnd(p, end, carryScan_.quote);
+        case Markup::DocumentType:
+            return ScanDocumentType(p, end, carryScan_);
+        default:
+            break;
+    }
+    // A terminator that begins in the carry, after the opening, and ends in [p, end) comes
+    // first; the earlier it begins, the sooner.
+    const std::string_view terminator = Terminator(carryKind_);
+    const size_t opening = OpeningLength(carryKind_);
+    const size_t available = static_cast<size_t>(end - p);
+    for (size_t held = terminator.size() - 1; held >= 1; --held) {
+        const size_t rest = terminator.size() - held;
+        if (carry_.size() < opening + held || available < rest) continue;
+        if (carry_.compare(carry_.size() - held, held, terminator.data(), held) == 0 &&
+            std::memcmp(p, terminator.data() + held, rest) == 0) {
+            return p + rest;
+        }
+    }
+    const size_t at = std::string_view(p, available).find(terminator);
+    return at == std::string_view::npos ? nullptr : p + at + terminator.size();
+}
+
+const char* XmlParser::ContinueCarry(const char* p, const char* end) {
+    if (carryKind_ == Markup::Unknown) {
+        // A few bytes tell what the construct is: they are read again together with the
+        // carry, as the start of a chunk.
+        char joined[2 * kLongestOpening];
+        const size_t held = carry_.size();
+        const size_t taken = std::min(kLongestOpening, static_cast<size_t>(end - p));
+        std::memcpy(joined, carry_.data(), held);
+        std::memcpy(joined + held, p, taken);
+        const uint64_t offset = carryOffset_;
+        carry_.clear();
+        const char* stop = joined + held + taken;
+        const char* rest = Scan(joined, stop, offset);
+        if (rest != stop) StartCarry(rest, stop, offset + static_cast<uint64_t>(rest - joined));
+        return p + taken;
+    }
+    const char* found = FindCarryEnd(p, end);
+    if (found == nullptr) {
+        carry_.append(p, static_cast<size_t>(end - p));
+        return end;
+    }
+    carry_.append(p, static_cast<size_t>(found - p));
+    const char* begin = carry_.data();
+    const char* stop = begin + carry_.size();
+    if (ReadMarkup(begin, stop, carryOffset_) != stop) Refuse();
+    carry_.clear();
+    return found;
+}
+
+// ---- Text and elements ------------------------------------------------------------------
+
+// Character data of the innermost open element; endsStretch when markup follows it.
+void XmlParser::Text(const char* begin, const char* end, bool endsStretch) {
+    Open* open = open_->Top();
+    if (open == nullptr) return;  // text outside every element is dropped
+    switch (open->node.keepText) {
+        case TextKept::None:
+            return;
+        case TextKept::All:
+            text_.append(begin, static_cast<size_t>(end - begin));
+            return;
+        case TextKept::NonBlank:
+            break;
+    }
+    const bool blank = IsBlank(begin, end);
+    if (!stretchOpen_) {
+        if (blank && endsStretch) return;
+        stretchOpen_ = true;
+        stretchBlank_ = blank;
+        stretchStart_ = text_.size();
+    } else {
+        stretchBlank_ = stretchBlank_ && blank;
+    }
+    // Kept for now: whether the stretch is blank is known only at its end.
+    text_.append(begin, static_cast<size_t>(end - begin));
+    if (endsStretch) EndStretch();
+}
+
+void XmlParser::EndStretch() {
+    if (!stretchOpen_) return;
+    if (stretchBlank_) text_.resize(stretchStart_);
+    stretchOpen_ = false;
+}
+
+// A new innermost open element; its name is copied when it stays open past this tag.
+XmlParser::Open& XmlParser::PushElement(std::string_view name, uint64_t offset, bool staysOpen) {
+    Open* parent = open_->Top();
+    Open& open = open_->Push();
+    open.node = Node();
+    open.node.parent = parent == nullptr ? nullptr : &parent->node;
+    open.node.start = offset;
+    open.nameMark = names_->Mark();
+    open.node.name = staysOpen ? names_->Push(name) : name;
+    open.textBegin = text_.size();
+    open.namespacesBegin = namespaces_.size();
+    return open;
+}
+
+void XmlParser::DeliverPrefixMappings() {
     if (callback_ == nullptr) return;
     std::string_view locations;
-    for (uint32_t i = 0; i < node.attributeCount; ++i) {
-        if (node.attributes[i].name == "xsi:schemaLocation") {
-            locations = node.attributes[i].value;
+    for (const Attribute& attribute : attributes_) {
+        if (attribute.name == "xsi:schemaLocation") {
+            locations = attribute.value;
             break;
         }
     }
-    for (uint32_t i = 0; i < node.attributeCount; ++i) {
-        const Attribute& attribute = node.attributes[i];
+    for (const Attribute& attribute : attributes_) {
         if (!IsNamespaceDeclaration(attribute)) continue;
         callback_->StartPrefixMapping(
             String::FromUtf8(attribute.value), String::FromUtf8(attribute.name.substr(6)),
@@ -335,39 +687,20 @@ void XmlParser::DeliverPrefixMappings(const Node& node) {
     }
 }
 
-void XmlParser::EndElement(Node& node) {
-    open_ = node.parent;
-    lastEnded_ = &node;
-    if (callback_ == nullptr) return;
-    callback_->EndElement(node);
-    for (uint32_t i = 0; i < node.attributeCount; ++i) {
-        const Attribute& attribute = node.attributes[i];
-        if (IsNamespaceDeclaration(attribute)) {
-            callback_->EndPrefixMapping(String::FromUtf8(attribute.value));
+// Ends the innermost open element.
+void XmlParser::EndElement() {
+    Open& open = *open_->Top();
+    if (callback_ != nullptr) {
+        open.node.text = std::string_view(text_).substr(open.textBegin);
+        callback_->EndElement(open.node);
+        for (size_t i = open.namespacesBegin; i < namespaces_.size(); ++i) {
+            callback_->EndPrefixMapping(String::FromUtf8(namespaces_[i]));
         }
     }
-}
-
-void* XmlParser::Allocate(size_t bytes) {
-    bytes = RoundUp(bytes);
-    const size_t header = RoundUp(sizeof(Chunk));
-    if (chunks_ == nullptr || chunks_->capacity - chunks_->used < bytes) {
-        const size_t capacity = std::max(ChunkSize, bytes);
-        void* memory = std::malloc(header + capacity);
-        if (memory == nullptr) throw DwfResult::Out_Of_Memory_Error;
-        chunks_ = new (memory) Chunk{chunks_, 0, capacity};
-    }
-    char* at = reinterpret_cast<char*>(chunks_) + header + chunks_->used;
-    chunks_->used += bytes;
-    return at;
-}
-
-void XmlParser::FreeChunks() {
-    while (chunks_ != nullptr) {
-        Chunk* next = chunks_->next;
-        std::free(chunks_);
-        chunks_ = next;
-    }
+    text_.resize(open.textBegin);
+    namespaces_.resize(open.namespacesBegin);
+    names_->Pop(open.nameMark);
+    open_->Pop();
 }
 
 }  // namespace DWFUtil

@@ -1,5 +1,5 @@
-// Reads one XML document from a stream into a tree of element nodes and reports elements
-// and namespace declarations to a callback while it recognises them.
+// Reads one XML document as a stream of bytes, in chunks of any size, and reports its
+// elements and namespace declarations to a callback as they are recognised.
 //
 // The parser knows the subset of XML that packages carry: elements, quoted attribute
 // values, character data and "xmlns:" prefix declarations. XML declarations, processing
@@ -7,9 +7,11 @@
 // taken as text. Character and entity references are left as written (the builders
 // decode attribute values). The bytes are taken as UTF-8.
 //
-// The stream is read to its end without seeking, so entry streams of a package, which
-// cannot seek, are read like files. Recognition is a loop over the buffer: nesting depth
-// costs no stack, and the nodes are freed without walking the tree.
+// Nothing of the document is kept but the construct that a chunk ends inside (carried
+// over until it is complete, so the carry grows only as far as the longest start tag,
+// comment or CDATA section) and the open elements: their names, their namespace
+// declarations and the text they keep. Ended elements leave nothing behind, nesting depth
+// costs no stack, and no allocation is sized by anything the document declares.
 #pragma once
 
 #include "platform/com.h"
@@ -19,7 +21,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,103 +32,141 @@ class IXmlParserCallback;
 
 class XmlParser {
 public:
-    // Name and value as written between the quotes, undecoded. Both view the parser's
-    // buffer (or whatever text the maker of the attribute keeps alive).
+    // Name and value as written between the quotes, undecoded.
     struct Attribute {
         std::string_view name;
         std::string_view value;
     };
 
-    // One element. Nodes, their attributes and their texts live as long as the parser.
-    struct Node {
-        Node* parent = nullptr;
-        Node* firstChild = nullptr;
-        Node* nextSibling = nullptr;
-        Node* previousSibling = nullptr;
-        uint32_t start = 0;  // offset of the element's "<" in the document
-        uint32_t attributeCount = 0;
-        std::string_view name;
-        // Character data, raw; stretches separated by child elements are joined. White
-        // space right after the start tag is not part of it. Complete at EndElement.
-        std::string_view text;
-        const Attribute* attributes = nullptr;
-
-        String Name() const { return String::FromUtf8(name); }
-        String Text() const { return String::FromUtf8(text); }
-        Vector<Attribute> CopyAttributes() const;
-
-    private:
-        friend class XmlParser;
-        std::string* joinedText = nullptr;  // owned by the parser, once text is split
+    // How much of an element's own character data is gathered into its text. Each
+    // element has its own setting, All unless the callback lowers it in StartElement;
+    // the setting of an element does not pass to its children.
+    enum class TextKept : uint8_t {
+        All,
+        // Stretches of character data (the text between two pieces of markup; a CDATA
+        // section is a stretch of its own) that are nothing but white space are left
+        // out; the others are kept as written.
+        NonBlank,
+        // Nothing is gathered: the text is skipped without being copied.
+        None,
     };
 
-    // The callback is not owned and may be null: the tree is built all the same.
+    // An open element.
+    struct Node {
+        Node* parent = nullptr;  // the enclosing open element; null at top level
+        // Valid from StartElement until EndElement returns. Empty for a start tag whose
+        // name cannot start (as in "< a/>").
+        std::string_view name;
+        const Attribute* attributes = nullptr;  // valid only during StartElement
+        uint32_t attributeCount = 0;
+        // Character data, raw, as far as keepText keeps it; stretches separated by child
+        // elements are joined. White space right after the start tag is not part of it.
+        // Complete at EndElement.
+        std::string_view text;
+        TextKept keepText = TextKept::All;
+        uint64_t start = 0;  // offset of the element's "<" in the document
+
+        Vector<Attribute> CopyAttributes() const;
+        String Name() const { return String::FromUtf8(name); }
+        String Text() const { return String::FromUtf8(text); }
+    };
+
+    // The callback is not owned and may be null (the document is then only checked).
     explicit XmlParser(IXmlParserCallback* callback = nullptr);
     XmlParser(const XmlParser&) = delete;
     XmlParser& operator=(const XmlParser&) = delete;
     ~XmlParser();
 
-    // Reads the whole stream, then recognises the document and delivers the events.
-    // Success; Toolkit_Usage_Error for a second call; Invalid_Argument_Error for a null
-    // stream; File_Read_Error when a read fails; Out_Of_Memory_Error; and
-    // Invalid_XML_Content_Error for a tag or attribute value cut short, an unquoted value,
-    // an end tag that closes no open element, and a document that ends right after a
-    // start tag's ">" (events delivered before the fault stay delivered). The reading is
-    // lenient otherwise: an empty document is one, text outside every element is dropped,
-    // a later top-level element is the next sibling of the one before, and elements
-    // still open at the end receive no EndElement. A code thrown by the callback is
-    // returned as the result.
+    // The next bytes of the document; the events they complete are delivered before the
+    // call returns. Success, or the failure that ends the parse: Invalid_XML_Content_Error
+    // for malformed input (a zero byte anywhere, markup that cannot be read, an end tag
+    // that closes no open element, a document longer than the size limit),
+    // Out_Of_Memory_Error, or a code the callback threw. After a failure every call
+    // answers that failure; after Finish, Toolkit_Usage_Error.
+    DWF::DwfResult::Enum Feed(const void* bytes, size_t count);
+    // The document ends here: Invalid_XML_Content_Error when it ends inside markup or
+    // right after a start tag's ">" (trailing white space aside). The reading is lenient
+    // otherwise: an empty document is one, text outside every element is dropped, a later
+    // top-level element is read like the first, and elements still open at the end
+    // receive no EndElement. Events delivered before a failure stay delivered.
+    DWF::DwfResult::Enum Finish();
+    // Reads the stream to its end (without seeking) and feeds it, then finishes.
+    // Toolkit_Usage_Error when the parser has been used already, Invalid_Argument_Error
+    // for a null stream, File_Read_Error when a read fails, or the parse's result.
     DWF::DwfResult::Enum Parse(IStream* stream);
 
-    // The document element; null until one has been met.
-    const Node* Root() const { return root_; }
-    std::string_view Document() const { return std::string_view(data_.get(), size_); }
+    // The longest document accepted; longer ones fail with Invalid_XML_Content_Error
+    // once the limit is passed. 0, the default, is no limit.
+    void SetSizeLimit(uint64_t bytes) { sizeLimit_ = bytes; }
+    // The bytes taken in so far, those of an unfinished construct included.
+    uint64_t Position() const { return consumed_; }
 
 private:
-    struct Chunk;
+    enum class Markup : uint8_t;
+    struct Open;
+    class OpenStack;
+    class ByteStack;
+    // Where the search for the end of a carried start tag or document type stands.
+    struct CarryScan {
+        char quote = 0;
+        bool inSubset = false;
+    };
 
-    DWF::DwfResult::Enum ReadStream(IStream* stream);
-    bool Recognise();
+    static Markup Classify(const char* p, size_t count);
+    static size_t OpeningLength(Markup kind);
+    static std::string_view Terminator(Markup kind);
+    static const char* ScanDocumentType(const char* p, const char* end, CarryScan& scan);
 
-    bool ParseText();
-    bool ParseMarkup();
-    bool ParseStartTag();
-    bool ParseAttributes(Node& node);
-    bool ParseEndTag();
-    bool ParseCData();
-    bool SkipPast(std::string_view opening, std::string_view closing);
-    bool SkipDocumentType();
+    void Consume(const char* data, size_t count);
+    void Process(const char* p, const char* end, uint64_t offset);
+    const char* Scan(const char* p, const char* end, uint64_t offset);
+    void StartCarry(const char* p, const char* end, uint64_t offset);
+    const char* FindCarryEnd(const char* p, const char* end);
+    const char* ContinueCarry(const char* p, const char* end);
 
-    std::string_view ScanName();
-    bool ScanQuotedValue(std::string_view& value);
-    void SkipSpace();
-    bool LookingAt(std::string_view token) const;
+    const char* ReadMarkup(const char* p, const char* end, uint64_t offset);
+    const char* ReadStartTag(const char* p, const char* end, uint64_t offset);
+    const char* ReadEndTag(const char* p, const char* end);
+    const char* ReadCData(const char* p, const char* end);
+    const char* SkipDocumentType(const char* p, const char* end);
 
-    Node* NewNode();
-    void Link(Node& node);
-    void AppendText(Node& node, std::string_view text);
-    void DeliverPrefixMappings(const Node& node);
-    void EndElement(Node& node);
-
-    void* Allocate(size_t bytes);
-    void FreeChunks();
+    void Text(const char* begin, const char* end, bool endsStretch);
+    void EndStretch();
+    Open& PushElement(std::string_view name, uint64_t offset, bool staysOpen);
+    void DeliverPrefixMappings();
+    void EndElement();
+    DWF::DwfResult::Enum Fail(DWF::DwfResult::Enum code);
 
     IXmlParserCallback* callback_;
-    Node* root_ = nullptr;
-    std::unique_ptr<char[]> data_;  // the document and a terminating zero byte
-    uint32_t size_ = 0;
+    DWF::DwfResult::Enum failure_ = DWF::DwfResult::Success;
     bool used_ = false;
+    bool finished_ = false;
+    uint64_t sizeLimit_ = 0;
+    uint64_t consumed_ = 0;
 
-    // Recognition state: the position, the innermost open element, and the element that
-    // ended last at the current level (the previous sibling of the next one).
-    size_t position_ = 0;
-    Node* open_ = nullptr;
-    Node* lastEnded_ = nullptr;
-    bool endsInStartTag_ = false;  // nothing but white space since a start tag's ">"
+    // The byte order mark, while the first bytes may still be one.
+    bool bomPending_ = true;
+    uint8_t bomCount_ = 0;
+    char bom_[3] = {};
 
-    Chunk* chunks_ = nullptr;
-    std::vector<Attribute> scratchAttributes_;
-    std::deque<std::string> joinedTexts_;
+    // Between tags.
+    bool afterStartTag_ = false;  // only white space since a start tag's ">"
+    bool elementSeen_ = false;
+    bool stretchOpen_ = false;  // a stretch kept under NonBlank runs into the next chunk
+    bool stretchBlank_ = false;
+    size_t stretchStart_ = 0;
+
+    // The construct the last chunk ended inside, from its "<" on.
+    std::string carry_;
+    uint64_t carryOffset_ = 0;
+    Markup carryKind_{};
+    CarryScan carryScan_;
+
+    std::unique_ptr<OpenStack> open_;
+    std::unique_ptr<ByteStack> names_;      // names and namespace names of open elements
+    std::string text_;                      // the kept text of the open elements, innermost last
+    std::vector<std::string_view> namespaces_;  // in names_, for EndPrefixMapping
+    std::vector<Attribute> attributes_;     // of the start tag being delivered
 };
 
 // The receiver of the parser's events. Results are ignored by the parser; a receiver that
@@ -136,7 +175,7 @@ class IXmlParserCallback {
 public:
     // The start tag has been read whole (name and attributes). For an element written
     // with ">" its prefix mappings come before this event; for one written with "/>"
-    // they come after it.
+    // they come after it. The callback may lower node.keepText here.
     virtual int StartElement(XmlParser::Node& node) = 0;
     // One "xmlns:prefix" attribute; the schema location is the text that the element's
     // xsi:schemaLocation pairs with the namespace name, or empty.

@@ -171,3 +171,28 @@ TEST(DwfReaderPasswords, AWrongPasswordNeverYieldsTheEntry) {
     }
     EXPECT_TRUE(scope.TemporaryIsEmpty());
 }
+
+TEST(DwfReaderRoundTrip, ReadDocumentDeciphersAsTheStreamsDo) {
+    ScopedDirectories scope;
+    const std::string package = scope.Input("enciphered.dwf");
+    PackageTest::FakeSectionManager manager;
+    WritePackage(package, "Geheim", manager);
+    EventLog expected;
+    ASSERT_EQ(ParseWhole(manager.manifestText, expected), DwfResult::Success);
+    ASSERT_GT(expected.elements, 0u);
+    for (const char* threads : ThreadSettings()) {
+        SCOPED_TRACE(threads ? threads : "unset");
+        const ScopedThreads setting(threads);
+        DwfReader reader(String::FromUtf8(package), "Geheim");
+        EventLog log;
+        EXPECT_EQ(reader.ReadDocument(DwfReader::kManifestEntry, log), DwfResult::Success);
+        EXPECT_EQ(log.events, expected.events);
+
+        DwfReader withoutPassword(String::FromUtf8(package), "");
+        EventLog nothing;
+        EXPECT_EQ(withoutPassword.ReadDocument(DwfReader::kManifestEntry, nothing),
+                  DwfResult::Bad_Password_Error);
+        EXPECT_TRUE(nothing.events.empty());
+        EXPECT_EQ(withoutPassword.GetState(), DwfReader::PasswordFailed);
+    }
+}

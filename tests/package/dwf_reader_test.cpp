@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -401,31 +403,140 @@ TEST(DwfReaderTemporaryFiles, WhatCannotBeDeletedIsReportedOnTheDiagnosticChanne
 
 namespace {
 
-// Reads the document whole, as the XML parser does, and answers as it does.
-class WholeDocumentReader : public DwfReader {
-public:
-    using DwfReader::DwfReader;
-    std::string parsed;
+std::string EntryBytes(const std::string& archive, const std::string& name) {
+    DwfReader reader(Path(Fixture(archive)), "");
+    return ReadEntry(reader, name);
+}
 
-protected:
-    DwfResult::Enum ParseDocument(const String&, IStream& document) override {
-        return ReadStream(&document, 65536, parsed) == S_OK ? DwfResult::Success
-                                                            : DwfResult::File_Read_Error;
-    }
-};
+// The entry's code, as an extraction meets it.
+DwfResult::Enum ExtractionCode(const std::string& archive, const std::string& name) {
+    DwfReader reader(Path(Fixture(archive)), "");
+    return CodeOf([&] { reader.ExtractEntry(String::FromUtf8(name)); });
+}
 
 }  // namespace
 
-TEST(DwfReaderDocuments, ReadDocumentHandsTheEntryToTheParser) {
+// ReadDocument gives the events and the result that parsing the entry's bytes gives,
+// on the calling thread and with read-ahead alike.
+TEST(DwfReaderDocuments, ReadDocumentParsesTheEntryAsItsBytesParse) {
     REQUIRE_FIXTURES();
-    WholeDocumentReader reader(Path(Fixture("sample.zip")), "");
-    EXPECT_EQ(reader.ReadDocument(DwfReader::kManifestEntry), DwfResult::Success);
-    ExpectListed(reader.parsed, Listing("sample.zip")[0]);
-    EXPECT_EQ(CodeOf([&] { reader.ReadDocument("missing.xml"); }), DwfResult::File_Not_In_DWF);
+    const std::pair<const char*, const char*> entries[] = {
+        {"documents.zip", "doc.xml"},       {"documents.zip", "stored.xml"},
+        {"documents.zip", "small.xml"},     {"documents.zip", "malformed.xml"},
+        {"sample.zip", "manifest.xml"},     {"sample.zip", "S\\a.xml"},
+        {"sample.zip", "empty.txt"},        {"damaged.zip", "good.txt"},
+    };
+    for (const auto& [archive, name] : entries) {
+        EventLog expected;
+        const DwfResult::Enum expectedResult = ParseWhole(EntryBytes(archive, name), expected);
+        for (const char* threads : ThreadSettings()) {
+            SCOPED_TRACE(std::string(name) + " threads " + (threads ? threads : "unset"));
+            const ScopedThreads setting(threads);
+            DwfReader reader(Path(Fixture(archive)), "");
+            EventLog log;
+            EXPECT_EQ(reader.ReadDocument(String::FromUtf8(name), log), expectedResult);
+            EXPECT_EQ(log.events, expected.events);
+            EXPECT_EQ(reader.GetState(), DwfReader::Ready);
+        }
+    }
+    EventLog big;
+    ASSERT_EQ(ParseWhole(EntryBytes("documents.zip", "doc.xml"), big), DwfResult::Success);
+    EXPECT_EQ(big.elements, 50001u);
+}
 
-    WholeDocumentReader damaged(Path(Fixture("damaged.zip")), "");
-    EXPECT_EQ(damaged.ReadDocument("crc.txt"), DwfResult::Corrupt_File_Error);
+// A damaged entry answers its own code, as an extraction does: also when the document is
+// malformed long before the damage (the rest of the entry is still read), and when the
+// events went well until the damage at the entry's end showed.
+TEST(DwfReaderDocuments, ADamagedEntryAnswersItsOwnCodeRatherThanTheParses) {
+    REQUIRE_FIXTURES();
+    const std::pair<const char*, const char*> entries[] = {
+        {"documents.zip", "malformed-crc.xml"}, {"documents.zip", "late-crc.xml"},
+        {"documents.zip", "cut.xml"},           {"damaged.zip", "crc.txt"},
+        {"damaged.zip", "bomb.txt"},            {"damaged.zip", "huge.txt"},
+        {"damaged.zip", "cut.bin"},
+    };
+    for (const auto& [archive, name] : entries) {
+        const DwfResult::Enum code = ExtractionCode(archive, name);
+        ASSERT_NE(code, DwfResult::Success) << name;
+        std::string firstEvents;
+        for (const char* threads : ThreadSettings()) {
+            SCOPED_TRACE(std::string(name) + " threads " + (threads ? threads : "unset"));
+            const ScopedThreads setting(threads);
+            DwfReader reader(Path(Fixture(archive)), "");
+            EventLog log;
+            EXPECT_EQ(reader.ReadDocument(String::FromUtf8(name), log), code);
+            EXPECT_EQ(reader.GetState(), DwfReader::EntryReadFailed);
+            if (threads == nullptr) firstEvents = log.events;
+            EXPECT_EQ(log.events, firstEvents);
+            if (std::string(name) == "late-crc.xml") {
+                EXPECT_GT(log.elements, 40000u);
+            }
+        }
+    }
+}
 
-    DwfReader plain(Path(Fixture("sample.zip")), "");
-    EXPECT_EQ(plain.ReadDocument(DwfReader::kManifestEntry), DwfResult::Not_Implemented);
+TEST(DwfReaderDocuments, ReadDocumentRefusesWhatCannotBeReadAtAll) {
+    REQUIRE_FIXTURES();
+    DwfReader reader(Path(Fixture("damaged.zip")), "");
+    EventLog log;
+    EXPECT_EQ(CodeOf([&] { reader.ReadDocument("missing.xml", log); }), DwfResult::File_Not_In_DWF);
+    EXPECT_EQ(CodeOf([&] { reader.ReadDocument("method.txt", log); }),
+              DwfResult::Unsupported_File_Type_Error);
+    EXPECT_EQ(CodeOf([&] { reader.ReadDocument("beyond.txt", log); }), DwfResult::Corrupt_File_Error);
+    EXPECT_TRUE(log.events.empty());
+    DwfReader none(String(), "");
+    EXPECT_EQ(CodeOf([&] { none.ReadDocument("doc.xml", log); }), DwfResult::Toolkit_Usage_Error);
+}
+
+TEST(DwfReaderDocuments, ADocumentLongerThanTheLimitIsRefused) {
+    REQUIRE_FIXTURES();
+    const uint64_t size = EntryBytes("documents.zip", "doc.xml").size();
+    for (const char* threads : ThreadSettings()) {
+        SCOPED_TRACE(threads ? threads : "unset");
+        const ScopedThreads setting(threads);
+        DwfReader reader(Path(Fixture("documents.zip")), "");
+        for (const auto& [limit, code] :
+             {std::pair(size, DwfResult::Success), std::pair(size - 1, DwfResult::Invalid_XML_Content_Error),
+              std::pair(uint64_t(1000), DwfResult::Invalid_XML_Content_Error)}) {
+            EventLog log;
+            EXPECT_EQ(reader.ReadDocument("doc.xml", log, limit), code) << limit;
+        }
+        EXPECT_EQ(reader.GetState(), DwfReader::Ready);
+    }
+}
+
+// Once extracted, the entry is read from its file.
+TEST(DwfReaderDocuments, AnExtractedEntryIsReadFromItsFile) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    DwfReader reader(Path(Fixture("documents.zip")), "");
+    const std::string path = Narrow(reader.ExtractEntry("small.xml"));
+    WriteFile(path, "<replaced a='1'/>");
+    EventLog log;
+    EXPECT_EQ(reader.ReadDocument("small.xml", log), DwfResult::Success);
+    EXPECT_EQ(log.events, "<replaced@0 a=1\n</replaced \n");
+    EventLog limited;
+    EXPECT_EQ(reader.ReadDocument("small.xml", limited, 5), DwfResult::Invalid_XML_Content_Error);
+}
+
+// Whatever the callback throws leaves no worker behind: the exception comes out of
+// ReadDocument, and the reader reads on.
+TEST(DwfReaderDocuments, AnExceptionFromTheCallbackStopsTheReadAhead) {
+    REQUIRE_FIXTURES();
+    struct Impatient : EventLog {
+        int StartElement(DWFUtil::XmlParser::Node& node) override {
+            if (++started == 1000) throw std::runtime_error("enough");
+            return EventLog::StartElement(node);
+        }
+        size_t started = 0;
+    };
+    for (const char* threads : ThreadSettings()) {
+        SCOPED_TRACE(threads ? threads : "unset");
+        const ScopedThreads setting(threads);
+        DwfReader reader(Path(Fixture("documents.zip")), "");
+        Impatient impatient;
+        EXPECT_THROW(reader.ReadDocument("doc.xml", impatient), std::runtime_error);
+        EventLog log;
+        EXPECT_EQ(reader.ReadDocument("doc.xml", log), DwfResult::Success);
+    }
 }

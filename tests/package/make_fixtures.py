@@ -21,6 +21,10 @@ damaged.zip   good.txt, and entries damaged by patching the finished archive: a 
 empty.zip     no entries at all
 typeinfo.zip  a name holding the package type marker before other text, then a name
               ending with it
+documents.zip XML documents of several read chunks, deflated and stored, and a small
+              one; a document that is malformed from its first byte; and entries damaged
+              as in damaged.zip: a wrong CRC-32 behind the malformed and behind a good
+              document, compressed data cut short
 """
 import os
 import random
@@ -166,10 +170,44 @@ def typeinfo(directory):
     ])
 
 
+def parts_document(count):
+    lines = ['<parts xmlns:p="urn:parts">\n']
+    for number in range(count):
+        lines.append('<p:part number="%d" quantity="%d">part %d of the assembly</p:part>\n'
+                     % (number, number % 7, number))
+    lines.append('</parts>\n')
+    return ''.join(lines).encode()
+
+
+def documents(directory):
+    path = os.path.join(directory, 'documents.zip')
+    deflated, stored = zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED
+    big = parts_document(50000)  # about 3.5 MB
+    assert len(big) > 3 << 20
+    malformed = b'</x>' + big
+    entries = [
+        ('doc.xml', big, deflated),
+        ('stored.xml', big, stored),
+        ('small.xml', parts_document(3), deflated),
+        ('malformed.xml', malformed, deflated),
+        ('malformed-crc.xml', malformed, deflated),
+        ('late-crc.xml', big, deflated),
+        ('cut.xml', big, deflated),
+    ]
+    write_archive(path, entries)
+    with open(path, 'rb') as archive:
+        data = bytearray(archive.read())
+    patch(data, 'malformed-crc.xml', crc=zlib.crc32(malformed) ^ 1)
+    patch(data, 'late-crc.xml', crc=zlib.crc32(big) ^ 1)
+    patch(data, 'cut.xml', compressed=compressed_size(data, 'cut.xml') // 2)
+    with open(path, 'wb') as archive:
+        archive.write(data)
+
+
 def main():
     directory = sys.argv[1]
     os.makedirs(directory, exist_ok=True)
-    for make in (sample, hostile, damaged, empty, typeinfo):
+    for make in (sample, hostile, damaged, empty, typeinfo, documents):
         make(directory)
     return 0
 

@@ -4,6 +4,7 @@
 
 #include "platform/com.h"
 #include "util/dwf_result.h"
+#include "xml/xml_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,78 @@ std::string DiagnosticsOf(bool enabled, Operation operation) {
     const std::string written = testing::internal::GetCapturedStderr();
     unsetenv("PLINTARY_DEBUG");
     return written;
+}
+
+// The parser's events, one line each, so that two reads of a document can be compared.
+class EventLog : public DWFUtil::IXmlParserCallback {
+public:
+    int StartElement(DWFUtil::XmlParser::Node& node) override {
+        events += "<" + std::string(node.name) + "@" + std::to_string(node.start);
+        for (uint32_t i = 0; i < node.attributeCount; ++i) {
+            events += " " + std::string(node.attributes[i].name) + "=" +
+                      std::string(node.attributes[i].value);
+        }
+        events += "\n";
+        ++elements;
+        return 0;
+    }
+    int StartPrefixMapping(const DWFUtil::String& namespaceName, const DWFUtil::String& prefix,
+                           const DWFUtil::String&) override {
+        events += "+" + std::string(prefix.NarrowView()) + "=" + std::string(namespaceName.NarrowView()) + "\n";
+        return 0;
+    }
+    int EndElement(DWFUtil::XmlParser::Node& node) override {
+        events += "</" + std::string(node.name) + " " + std::string(node.text) + "\n";
+        return 0;
+    }
+    int EndPrefixMapping(const DWFUtil::String& namespaceName) override {
+        events += "-" + std::string(namespaceName.NarrowView()) + "\n";
+        return 0;
+    }
+
+    std::string events;
+    size_t elements = 0;
+};
+
+// The events of the bytes parsed in one piece, and the parse's result.
+inline DWF::DwfResult::Enum ParseWhole(const std::string& bytes, EventLog& log) {
+    DWFUtil::XmlParser parser(&log);
+    const DWF::DwfResult::Enum fed = parser.Feed(bytes.data(), bytes.size());
+    return fed != DWF::DwfResult::Success ? fed : parser.Finish();
+}
+
+// PLINTARY_THREADS as given (unset for null) while it lives.
+class ScopedThreads {
+public:
+    explicit ScopedThreads(const char* value) {
+        const char* previous = std::getenv("PLINTARY_THREADS");
+        hadPrevious_ = previous != nullptr;
+        if (hadPrevious_) previous_ = previous;
+        if (value != nullptr) {
+            setenv("PLINTARY_THREADS", value, 1);
+        } else {
+            unsetenv("PLINTARY_THREADS");
+        }
+    }
+    ~ScopedThreads() {
+        if (hadPrevious_) {
+            setenv("PLINTARY_THREADS", previous_.c_str(), 1);
+        } else {
+            unsetenv("PLINTARY_THREADS");
+        }
+    }
+    ScopedThreads(const ScopedThreads&) = delete;
+    ScopedThreads& operator=(const ScopedThreads&) = delete;
+
+private:
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
+
+// The settings ReadDocument is tested under: on the calling thread, and with read-ahead.
+inline const std::vector<const char*>& ThreadSettings() {
+    static const std::vector<const char*> settings = {nullptr, "1", "2", "15"};
+    return settings;
 }
 
 }  // namespace ReaderTest

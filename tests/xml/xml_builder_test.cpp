@@ -277,3 +277,27 @@ TEST(XmlBuildDriver, StopsAtTheFirstFailureAndReportsIt) {
               "");
     Build("<List><Item objectId=\"x\"/><Item", DwfResult::Invalid_XML_Content_Error);
 }
+
+// The parser gathers text only for builders that may use it: not for an element no
+// factory knows, nor for anything inside it, a known name included.
+TEST(XmlBuildDriver, AsksForTheTextOfBuiltElementsOnly) {
+    struct Watcher : DWFXmlBuilder::XmlBuildDriver {
+        using XmlBuildDriver::XmlBuildDriver;
+        int StartElement(XmlParser::Node& node) override {
+            const int answer = XmlBuildDriver::StartElement(node);
+            const bool all = node.keepText == XmlParser::TextKept::All;
+            settings += std::string(node.name) + (all ? ":all " : ":none ");
+            return answer;
+        }
+        std::string settings;
+    };
+    const ObjectRef<ListBuilder> root = MakeRef<ListBuilder>();
+    Watcher watcher(root);
+    XmlParser parser(&watcher);
+    TextStream stream("<List>x<Other>a<Item/>b<List>c</List></Other><Item objectId='1'>t</Item>"
+                      "y</List><List/>");
+    EXPECT_EQ(watcher.Outcome(parser.Parse(&stream)), DwfResult::Success);
+    EXPECT_EQ(watcher.settings, "List:all Other:none Item:none List:none Item:all List:none ");
+    EXPECT_EQ(root->GetText(), "xy");
+    EXPECT_EQ(root->Contents(), "1");
+}

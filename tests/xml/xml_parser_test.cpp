@@ -15,11 +15,21 @@ using DWFUtil::XmlParser;
 namespace {
 
 // Writes each event as one line of text: "start NAME a=1 b=2", "end NAME 'text'",
-// "map PREFIX NAMESPACE LOCATION", "unmap NAMESPACE".
+// "map PREFIX NAMESPACE LOCATION", "unmap NAMESPACE". In detail, a start also tells the
+// element's offset and its parent's name ("start NAME@OFFSET<PARENT ..."), and elements
+// ask for their text by the first letter of their name: n NonBlank, s None, others All.
 class Recorder : public DWFUtil::IXmlParserCallback {
 public:
+    explicit Recorder(bool detail = false) : detail_(detail) {}
+
     int StartElement(XmlParser::Node& node) override {
         std::string event = "start " + std::string(node.name);
+        if (detail_) {
+            event += "@" + std::to_string(node.start) + "<" +
+                     (node.parent != nullptr ? std::string(node.parent->name) : "-");
+            if (node.name.substr(0, 1) == "n") node.keepText = XmlParser::TextKept::NonBlank;
+            if (node.name.substr(0, 1) == "s") node.keepText = XmlParser::TextKept::None;
+        }
         for (const XmlParser::Attribute& attribute : node.CopyAttributes()) {
             event += " " + std::string(attribute.name) + "=" + std::string(attribute.value);
         }
@@ -43,6 +53,7 @@ public:
     std::string events;
 
 private:
+    bool detail_;
     static std::string Text(const String& text) { return std::string(text.NarrowView()); }
     void Add(const std::string& event) { events += (events.empty() ? "" : " | ") + event; }
 };
@@ -58,6 +69,20 @@ std::string Events(const std::string& document) {
     Recorder recorder;
     const DwfResult::Enum result = Parse(document, &recorder);
     return result == DwfResult::Success ? recorder.events : DwfResult::MessageText(result);
+}
+
+// The detailed events of the document fed in pieces of the given size (0: in one piece),
+// then the result of the parse.
+std::string FedEvents(const std::string& document, size_t piece = 0) {
+    Recorder recorder(true);
+    XmlParser parser(&recorder);
+    DwfResult::Enum result = DwfResult::Success;
+    if (piece == 0) piece = std::max<size_t>(document.size(), 1);
+    for (size_t at = 0; at < document.size() && result == DwfResult::Success; at += piece) {
+        result = parser.Feed(document.data() + at, std::min(piece, document.size() - at));
+    }
+    if (result == DwfResult::Success) result = parser.Finish();
+    return recorder.events + " => " + DwfResult::MessageText(result);
 }
 
 }  // namespace
@@ -109,13 +134,6 @@ TEST(XmlParser, IsLenientAboutWhatLiesAroundAndBetweenElements) {
         {"<>t</>", "start  | end  't'"},
     };
     for (const Case& c : cases) EXPECT_EQ(Events(c.document), c.events) << c.document;
-
-    TextStream stream("<a/><b/>");
-    XmlParser parser;
-    ASSERT_EQ(parser.Parse(&stream), DwfResult::Success);
-    ASSERT_NE(parser.Root()->nextSibling, nullptr);
-    EXPECT_EQ(parser.Root()->nextSibling->name, "b");
-    EXPECT_EQ(parser.Root()->nextSibling->previousSibling, parser.Root());
 }
 
 TEST(XmlParser, RefusesMalformedDocuments) {
@@ -195,49 +213,192 @@ TEST(XmlParser, ReadsAStreamThatCannotSeekWhateverItsChunks) {
     document += "</list>";
     ASSERT_GT(document.size(), 4u * 65536);
 
+    struct LastItem : DWFUtil::IXmlParserCallback {
+        int StartElement(XmlParser::Node& node) override {
+            if (node.attributeCount == 1) number = std::string(node.attributes[0].value);
+            ++items;
+            return 0;
+        }
+        int EndElement(XmlParser::Node& node) override {
+            if (node.name == "item") text = std::string(node.text);
+            return 0;
+        }
+        int StartPrefixMapping(const String&, const String&, const String&) override { return 0; }
+        int EndPrefixMapping(const String&) override { return 0; }
+        int items = 0;
+        std::string number;
+        std::string text;
+    };
     for (size_t chunk : {size_t(1), size_t(7), size_t(4093), size_t(65536), size_t(65537)}) {
         TextStream stream(document, chunk);
-        XmlParser parser;
+        LastItem last;
+        XmlParser parser(&last);
         ASSERT_EQ(parser.Parse(&stream), DwfResult::Success) << chunk;
         EXPECT_EQ(stream.SeekCalls(), 0);
-        EXPECT_EQ(parser.Document(), document) << chunk;
-        const XmlParser::Node* last = parser.Root()->firstChild;
-        while (last->nextSibling != nullptr) last = last->nextSibling;
-        EXPECT_EQ(last->attributes[0].value, "2999");
-        EXPECT_EQ(last->text, std::string(90, 'a' + 2999 % 26));
+        EXPECT_EQ(parser.Position(), document.size());
+        EXPECT_EQ(last.items, 3001);
+        EXPECT_EQ(last.number, "2999");
+        EXPECT_EQ(last.text, std::string(90, 'a' + 2999 % 26));
     }
 }
 
-TEST(XmlParser, LinksTheTreeWithoutACallback) {
-    TextStream stream("<r><a/><b><c/></b>t<d>u</d></r>");
-    XmlParser parser;
-    ASSERT_EQ(parser.Parse(&stream), DwfResult::Success);
-    const XmlParser::Node* r = parser.Root();
-    ASSERT_NE(r, nullptr);
-    const XmlParser::Node* a = r->firstChild;
-    const XmlParser::Node* b = a->nextSibling;
-    const XmlParser::Node* c = b->firstChild;
-    const XmlParser::Node* d = b->nextSibling;
-    EXPECT_EQ(r->name, "r");
-    EXPECT_EQ(r->text, "t");
-    EXPECT_EQ(r->parent, nullptr);
-    EXPECT_EQ(r->nextSibling, nullptr);
-    EXPECT_EQ(a->name, "a");
-    EXPECT_EQ(a->start, 3u);
-    EXPECT_EQ(a->previousSibling, nullptr);
-    EXPECT_EQ(b->name, "b");
-    EXPECT_EQ(b->previousSibling, a);
-    EXPECT_EQ(c->name, "c");
-    EXPECT_EQ(c->parent, b);
-    EXPECT_EQ(c->nextSibling, nullptr);
-    EXPECT_EQ(d->name, "d");
-    EXPECT_EQ(d->text, "u");
-    EXPECT_EQ(d->parent, r);
-    EXPECT_EQ(d->previousSibling, b);
-    EXPECT_EQ(d->nextSibling, nullptr);
+// Each element knows its parent while it is open, and where its tag begins; siblings
+// follow one another, a later top-level element has no parent.
+TEST(XmlParser, TellsEachElementItsParentAndOffset) {
+    EXPECT_EQ(FedEvents("\xEF\xBB\xBF<r><a/><b><c/></b>t<d>u</d></r><e/>"),
+              "start r@3<- | start a@6<r | end a '' | start b@10<r | start c@13<b | end c '' | "
+              "end b '' | start d@22<r | end d 'u' | end r 't' | start e@34<- | end e '' => Success");
 }
 
-TEST(XmlParser, ParsesAndFreesAMillionNestedElements) {
+// The text of an element is gathered as the element asks (see Recorder: n NonBlank, s
+// None, others All), each element for itself.
+TEST(XmlParser, GathersTheTextEachElementAsksFor) {
+    struct Case {
+        const char* document;
+        const char* text;  // the end events
+    };
+    const Case cases[] = {
+        {"<a> x <b/> \n <b/>y </a>", "end b '' | end b '' | end a 'x  \n y '"},
+        {"<n> x <b/> \n <b/>y </n>", "end b '' | end b '' | end n 'x y '"},
+        {"<n><b/> \t<!--c--> <b/><![CDATA[ ]]><![CDATA[ z ]]></n>", "end b '' | end b '' | end n ' z '"},
+        {"<n>\n<b/>x<?p?>\n<b/>\n</n>", "end b '' | end b '' | end n 'x'"},
+        {"<s> x <a>y</a> z <![CDATA[w]]></s>", "end a 'y' | end s ''"},
+        {"<a>p<s>x<n> <a>q</a> r</n></s>s</a>", "end a 'q' | end n ' r' | end s '' | end a 'ps'"},
+    };
+    for (const Case& c : cases) {
+        std::string ends;
+        const std::string events = FedEvents(c.document);
+        size_t at = 0;
+        while ((at = events.find("end ", at)) != std::string::npos) {
+            const size_t stop = events.find(" | ", at);
+            ends += (ends.empty() ? "" : " | ") + events.substr(at, std::min(stop, events.find(" => ")) - at);
+            at = std::min(stop, events.size());
+        }
+        EXPECT_EQ(ends, c.text) << c.document;
+    }
+}
+
+// Chunk boundaries change nothing: fed byte by byte, or in pieces of any size, a
+// document gives the events and the result of one feed.
+TEST(XmlParser, EveryChunkingGivesTheEventsOfOneFeed) {
+    std::vector<std::string> documents = {
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"]>\">]>\n<!-- c - -->"
+        "<r:d xmlns:r=\"urn:r\" xsi:schemaLocation=\"urn:r r.xsd\" a='1' b = \"x'>y\" c>"
+        "  <n>\n <x/>\t<!----><?p ?\?><x xmlns:q='urn:q'/> z<![CDATA[]]]]><![CDATA[ ]]> </n>"
+        "<s>hidden<x>shown</x>gone</s>text&amp;<e\n/><f></f ></r:d>\n<g>tail",
+        "\xEF\xBB<a/>", "\xEF", "\xEF\xBB\xBF", "<a>\xEF\xBB\xBF</a>", "<a/> \n", "<!--->-->",
+        "<a>b<![CDATA[<]]]>]]></a>", "<n>  </n> ", "<a><![CDATA[x", "<a x='1", "<!DOCTYPE", "<!",
+        "<!-", "<!x>", "< a/>", "<>t</>", "<a></a", "<a>", std::string("<a>x\0y</a>", 10),
+        "<a/><!DOCTYPE a>", "<a b='>'", "<a b='1'/ >", "<a></b>",
+    };
+    for (const char* document : {"<a x=\"1\" y='2'/>", "<a>  b<c/>d </a>", "<a v=\"😀 ü\">日本</a>",
+                                 "junk<a/>more junk", "<a><b/>", "<a>\xC3", "<1/>", "<a %/>"}) {
+        documents.push_back(document);
+    }
+    for (const std::string& document : documents) {
+        const std::string whole = FedEvents(document);
+        for (size_t piece = 1; piece <= document.size(); ++piece) {
+            ASSERT_EQ(FedEvents(document, piece), whole) << piece << ": " << document;
+        }
+    }
+    EXPECT_EQ(FedEvents(documents[0]),
+              "map r urn:r r.xsd | start r:d@69<- xmlns:r=urn:r xsi:schemaLocation=urn:r r.xsd a=1 "
+              "b=x'>y c= | start n@144<r:d | start x@149<n | end x '' | start x@168<n "
+              "xmlns:q=urn:q | map q urn:q  | end x '' | unmap urn:q | end n ' z]]' | "
+              "start s@222<r:d | start x@231<s | end x 'shown' | end s '' | start e@260<r:d | "
+              "end e '' | start f@265<r:d | end f '' | end r:d 'text&amp;' | unmap urn:r | "
+              "start g@280<- => Success");
+}
+
+// A start tag, a comment, a CDATA section and a text far longer than the pieces they
+// arrive in.
+TEST(XmlParser, ReadsConstructsLongerThanTheChunksTheyArriveIn) {
+    const std::string big(1 << 20, 'v');
+    const std::string document = "<r a=\"" + big + "\" b='2'><!--" + big + "--><t>" + big +
+                                 "</t><![CDATA[" + big + "]]></r>";
+    struct Sizes : DWFUtil::IXmlParserCallback {
+        int StartElement(XmlParser::Node& node) override {
+            if (node.name == "r") {
+                value = node.attributes[0].value.size();
+                second = std::string(node.attributes[1].value);
+            }
+            return 0;
+        }
+        int EndElement(XmlParser::Node& node) override {
+            ends += std::string(node.name) + "=" + std::to_string(node.text.size()) + " ";
+            return 0;
+        }
+        int StartPrefixMapping(const String&, const String&, const String&) override { return 0; }
+        int EndPrefixMapping(const String&) override { return 0; }
+        size_t value = 0;
+        std::string second;
+        std::string ends;
+    };
+    for (size_t piece : {size_t(1000), size_t(65536)}) {
+        Sizes sizes;
+        XmlParser parser(&sizes);
+        for (size_t at = 0; at < document.size(); at += piece) {
+            ASSERT_EQ(parser.Feed(document.data() + at, std::min(piece, document.size() - at)),
+                      DwfResult::Success);
+        }
+        ASSERT_EQ(parser.Finish(), DwfResult::Success);
+        EXPECT_EQ(sizes.value, big.size());
+        EXPECT_EQ(sizes.second, "2");
+        EXPECT_EQ(sizes.ends, "t=1048576 r=1048576 ");
+    }
+}
+
+TEST(XmlParser, RefusesDocumentsLongerThanTheLimit) {
+    const std::string document = "<r>text</r>";
+    for (uint64_t limit : {uint64_t(0), uint64_t(11), uint64_t(12), uint64_t(10), uint64_t(1)}) {
+        for (size_t piece : {size_t(1), size_t(4), document.size()}) {
+            XmlParser parser;
+            parser.SetSizeLimit(limit);
+            DwfResult::Enum result = DwfResult::Success;
+            for (size_t at = 0; at < document.size() && result == DwfResult::Success; at += piece) {
+                result = parser.Feed(document.data() + at, std::min(piece, document.size() - at));
+            }
+            if (result == DwfResult::Success) result = parser.Finish();
+            EXPECT_EQ(result, limit == 0 || limit >= document.size()
+                                  ? DwfResult::Success
+                                  : DwfResult::Invalid_XML_Content_Error)
+                << limit << " " << piece;
+            EXPECT_LE(parser.Position(), limit == 0 ? document.size() : limit);
+        }
+    }
+}
+
+// The first failure stays the answer; a finished parser takes nothing more; a code the
+// callback throws ends the parse with that code.
+TEST(XmlParser, AnswersItsFirstFailureFromThenOn) {
+    XmlParser refused;
+    EXPECT_EQ(refused.Feed("<a></b>", 7), DwfResult::Invalid_XML_Content_Error);
+    EXPECT_EQ(refused.Feed("<a/>", 4), DwfResult::Invalid_XML_Content_Error);
+    EXPECT_EQ(refused.Finish(), DwfResult::Invalid_XML_Content_Error);
+
+    XmlParser finished;
+    EXPECT_EQ(finished.Feed("<a/>", 4), DwfResult::Success);
+    EXPECT_EQ(finished.Finish(), DwfResult::Success);
+    EXPECT_EQ(finished.Feed("<a/>", 4), DwfResult::Toolkit_Usage_Error);
+    EXPECT_EQ(finished.Finish(), DwfResult::Toolkit_Usage_Error);
+    TextStream stream("<r/>");
+    EXPECT_EQ(finished.Parse(&stream), DwfResult::Toolkit_Usage_Error);
+
+    struct Thrower : Recorder {
+        int StartElement(XmlParser::Node& node) override {
+            Recorder::StartElement(node);
+            if (node.name == "x") throw DwfResult::Out_Of_Memory_Error;
+            return 0;
+        }
+    } thrower;
+    XmlParser parser(&thrower);
+    EXPECT_EQ(parser.Feed("<a><x/><b/></a>", 15), DwfResult::Out_Of_Memory_Error);
+    EXPECT_EQ(parser.Feed("<c/>", 4), DwfResult::Out_Of_Memory_Error);
+    EXPECT_EQ(parser.Finish(), DwfResult::Out_Of_Memory_Error);
+    EXPECT_EQ(thrower.events, "start a | start x");
+}
+
+TEST(XmlParser, ParsesAMillionNestedElements) {
     const size_t depth = 1000000;
     std::string document;
     document.reserve(depth * 7 + 1);
@@ -246,14 +407,17 @@ TEST(XmlParser, ParsesAndFreesAMillionNestedElements) {
     for (size_t i = 0; i < depth; ++i) document += "</e>";
 
     struct DepthCounter : DWFUtil::IXmlParserCallback {
-        int StartElement(XmlParser::Node&) override {
+        int StartElement(XmlParser::Node& node) override {
             maxOpen = std::max(maxOpen, ++open);
+            innermost = &node;
             return 0;
         }
         int EndElement(XmlParser::Node& node) override {
-            if (node.firstChild == nullptr) innermostText = std::string(node.text);
+            if (ended++ == 0) {
+                innermostText = std::string(node.text);
+                for (const XmlParser::Node* n = innermost; n != nullptr; n = n->parent) ++levels;
+            }
             --open;
-            ++ended;
             return 0;
         }
         int StartPrefixMapping(const String&, const String&, const String&) override { return 0; }
@@ -261,6 +425,8 @@ TEST(XmlParser, ParsesAndFreesAMillionNestedElements) {
         size_t open = 0;
         size_t maxOpen = 0;
         size_t ended = 0;
+        size_t levels = 0;
+        const XmlParser::Node* innermost = nullptr;
         std::string innermostText;
     } counter;
 
@@ -270,10 +436,6 @@ TEST(XmlParser, ParsesAndFreesAMillionNestedElements) {
     EXPECT_EQ(counter.maxOpen, depth);
     EXPECT_EQ(counter.ended, depth);
     EXPECT_EQ(counter.open, 0u);
+    EXPECT_EQ(counter.levels, depth);
     EXPECT_EQ(counter.innermostText, "x");
-    size_t levels = 0;
-    for (const XmlParser::Node* node = parser.Root(); node != nullptr; node = node->firstChild) {
-        ++levels;
-    }
-    EXPECT_EQ(levels, depth);
 }
