@@ -1,5 +1,7 @@
 #include "com_client.h"
 
+#include "automation/error_detail.h"
+
 #include "module/module.h"
 
 #include <cstdio>
@@ -15,17 +17,29 @@ std::string Description(IErrorInfo* info) {
     return description.Utf8();
 }
 
+std::string Detail(IErrorInfo* info) {
+    DWFAutomation::IErrorDetail* detail = nullptr;
+    if (info == nullptr ||
+        FAILED(info->QueryInterface(DWFAutomation::IID_IErrorDetail, reinterpret_cast<void**>(&detail))))
+        return std::string();
+    Text text;
+    const HRESULT hr = detail->GetDetail(text.Out());
+    detail->Release();
+    return SUCCEEDED(hr) ? text.Utf8() : std::string();
+}
+
 }  // namespace
 
-ComFailure::ComFailure(HRESULT code, const std::string& description)
-    : std::runtime_error(description), code_(code), description_(description) {}
+ComFailure::ComFailure(HRESULT code, const std::string& description, const std::string& detail)
+    : std::runtime_error(description), code_(code), description_(description), detail_(detail) {}
 
 ComFailure FailureOf(HRESULT code) {
     IErrorInfo* info = nullptr;
     const bool hasInfo = GetErrorInfo(0, &info) == S_OK;
     const std::string description = hasInfo ? Description(info) : std::string();
+    const std::string detail = hasInfo ? Detail(info) : std::string();
     if (info != nullptr) info->Release();
-    return ComFailure(code, description);
+    return ComFailure(code, description, detail);
 }
 
 void Check(HRESULT code) {
@@ -37,7 +51,9 @@ std::string FailureText(const ComFailure& failure) {
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(failure.Code()));
     const std::string description =
         failure.Description().empty() ? "no error information" : failure.Description();
-    return description + " (" + code + ")";
+    std::string text = description + " (" + code + ")";
+    if (!failure.Detail().empty()) text += ": " + failure.Detail();
+    return text;
 }
 
 HRESULT CreateFromFactory(REFCLSID clsid, REFIID iid, void** object) {

@@ -19,16 +19,19 @@ using Text = DWFUtil::Bstr;
 
 inline std::string Utf8OfBstr(BSTR text) { return DWFUtil::Bstr::Utf8Of(text); }
 
-// A failed call: its COM code and the description its error information gave.
+// A failed call: its COM code, the description its error information gave, and the
+// detail the component offered beside it (the file or entry and the reason), if any.
 class ComFailure : public std::runtime_error {
 public:
-    ComFailure(HRESULT code, const std::string& description);
+    ComFailure(HRESULT code, const std::string& description, const std::string& detail = std::string());
     HRESULT Code() const { return code_; }
     const std::string& Description() const { return description_; }
+    const std::string& Detail() const { return detail_; }
 
 private:
     HRESULT code_;
     std::string description_;
+    std::string detail_;
 };
 
 // The failure of a call that answered code, described by the calling thread's error
@@ -37,7 +40,7 @@ ComFailure FailureOf(HRESULT code);
 // Throws FailureOf(code) for a failure code.
 void Check(HRESULT code);
 
-// "MESSAGE (0xHHHHHHHH)"
+// "MESSAGE (0xHHHHHHHH)", then ": DETAIL" when there is one.
 std::string FailureText(const ComFailure& failure);
 
 // The CLSID and IID of the class that implements Interface, from the interface table.

@@ -26,7 +26,7 @@ struct FileCloser {
 };
 
 void ToStandardOutput(PackageFile& package, const std::string& entry) {
-    package.CopyEntry(entry, stdout);
+    package.CopyEntry(entry, stdout, "standard output");
     if (std::fflush(stdout) != 0) CannotWrite("standard output");
 }
 
@@ -35,7 +35,7 @@ void ToFile(PackageFile& package, const std::string& entry, const std::string& p
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
     if (!out) CannotWrite(path);
     try {
-        package.CopyEntry(entry, out.get());
+        package.CopyEntry(entry, out.get(), path);
     } catch (...) {
         out.reset();
         std::remove(path.c_str());

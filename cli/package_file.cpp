@@ -13,8 +13,8 @@ template <class Operation>
 decltype(auto) Reporting(Operation operation) {
     try {
         return operation();
-    } catch (DWF::DwfResult::Enum code) {
-        throw ResultFailure(code);
+    } catch (const DWF::DwfError& failure) {
+        throw ResultFailure(failure);
     }
 }
 
@@ -26,17 +26,18 @@ PackageFile::PackageFile(const std::string& path) {
 
 std::string PackageFile::EntryCopy(const std::string& entry) {
     const String path = Reporting([&] { return reader_->ExtractEntry(String::FromUtf8(entry)); });
-    if (path.IsEmpty()) throw ResultFailure(DWF::DwfResult::File_Not_In_DWF);
+    if (path.IsEmpty()) throw ResultFailure(DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry));
     return std::string(path.NarrowView());
 }
 
 void PackageFile::RequireEntry(const std::string& entry) {
     if (!Reporting([&] { return reader_->HasFile(String::FromUtf8(entry)); }))
-        throw ResultFailure(DWF::DwfResult::File_Not_In_DWF);
+        throw ResultFailure(DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry));
 }
 
-void PackageFile::CopyEntry(const std::string& entry, std::FILE* destination) {
-    Reporting([&] { reader_->CopyEntry(String::FromUtf8(entry), destination); });
+void PackageFile::CopyEntry(const std::string& entry, std::FILE* destination,
+                            const std::string& destinationName) {
+    Reporting([&] { reader_->CopyEntry(String::FromUtf8(entry), destination, destinationName); });
 }
 
 }  // namespace PlintaryCli

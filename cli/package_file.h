@@ -22,8 +22,8 @@ public:
     std::string EntryCopy(const std::string& entry);
     // Throws File_Not_In_DWF when the package has no such entry.
     void RequireEntry(const std::string& entry);
-    // Writes the entry's bytes to the open file.
-    void CopyEntry(const std::string& entry, std::FILE* destination);
+    // Writes the entry's bytes to the open file, which messages call destinationName.
+    void CopyEntry(const std::string& entry, std::FILE* destination, const std::string& destinationName);
 
 private:
     std::unique_ptr<DWFReader::DwfReader> reader_;

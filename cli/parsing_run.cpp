@@ -11,8 +11,9 @@ constexpr HRESULT kForeignPackage = static_cast<HRESULT>(0x80040217);
 
 }  // namespace
 
-ComFailure ResultFailure(DWF::DwfResult::Enum result) {
-    return ComFailure(DWF::DwfResult::ComCode(result), DWF::DwfResult::MessageText(result));
+ComFailure ResultFailure(const DWF::DwfError& failure) {
+    return ComFailure(DWF::DwfResult::ComCode(failure.Code()), DWF::DwfResult::MessageText(failure.Code()),
+                      failure.Detail());
 }
 
 ParsingRun::ParsingRun(const std::string& package) : wrapper_(CreateObject<IGorvexWrapper>()) {
@@ -34,7 +35,8 @@ IEDMPackageData& ParsingRun::Data() const {
 std::string ParsingRun::EntryCopy(const std::string& entry) const {
     Text path;
     Check(wrapper_->GetAttachmentFile(Text(entry).get(), path.Out()));
-    if (SysStringLen(path.get()) == 0) throw ResultFailure(DWF::DwfResult::File_Not_In_DWF);
+    if (SysStringLen(path.get()) == 0)
+        throw ResultFailure(DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry));
     return path.Utf8();
 }
 

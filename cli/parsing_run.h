@@ -4,6 +4,7 @@
 #pragma once
 
 #include "com_client.h"
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 
 #include <memory>
@@ -11,8 +12,8 @@
 
 namespace PlintaryCli {
 
-// A library result code as a failure, described by its message text.
-ComFailure ResultFailure(DWF::DwfResult::Enum result);
+// A failure of the library, described by its code's message text and its detail.
+ComFailure ResultFailure(const DWF::DwfError& failure);
 
 class ParsingRun {
 public:

@@ -33,20 +33,20 @@ void ReadPackage(const std::string& path) {
         DWFEDM::GorvexReader reader(DWFUtil::String::FromUtf8(path), DWFUtil::String());
         try {
             reader.GetManifest();
-        } catch (DWF::DwfResult::Enum) {
+        } catch (const DWF::DwfError&) {
         }
         try {
             reader.ReadPackageData(u"TavroEDM\\EDMdata.xml");
-        } catch (DWF::DwfResult::Enum) {
+        } catch (const DWF::DwfError&) {
         }
         for (size_t i = 0; i < reader.EntryCount(); ++i) {
             const DWFUtil::String name = reader.EntryAt(i).name;
             try {
                 reader.ExtractEntry(name);
-            } catch (DWF::DwfResult::Enum) {
+            } catch (const DWF::DwfError&) {
             }
         }
-    } catch (DWF::DwfResult::Enum) {
+    } catch (const DWF::DwfError&) {
     }
 }
 

@@ -130,7 +130,7 @@ void BuildPackageData(const uint8_t* data, size_t size) {
         parser.Parse(stream);
         const DWFUtil::ObjectRef<DWFEDM::EDMPackageData> tree = reader.Result();
         if (tree) DWFEDM::ElementText(*tree);
-    } catch (DWF::DwfResult::Enum) {
+    } catch (const DWF::DwfError&) {
     }
     stream->Release();
 }
@@ -141,7 +141,7 @@ void BuildManifest(const uint8_t* data, size_t size) {
         DWFUtil::ObjectRef<DWFManifest::Manifest> manifest;
         if (DWFManifestBuilders::ReadManifest(stream, manifest) == DWF::DwfResult::Success && manifest)
             manifest->ToXmlString();
-    } catch (DWF::DwfResult::Enum) {
+    } catch (const DWF::DwfError&) {
     }
     stream->Release();
 }

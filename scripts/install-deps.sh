@@ -6,7 +6,7 @@ if [ "${1:-}" = "windows" ]; then
   packages=(cmake make g++ g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev libwine-dev
             wine64 wine dpkg-dev python3)
 else
-  packages=(build-essential cmake pkg-config zlib1g-dev libminizip-dev libgtest-dev libgmock-dev
+  packages=(build-essential cmake pkg-config zlib1g-dev libgtest-dev libgmock-dev
             libbenchmark-dev nlohmann-json3-dev python3)
 fi
 missing=()

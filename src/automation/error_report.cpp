@@ -1,32 +1,116 @@
 #include "automation/error_report.h"
 
-#include "util/string.h"
+#include "automation/automation_object.h"
+#include "automation/error_detail.h"
+#include "util/utf.h"
+
+#include <atomic>
+#include <string>
 
 namespace DWFAutomation {
 
-HRESULT ReportFailure(const ClassInfo& reporter, HRESULT code, const char* text) {
-    ICreateErrorInfo* create = nullptr;
-    if (FAILED(CreateErrorInfo(&create)) || create == nullptr) return code;
-    create->SetGUID(reporter.iid);
+namespace {
+
+// The error information of a failure, with its detail. It counts among the module's live
+// objects: the thread's error information may outlive every other object of the module,
+// and the module must not be unloaded under it.
+class ErrorInformation final : public IErrorInfo, public IErrorDetail {
+public:
+    ErrorInformation(const GUID& guid, BSTR source, BSTR description, BSTR detail)
+        : guid_(guid), source_(source), description_(description), detail_(detail) {
+        ObjectCreated();
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IErrorInfo)) {
+            *object = static_cast<IErrorInfo*>(this);
+        } else if (IsEqualIID(riid, IID_IErrorDetail)) {
+            *object = static_cast<IErrorDetail*>(this);
+        } else {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG remaining = --references_;
+        if (remaining == 0) delete this;
+        return remaining;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetGUID(GUID* guid) override {
+        if (guid == nullptr) return E_POINTER;
+        *guid = guid_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetSource(BSTR* source) override { return Copy(source_, source); }
+    HRESULT STDMETHODCALLTYPE GetDescription(BSTR* description) override {
+        return Copy(description_, description);
+    }
+    HRESULT STDMETHODCALLTYPE GetHelpFile(BSTR* helpFile) override {
+        if (helpFile == nullptr) return E_POINTER;
+        *helpFile = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetHelpContext(DWORD* helpContext) override {
+        if (helpContext == nullptr) return E_POINTER;
+        *helpContext = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDetail(BSTR* detail) override { return Copy(detail_, detail); }
+
+private:
+    ~ErrorInformation() {
+        SysFreeString(source_);
+        SysFreeString(description_);
+        SysFreeString(detail_);
+        ObjectDestroyed();
+    }
+    static HRESULT Copy(BSTR text, BSTR* copy) {
+        if (copy == nullptr) return E_POINTER;
+        *copy = text == nullptr ? nullptr : SysAllocStringLen(text, SysStringLen(text));
+        return text != nullptr && *copy == nullptr ? E_OUTOFMEMORY : S_OK;
+    }
+
+    std::atomic<ULONG> references_{0};
+    GUID guid_;
+    BSTR source_;
+    BSTR description_;
+    BSTR detail_;
+};
+
+}  // namespace
+
+HRESULT ReportFailure(const ClassInfo& reporter, HRESULT code, const char* text,
+                      std::string_view detail) {
+    BSTR source = nullptr;
     LPOLESTR progId = nullptr;
     if (SUCCEEDED(ProgIDFromCLSID(reporter.clsid, &progId)) && progId != nullptr) {
-        create->SetSource(progId);
+        source = SysAllocString(progId);
         CoTaskMemFree(progId);
     }
-    DWFUtil::WideString description = DWFUtil::String(text).ToWide();
-    create->SetDescription(description.data());
-    IErrorInfo* info = nullptr;
-    if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
-        SetErrorInfo(0, info);
-        info->Release();
+    BSTR description = DWFUtil::NewBstrFromUtf8(text);
+    BSTR detailText = DWFUtil::NewBstrFromUtf8(detail);
+    ErrorInformation* info = new (std::nothrow) ErrorInformation(reporter.iid, source, description, detailText);
+    if (info == nullptr) {
+        SysFreeString(source);
+        SysFreeString(description);
+        SysFreeString(detailText);
+        return code;
     }
-    create->Release();
+    info->AddRef();
+    SetErrorInfo(0, info);
+    info->Release();
     return code;
 }
 
-HRESULT ReportFailure(const ClassInfo& reporter, DWF::DwfResult::Enum code) {
-    if (code == DWF::DwfResult::Success) return S_OK;
-    return ReportFailure(reporter, DWF::DwfResult::ComCode(code), DWF::DwfResult::MessageText(code));
+HRESULT ReportFailure(const ClassInfo& reporter, const DWF::DwfError& failure) {
+    if (!failure.Failed()) return S_OK;
+    return ReportFailure(reporter, DWF::DwfResult::ComCode(failure.Code()),
+                         DWF::DwfResult::MessageText(failure.Code()), failure.Detail());
 }
 
 }  // namespace DWFAutomation

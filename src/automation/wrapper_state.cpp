@@ -4,6 +4,7 @@
 #include "eplot/resource_roles.h"
 #include "package/resource_handler.h"
 #include "platform/module_resources.h"
+#include "util/dwf_error.h"
 #include "util/object_id.h"
 #include "util/temporary_directory.h"
 #include "xml/make_ref.h"
@@ -67,7 +68,7 @@ ObjectRef<DWFWriter::ResourceHandler> BuiltIn(const char* type, int number, cons
 void Store(DWFEPlot::EPlotPageDescriptor& page, const ObjectRef<DWFEPlot::EPlotResource>& entry,
            const ObjectRef<DWFWriter::ResourceHandler>& handler) {
     const DwfResult::Enum result = page.AddResource(entry, handler);
-    if (result != DwfResult::Success) throw result;
+    if (result != DwfResult::Success) throw DWF::DwfError(result);
 }
 
 void FillInitialPage(DWFEPlot::EPlotPageDescriptor& descriptor) {
@@ -116,7 +117,7 @@ void AddInitialPage(WrapperState& state) {
         state.writer.get(), String(kInitialPageTitle), String(kInitialPageSource), String());
     try {
         FillInitialPage(*page);
-    } catch (DwfResult::Enum) {
+    } catch (const DWF::DwfError&) {
         state.unfinishedPage = std::move(page);
         return;
     }
@@ -180,31 +181,31 @@ String OpenCreation(WrapperState& state, const ObjectRef<DWFEDM::EDMPackageData>
 }
 
 String StoreFile(WrapperState& state, const String& path) {
-    if (!state.edmSection) throw DwfResult::Toolkit_Usage_Error;
+    if (!state.edmSection) throw DWF::DwfError(DwfResult::Toolkit_Usage_Error);
     const String title = DWFWriter::FileNameOfPath(path);
     const String entry = state.edmSection->AddFile(path, String(kStoredFileRole), title, String(),
                                                    String(kStoredFileMime));
-    if (entry.IsEmpty()) throw state.edmSection->LastError();
+    if (entry.IsEmpty()) throw DWF::DwfError(state.edmSection->LastError());
     return entry;
 }
 
 // The first failure wins; everything is taken down in any case, and the package is
 // completed as far as it can be, so that what was written stays a readable archive.
-DwfResult::Enum FinishCreation(WrapperState& state) {
-    DwfResult::Enum result = state.pageFailure;
-    const auto keep = [&result](DwfResult::Enum code) {
-        if (result == DwfResult::Success) result = code;
+DWF::DwfError FinishCreation(WrapperState& state) {
+    DWF::DwfError result = state.pageFailure;
+    const auto keep = [&result](const DWF::DwfError& failure) {
+        if (!result.Failed()) result = failure;
     };
     try {
         if (state.edmSection) keep(state.edmSection->Finish());
-    } catch (DwfResult::Enum code) {
-        keep(code);
+    } catch (const DWF::DwfError& failure) {
+        keep(failure);
     }
     state.edmSection.reset();
     try {
         if (state.writer) keep(state.writer->Finish());
-    } catch (DwfResult::Enum code) {
-        keep(code);
+    } catch (const DWF::DwfError& failure) {
+        keep(failure);
     }
     state.unfinishedPage.reset();
     state.writer.reset();
@@ -222,12 +223,14 @@ ObjectRef<DWFEDM::EDMPackageData> OpenParsing(WrapperState& state, const String&
         if (PropertyValueAt(*manifest, i + 2) != kRequiredProperties[i]) throw ForeignPackage();
     const String entry = EdmDocumentEntry(PropertyValueAt(*manifest, 6));
     const ObjectRef<DWFEDM::EDMPackageData> tree = state.reader->ReadPackageData(entry);
-    if (tree.IsNull()) throw DwfResult::Building_XML_Object_Error;
+    if (tree.IsNull())
+        throw DWF::DwfError(DwfResult::Building_XML_Object_Error,
+                            std::string(entry.NarrowView()) + ": the document holds no element");
     return tree;
 }
 
 String ExtractFile(WrapperState& state, const String& entryName) {
-    if (!state.reader) throw DwfResult::Toolkit_Usage_Error;
+    if (!state.reader) throw DWF::DwfError(DwfResult::Toolkit_Usage_Error);
     return state.reader->ExtractEntry(entryName);
 }
 

@@ -8,6 +8,7 @@
 #include "edm/gorvex_reader.h"
 #include "eplot/eplot_page_descriptor.h"
 #include "package/dwf_writer.h"
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/ref_count.h"
 #include "util/string.h"
@@ -27,7 +28,7 @@ struct WrapperState {
     // open, so that finishing the package reports it.
     std::unique_ptr<DWFEPlot::EPlotPageDescriptor> unfinishedPage;
     // Why the initial page's descriptor could not be stored, reported at the end.
-    DWF::DwfResult::Enum pageFailure = DWF::DwfResult::Success;
+    DWF::DwfError pageFailure;
     std::unique_ptr<DWFEDM::EDMSectionDescriptor> edmSection;
     // The parsing run's package.
     std::unique_ptr<DWFEDM::GorvexReader> reader;
@@ -47,7 +48,7 @@ DWFUtil::String StoreFile(WrapperState& state, const DWFUtil::String& path);
 // Writes the EDM section and the manifest and closes the package: the first failure of
 // the run's writing (the initial page's descriptor, the EDM document or descriptor, the
 // manifest and directory).
-DWF::DwfResult::Enum FinishCreation(WrapperState& state);
+DWF::DwfError FinishCreation(WrapperState& state);
 
 // The parsing run. OpenParsing throws ForeignPackage for a package that this component
 // did not write, and result codes otherwise.

@@ -1,4 +1,5 @@
 #include "edm/edm_model.h"
+#include "util/dwf_error.h"
 
 #include "util/allocation.h"
 
@@ -240,7 +241,7 @@ void EDMElement::SetValues(const std::string_view* values) {
         else if (!HoldsInitialValue(i))
             total += Value(i).size();
     }
-    if (total > kOffsetMask) throw DwfResult::Out_Of_Memory_Error;
+    if (total > kOffsetMask) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     const size_t size = count * sizeof(uint32_t) + total;
     auto* block = static_cast<uint32_t*>(store_->Allocate(size));
     char* bytes = reinterpret_cast<char*>(block + count);
@@ -290,7 +291,7 @@ DwfResult::Enum EDMElement::Append(EDMElement* child) {
 
 void EDMElement::GrowList() {
     const uint32_t capacity = listCapacity_ == 0 ? 2 : listCapacity_ * 2;
-    if (capacity < listCapacity_) throw DwfResult::Out_Of_Memory_Error;
+    if (capacity < listCapacity_) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     auto* grown = static_cast<EDMElement**>(store_->Allocate(capacity * sizeof(EDMElement*)));
     if (listCount_ > 0) std::memcpy(grown, list_, listCount_ * sizeof(EDMElement*));
     store_->Free(list_, listCapacity_ * sizeof(EDMElement*));

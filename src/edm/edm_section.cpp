@@ -1,6 +1,7 @@
 #include "edm/edm_section.h"
 
 #include "edm/edm_document.h"
+#include "util/dwf_error.h"
 
 #include "eplot/resource_roles.h"
 #include "eplot/xml_object_resource_handler.h"
@@ -70,7 +71,7 @@ EDMDocumentResourceHandler::EDMDocumentResourceHandler(const ObjectRef<EDMPackag
 
 bool EDMDocumentResourceHandler::WriteContent() {
     const std::unique_ptr<DWFWriter::DwfResourceWriter> out = GetResourceWriter();
-    if (!out) throw DwfResult::Out_Of_Memory_Error;
+    if (!out) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     {
         DWFXmlObjects::XmlWriter writer(*out);
         WriteElement(*data_, writer);
@@ -118,22 +119,22 @@ String EDMSectionDescriptor::AddFile(const String& path, const String& role, con
     return entry;
 }
 
-DwfResult::Enum EDMSectionDescriptor::Finish() {
+DWF::DwfError EDMSectionDescriptor::Finish() {
     if (finished_) return DwfResult::Success;
     finished_ = true;
-    DwfResult::Enum result = DwfResult::Success;
+    DWF::DwfError result;
     try {
         result = WriteDocument();
-    } catch (DwfResult::Enum code) {
-        result = code;
+    } catch (const DWF::DwfError& error) {
+        result = error;
     }
     if (namespace_.IsNull()) namespace_ = MakeRef<EDMNamespace>();
     page_->SetNamespace(namespace_, prefix_);
-    const DwfResult::Enum descriptor = SectionDescriptor::Finish();
-    return result != DwfResult::Success ? result : descriptor;
+    const DWF::DwfError descriptor = SectionDescriptor::Finish();
+    return result.Failed() ? result : descriptor;
 }
 
-DwfResult::Enum EDMSectionDescriptor::WriteDocument() {
+DWF::DwfError EDMSectionDescriptor::WriteDocument() {
     if (data_.IsNull()) return DwfResult::Success;
     const ObjectRef<DWFWriter::ResourceHandler> handler = MakeRef<EDMDocumentResourceHandler>(
         data_, String(kDataName), String(kDataExtension), String(kDataRole),

@@ -68,7 +68,7 @@ public:
     // once; the first failure, such as File_Write_Error or ZipLib_Error when the document
     // does not fit in an entry. A section whose document failed still writes its
     // descriptor, so that the package stays a readable archive.
-    DWF::DwfResult::Enum Finish() override;
+    DWF::DwfError Finish() override;
 
     // The root of the EDM document; what it holds when the section is destroyed is written.
     DWF::DwfResult::Enum SetData(const DWFUtil::ObjectRef<EDMPackageData>& data);
@@ -83,7 +83,7 @@ public:
     const EDMSectionPage& Page() const { return *page_; }
 
 private:
-    DWF::DwfResult::Enum WriteDocument();
+    DWF::DwfError WriteDocument();
 
     DWFUtil::ObjectRef<EDMPackageData> data_;
     DWFUtil::ObjectRef<EDMNamespace> namespace_;

@@ -1,5 +1,6 @@
 #include "edm/edm_store.h"
 
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 
 #include <cstdlib>
@@ -17,7 +18,7 @@ size_t RoundUp(size_t bytes, size_t granule) { return (bytes + granule - 1) / gr
 
 void* SystemAllocate(size_t bytes) {
     void* memory = std::malloc(bytes);
-    if (memory == nullptr) throw DWF::DwfResult::Out_Of_Memory_Error;
+    if (memory == nullptr) throw DWF::DwfError(DWF::DwfResult::Out_Of_Memory_Error);
     return memory;
 }
 
@@ -25,7 +26,7 @@ void* SystemAllocate(size_t bytes) {
 
 EDMStore* EDMStore::Create() {
     EDMStore* store = new (std::nothrow) EDMStore();
-    if (store == nullptr) throw DWF::DwfResult::Out_Of_Memory_Error;
+    if (store == nullptr) throw DWF::DwfError(DWF::DwfResult::Out_Of_Memory_Error);
     return store;
 }
 

@@ -2,6 +2,7 @@
 
 #include "edm/edm_document.h"
 #include "eplot/eplot_interface.h"
+#include "util/dwf_error.h"
 #include "xml/make_ref.h"
 
 namespace DWFEDM {
@@ -18,8 +19,8 @@ GorvexReader::GorvexReader(const String& packagePath, const String& password)
 
 DWFUtil::ObjectRef<EDMPackageData> GorvexReader::ReadPackageData(const String& entryName) {
     EDMDocumentReader document;
-    const DwfResult::Enum result = ReadDocument(entryName, document);
-    if (result != DwfResult::Success) throw result;
+    const DWF::DwfError read = ReadDocument(entryName, document);
+    if (read.Failed()) throw read;
     return document.Result();
 }
 

@@ -47,7 +47,7 @@ EPlotPageDescriptor::~EPlotPageDescriptor() {
     }
 }
 
-DwfResult::Enum EPlotPageDescriptor::Finish() {
+DWF::DwfError EPlotPageDescriptor::Finish() {
     if (page_.IsNull()) return DwfResult::Success;
     if (!pageBound_) {
         page_->SetNamespace(namespace_, prefix_);

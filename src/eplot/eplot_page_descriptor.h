@@ -29,7 +29,7 @@ public:
 
     // Binds the page to the ePlot namespace and writes descriptor.xml when a page has been
     // set; the first failure.
-    DWF::DwfResult::Enum Finish() override;
+    DWF::DwfError Finish() override;
 
     // Keeps the page and makes it the content of the section's descriptor.xml.
     // Invalid_Argument_Error for a null page, Toolkit_Usage_Error when another page is set.

@@ -1,6 +1,7 @@
 #include "eplot/eplot_section_manager.h"
 
 #include "manifest/manifest_namespace.h"
+#include "util/dwf_error.h"
 #include "util/object_id.h"
 #include "xml/make_ref.h"
 
@@ -60,7 +61,7 @@ std::unique_ptr<EPlotPageDescriptor> NewPageDescriptor(DWFWriter::DwfWriter* wri
         return std::make_unique<EPlotPageDescriptor>(writer, title, sourceHref, sourceProvider,
                                                      sectionName);
     } catch (const std::bad_alloc&) {
-        throw DwfResult::Out_Of_Memory_Error;
+        throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     }
 }
 
@@ -214,7 +215,7 @@ std::unique_ptr<EPlotPageDescriptor> EPlotSectionManager::CreatePage(
     const ObjectRef<EPlotPage> page = MakeRef<EPlotPage>();
     page->SetPageName(title);
     const DwfResult::Enum installed = descriptor->SetPage(page);
-    if (installed != DwfResult::Success) throw installed;
+    if (installed != DwfResult::Success) throw DWF::DwfError(installed);
     return descriptor;
 }
 

@@ -17,15 +17,10 @@ using DWFAutomation::CEDMPackageData;
 // The component's own data object behind the interface, or null for another one.
 CEDMPackageData* OwnData(IEDMPackageData* data) { return dynamic_cast<CEDMPackageData*>(data); }
 
+// A failure inside the service is reported as the wrapper reports its own.
 template <class Operation>
 HRESULT Failing(Operation operation) {
-    try {
-        return operation();
-    } catch (DWF::DwfResult::Enum code) {
-        return DWF::DwfResult::ComCode(code);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return DWFAutomation::Guarded(DWFAutomation::ClassOf<IGorvexWrapper>(), operation);
 }
 
 class EDMJsonService final : public IEDMJson {

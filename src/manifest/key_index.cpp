@@ -1,5 +1,6 @@
 #include "manifest/key_index.h"
 
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 
 #include <new>
@@ -20,7 +21,7 @@ std::string KeyIndex::Encode(Key key) {
         }
         return encoded;
     } catch (const std::bad_alloc&) {
-        throw DWF::DwfResult::Out_Of_Memory_Error;
+        throw DWF::DwfError(DWF::DwfResult::Out_Of_Memory_Error);
     }
 }
 
@@ -29,7 +30,7 @@ bool KeyIndex::Insert(Key key, uint32_t position) {
     try {
         return positions_.emplace(std::move(encoded), position).second;
     } catch (const std::bad_alloc&) {
-        throw DWF::DwfResult::Out_Of_Memory_Error;
+        throw DWF::DwfError(DWF::DwfResult::Out_Of_Memory_Error);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "manifest/manifest_builders.h"
 
+#include "util/dwf_error.h"
 #include "xml/make_ref.h"
 #include "xml/string_enum.h"
 
@@ -119,7 +120,7 @@ bool Append(DWFUtil::Vector<ObjectRef<T>>& list, const ObjectRef<T>& built) {
 void CheckVersion(const XmlStringAttribute& version) {
     if (!version.IsSet()) return;
     const double read = std::atof(std::string(version.GetValue().NarrowView()).c_str());
-    if (read - std::atof(kSupportedVersion) > 1) throw DwfResult::Incompatable_XML_Version_Error;
+    if (read - std::atof(kSupportedVersion) > 1) throw DWF::DwfError(DwfResult::Incompatable_XML_Version_Error);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "manifest/manifest_namespace.h"
 
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "xml/make_ref.h"
 
@@ -60,7 +61,7 @@ ObjectRef<ManifestNamespace> ManifestNamespace::ForReading() {
         try {
             return static_cast<ManifestNamespace*>(new Uncounted<ReadingNamespace>());
         } catch (const std::bad_alloc&) {
-            throw DWF::DwfResult::Out_Of_Memory_Error;
+            throw DWF::DwfError(DWF::DwfResult::Out_Of_Memory_Error);
         }
     }();
     return ObjectRef<ManifestNamespace>(instance);

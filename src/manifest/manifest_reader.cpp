@@ -1,6 +1,7 @@
 #include "manifest/manifest_reader.h"
 
 #include "manifest/manifest_builders.h"
+#include "util/dwf_error.h"
 #include "xml/make_ref.h"
 #include "xml/xml_builder.h"
 
@@ -18,10 +19,12 @@ ObjectRef<Manifest> ManifestReader::GetManifest() {
     const ObjectRef<DWFManifestBuilders::ManifestBuilder> root =
         DWFXmlFramework::MakeRef<DWFManifestBuilders::ManifestBuilder>();
     DWFXmlBuilder::XmlBuildDriver driver(root);
-    const DwfResult::Enum built = driver.Outcome(ReadDocument(String(kManifestEntry), driver));
+    const DWF::DwfError document = ReadDocument(String(kManifestEntry), driver);
+    if (document.Failed()) throw document;
     ObjectRef<Manifest> read;
-    const DwfResult::Enum result = DWFManifestBuilders::TakeManifest(built, *root, read);
-    if (result != DwfResult::Success) throw result;
+    const DwfResult::Enum result =
+        DWFManifestBuilders::TakeManifest(driver.Outcome(DwfResult::Success), *root, read);
+    if (result != DwfResult::Success) throw DWF::DwfError(result, kManifestEntry);
     manifest_ = read;
     return manifest_;
 }

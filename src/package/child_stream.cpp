@@ -1,5 +1,7 @@
 #include "package/child_stream.h"
 
+#include "util/dwf_error.h"
+
 #include <mutex>
 #include <new>
 
@@ -10,7 +12,7 @@ using DWF::DwfResult;
 CChildStream* CChildStream::Create(const DWFUtil::ObjectRef<CFileDecompressor>& decompressor) {
     std::lock_guard<std::mutex> lock(ReaderLock());
     CChildStream* stream = new (std::nothrow) CChildStream(decompressor);
-    if (stream == nullptr) throw DwfResult::Out_Of_Memory_Error;
+    if (stream == nullptr) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     return stream;
 }
 
@@ -29,9 +31,9 @@ HRESULT CChildStream::Read(void* buffer, ULONG count, ULONG* read) {
     try {
         std::lock_guard<std::mutex> lock(ReaderLock());
         delivered = decompressor_->Read(buffer, position_, count);
-    } catch (DwfResult::Enum code) {
-        lastError_ = code;
-        return DwfResult::ComCode(code);
+    } catch (const DWF::DwfError& error) {
+        lastError_ = error;
+        return DwfResult::ComCode(error.Code());
     }
     position_ += delivered;
     if (read != nullptr) *read = static_cast<ULONG>(delivered);

@@ -8,6 +8,7 @@
 
 #include "package/file_decompressor.h"
 #include "platform/com.h"
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/ref_count.h"
 #include "util/stream_base.h"
@@ -22,7 +23,7 @@ public:
     // Out_Of_Memory_Error.
     static CChildStream* Create(const DWFUtil::ObjectRef<CFileDecompressor>& decompressor);
 
-    DWF::DwfResult::Enum LastError() const { return lastError_; }
+    const DWF::DwfError& LastError() const { return lastError_; }
 
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override;
 
@@ -32,7 +33,7 @@ private:
 
     uint64_t position_ = 0;
     DWFUtil::ObjectRef<CFileDecompressor> decompressor_;
-    DWF::DwfResult::Enum lastError_ = DWF::DwfResult::Success;
+    DWF::DwfError lastError_;
 };
 
 }  // namespace DWFReader

@@ -1,16 +1,14 @@
 #include "package/dwf_reader.h"
 
 #include "package/entry_chunks.h"
+#include "package/zip_directory.h"
 #include "package/zip_format.h"
+#include "util/dwf_error.h"
 
 #include "util/file_istream.h"
 
-#include <minizip/unzip.h>
-#if defined(_WIN32)
-#include <minizip/iowin32.h>
-#endif
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,11 +23,8 @@ namespace {
 using DWF::DwfResult;
 using DWFUtil::String;
 
-constexpr size_t kMaxNameLength = 0xFFFF;
 constexpr size_t kExtractChunkSize = 65536;
 constexpr std::string_view kTypeInfoSuffix = ".TYPEINFO";
-
-unzFile AsArchive(void* handle) { return static_cast<unzFile>(handle); }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -79,11 +74,16 @@ uint64_t ReadableFileSize(const String& path) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path file = fs::u8path(path.NarrowView());
-    if (!fs::is_regular_file(file, error)) throw DwfResult::FILE_OPEN_Error;
+    const std::string_view name = path.NarrowView();
+    const fs::file_status status = fs::status(file, error);
+    if (error) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, name, error.value());
+    if (fs::is_directory(status)) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, name, EISDIR);
+    if (!fs::is_regular_file(status))
+        throw DWF::DwfError(DwfResult::FILE_OPEN_Error, std::string(name) + ": not a regular file");
     const uintmax_t size = fs::file_size(file, error);
-    if (error) throw DwfResult::FILE_OPEN_Error;
+    if (error) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, name, error.value());
     FILE* probe = DWFUtil::OpenFile(path, "rb");
-    if (probe == nullptr) throw DwfResult::FILE_OPEN_Error;
+    if (probe == nullptr) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, name, errno);
     std::fclose(probe);
     return size;
 }
@@ -92,36 +92,12 @@ IStream* OpenFileStream(const String& path) {
     using DWFUtil::FileIStream;
     FileIStream* stream = FileIStream::Create(path, FileIStream::ReadExisting);
     if (!stream->IsOpen()) {
+        const int error = errno;
         stream->Release();
-        throw DwfResult::FILE_OPEN_Error;
+        throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path.NarrowView(), error);
     }
     return stream;
 }
-
-// The compressed bytes of the archive's current entry, as minizip reads them whole.
-class ArchiveEntrySource final : public CompressedSource {
-public:
-    explicit ArchiveEntrySource(unzFile archive) : archive_(archive) {
-        int method = 0;
-        int level = 0;
-        if (unzOpenCurrentFile2(archive_, &method, &level, 1) != UNZ_OK) {
-            throw DwfResult::ZipLib_Error;
-        }
-    }
-    ~ArchiveEntrySource() override { unzCloseCurrentFile(archive_); }
-    ArchiveEntrySource(const ArchiveEntrySource&) = delete;
-    ArchiveEntrySource& operator=(const ArchiveEntrySource&) = delete;
-
-    size_t Read(unsigned char* buffer, size_t capacity) override {
-        const auto wanted = static_cast<unsigned>(std::min<size_t>(capacity, size_t(1) << 30));
-        const int n = unzReadCurrentFile(archive_, buffer, wanted);
-        if (n < 0) throw n == UNZ_ERRNO ? DwfResult::File_Read_Error : DwfResult::ZipLib_Error;
-        return static_cast<size_t>(n);
-    }
-
-private:
-    unzFile archive_;
-};
 
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
@@ -131,24 +107,12 @@ struct FileCloser {
 
 const char DwfReader::kManifestEntry[] = "manifest.xml";
 
-void DwfReader::ArchiveCloser::operator()(void* archive) const {
-    unzClose(static_cast<unzFile>(archive));
-}
-
 DwfReader::DwfReader(const String& packagePath, const String& password)
     : packagePath_(packagePath), password_(password) {
     if (packagePath.IsEmpty()) return;
     packageSize_ = ReadableFileSize(packagePath);
-#if defined(_WIN32)
-    // Through the system's wide-path file functions: the narrow ones take the code page.
-    zlib_filefunc64_def files;
-    fill_win32_filefunc64W(&files);
-    archive_.reset(unzOpen2_64(packagePath.ToWide().c_str(), &files));
-#else
-    archive_.reset(unzOpen64(packagePath.Narrow()));
-#endif
-    if (!archive_) throw DwfResult::FILE_OPEN_Error;
     ReadDirectory();
+    open_ = true;
 }
 
 DwfReader::~DwfReader() {
@@ -156,79 +120,38 @@ DwfReader::~DwfReader() {
         std::lock_guard<std::mutex> lock(ReaderLock());
         for (Record& record : entries_) record.decompressor = nullptr;
     }
-    archive_.reset();
+    open_ = false;
     temporaryFiles_.RemoveAll();
 }
 
 void DwfReader::ReadDirectory() {
-    unzFile archive = AsArchive(archive_.get());
-    unz_global_info64 global{};
-    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) throw DwfResult::Corrupt_File_Error;
-    if (global.number_entry == 0) return;
-    std::string nameBuffer(kMaxNameLength + 1, '\0');
-    int status = unzGoToFirstFile(archive);
-    while (status == UNZ_OK) {
-        Record record = ReadCurrentRecord(nameBuffer);
+    std::vector<DirectoryEntry> directory;
+    try {
+        PackageFileSource file(packagePath_);
+        directory = ZipDirectory::Read(file, packageSize_);
+    } catch (const DWF::DwfError& failure) {
+        throw failure.Within(packagePath_.NarrowView());
+    }
+    entries_.reserve(directory.size());
+    for (DirectoryEntry& entry : directory) {
+        Record record;
+        static_cast<DirectoryEntry&>(record) = std::move(entry);
         index_.insert(NameKey(record.info.name.NarrowView()), entries_.size());
-        entries_.push_back(record);
-        status = unzGoToNextFile(archive);
+        entries_.push_back(std::move(record));
     }
-    if (status != UNZ_END_OF_LIST_OF_FILE) throw DwfResult::Corrupt_File_Error;
-}
-
-// The directory record minizip stands at.
-DwfReader::Record DwfReader::ReadCurrentRecord(std::string& nameBuffer) {
-    unzFile archive = AsArchive(archive_.get());
-    unz_file_info64 info{};
-    unz64_file_pos position{};
-    if (unzGetCurrentFileInfo64(archive, &info, nameBuffer.data(), nameBuffer.size(), nullptr, 0,
-                                nullptr, 0) != UNZ_OK ||
-        unzGetFilePos64(archive, &position) != UNZ_OK) {
-        throw DwfResult::Corrupt_File_Error;
-    }
-    Record record;
-    const size_t nameLength = std::min<size_t>(info.size_filename, kMaxNameLength);
-    record.info.name = String::FromUtf8(std::string_view(nameBuffer.data(), nameLength));
-    record.info.flags = static_cast<uint16_t>(info.flag);
-    record.info.method = static_cast<uint16_t>(info.compression_method);
-    record.info.dosDateTime = static_cast<uint32_t>(info.dosDate);
-    record.info.crc = static_cast<uint32_t>(info.crc);
-    record.info.compressedSize = info.compressed_size;
-    record.info.uncompressedSize = info.uncompressed_size;
-    record.directoryPosition = position.pos_in_zip_directory;
-    record.entryNumber = position.num_of_file;
-    return record;
 }
 
 DwfReader::Record* DwfReader::Locate(const String& entryName) {
-    if (!archive_) throw DwfResult::Toolkit_Usage_Error;
+    if (!open_) throw DWF::DwfError(DwfResult::Toolkit_Usage_Error);
     const auto found = index_.find(NameKey(entryName.NarrowView()));
     return found == index_.end() ? nullptr : &entries_[found->second];
 }
 
-void DwfReader::GoToEntry(const Record& record) {
-    unz64_file_pos position{};
-    position.pos_in_zip_directory = record.directoryPosition;
-    position.num_of_file = record.entryNumber;
-    if (unzGoToFilePos64(AsArchive(archive_.get()), &position) != UNZ_OK) {
-        throw DwfResult::ZipLib_Error;
-    }
-}
-
-// Where the entry's data begins, past its local header, which minizip checks against the
-// directory; the data must lie within the file.
+// Where the entry's data begins, past its local header.
 void DwfReader::ResolveDataOffset(Record& record) {
     if (record.dataOffsetKnown) return;
-    GoToEntry(record);
-    uint64_t offset = 0;
-    {
-        ArchiveEntrySource opened(AsArchive(archive_.get()));
-        offset = unzGetCurrentFileZStreamPos64(AsArchive(archive_.get()));
-    }
-    if (offset > packageSize_ || record.info.compressedSize > packageSize_ - offset) {
-        throw DwfResult::Corrupt_File_Error;
-    }
-    record.dataOffset = offset;
+    PackageFileSource file(packagePath_);
+    record.dataOffset = ZipDirectory::DataOffset(file, packageSize_, record);
     record.dataOffsetKnown = true;
 }
 
@@ -242,7 +165,7 @@ int32_t DwfReader::GetVersion(int32_t& version, String& type) {
     version = 0;
     type = String();
     unsigned char header[DWFPackage::kPackageHeaderSize];
-    if (!archive_ || !ReadFileStart(packagePath_, header)) return Unrecognised;
+    if (!open_ || !ReadFileStart(packagePath_, header)) return Unrecognised;
     int32_t found = 0;
     const HeaderCode code = CheckHeader(header, found);
     if (code == Unrecognised) return Unrecognised;
@@ -262,7 +185,7 @@ void DwfReader::SetPackageVersion(int32_t code, int32_t version) {
 }
 
 DWF::DwfResult::Enum DwfReader::GetFileInfo(const String& entryName, EntryInfo& info) {
-    if (!archive_) return DwfResult::Toolkit_Usage_Error;
+    if (!open_) return DwfResult::Toolkit_Usage_Error;
     const Record* record = Locate(entryName);
     if (record == nullptr) return DwfResult::File_Not_In_DWF;
     info = record->info;
@@ -281,7 +204,7 @@ String DwfReader::GetTypeInfo() {
 }
 
 bool DwfReader::HasFile(const String& entryName) {
-    if (!archive_) throw DwfResult::Toolkit_Usage_Error;
+    if (!open_) throw DWF::DwfError(DwfResult::Toolkit_Usage_Error);
     return !entryName.IsEmpty() && Locate(entryName) != nullptr;
 }
 
@@ -300,7 +223,7 @@ IStream* DwfReader::OpenEntryStream(const String& entryName) {
     String path;
     if (GetExtractedPath(entryName, path)) return OpenFileStream(path);
     Record* record = Locate(entryName);
-    if (record == nullptr) throw DwfResult::File_Not_In_DWF;
+    if (record == nullptr) throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));
     return OpenChildStream(*record);
 }
 
@@ -312,7 +235,7 @@ CChildStream* DwfReader::OpenChildStream(Record& record) {
         if (!record.decompressor) {
             CFileDecompressor* made = new (std::nothrow) CFileDecompressor(
                 packagePath_, record.info, record.dataOffset, std::string(password_.NarrowView()));
-            if (made == nullptr) throw DwfResult::Out_Of_Memory_Error;
+            if (made == nullptr) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
             record.decompressor = made;
         }
     }
@@ -324,8 +247,12 @@ String DwfReader::ExtractEntry(const String& entryName) {
     if (GetExtractedPath(entryName, path)) return path;
     if (!HasFile(entryName)) return String();
     Record& record = *Locate(entryName);
-    EntryInflater::CheckSupported(record.info);
-    ResolveDataOffset(record);
+    try {
+        EntryInflater::CheckSupported(record.info);
+        ResolveDataOffset(record);
+    } catch (const DWF::DwfError& failure) {
+        throw failure.Within(record.info.name.NarrowView());
+    }
     path = MakeTempPath(record.info.name);
     WriteEntryToFile(record, path);
     AddExtractedPath(entryName, path);
@@ -335,34 +262,47 @@ String DwfReader::ExtractEntry(const String& entryName) {
 void DwfReader::WriteEntryToFile(Record& record, const String& path) {
     try {
         std::unique_ptr<FILE, FileCloser> file(DWFUtil::OpenFile(path, "wb"));
-        if (!file) throw DwfResult::FILE_OPEN_Error;
-        WriteEntry(record, file.get());
-        if (std::fclose(file.release()) != 0) throw DwfResult::File_Write_Error;
-    } catch (DwfResult::Enum) {
+        if (!file) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path.NarrowView(), errno);
+        WriteEntry(record, file.get(), path.NarrowView());
+        if (std::fclose(file.release()) != 0)
+            throw DWF::SystemFailure(DwfResult::File_Write_Error, path.NarrowView(), errno);
+    } catch (const DWF::DwfError&) {
         std::error_code ignored;
         std::filesystem::remove(std::filesystem::u8path(path.NarrowView()), ignored);
         throw;
     }
 }
 
-void DwfReader::CopyEntry(const String& entryName, FILE* destination) {
+void DwfReader::CopyEntry(const String& entryName, FILE* destination, std::string_view destinationName) {
     Record* record = Locate(entryName);
-    if (record == nullptr) throw DwfResult::File_Not_In_DWF;
-    EntryInflater::CheckSupported(record->info);
-    ResolveDataOffset(*record);
-    WriteEntry(*record, destination);
+    if (record == nullptr) throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));
+    try {
+        EntryInflater::CheckSupported(record->info);
+        ResolveDataOffset(*record);
+    } catch (const DWF::DwfError& failure) {
+        throw failure.Within(record->info.name.NarrowView());
+    }
+    WriteEntry(*record, destination, destinationName);
 }
 
-void DwfReader::WriteEntry(Record& record, FILE* destination) {
+// Failures of the entry name it; a failed write names the destination.
+void DwfReader::WriteEntry(Record& record, FILE* destination, std::string_view destinationName) {
     std::unique_ptr<unsigned char[]> chunk(new (std::nothrow) unsigned char[kExtractChunkSize]);
-    if (!chunk) throw DwfResult::Out_Of_Memory_Error;
-    GoToEntry(record);
-    ArchiveEntrySource source(AsArchive(archive_.get()));
-    EntryInflater inflater(record.info, source, std::string(password_.NarrowView()));
-    for (;;) {
-        const size_t n = inflater.Produce(chunk.get(), kExtractChunkSize);
-        if (n == 0) break;
-        if (std::fwrite(chunk.get(), 1, n, destination) != n) throw DwfResult::File_Write_Error;
+    if (!chunk) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
+    size_t n = 0;
+    try {
+        PackageFileSource source(packagePath_);
+        source.Rewind(record.dataOffset);
+        EntryInflater inflater(record.info, source, std::string(password_.NarrowView()));
+        for (;;) {
+            n = inflater.Produce(chunk.get(), kExtractChunkSize);
+            if (n == 0) break;
+            if (std::fwrite(chunk.get(), 1, n, destination) != n)
+                throw DWF::SystemFailure(DwfResult::File_Write_Error, destinationName, errno);
+        }
+    } catch (const DWF::DwfError& failure) {
+        if (failure == DwfResult::File_Write_Error) throw;
+        throw failure.Within(record.info.name.NarrowView());
     }
 }
 
@@ -374,25 +314,36 @@ DwfReader::State DwfReader::GetState() const {
     std::lock_guard<std::mutex> lock(ReaderLock());
     State state = Ready;
     for (const Record& record : entries_) {
-        for (const DwfResult::Enum failure :
-             {record.decompressor ? record.decompressor->Failure() : DwfResult::Success,
-              record.documentFailure}) {
-            if (failure == DwfResult::Bad_Password_Error) return PasswordFailed;
-            if (failure != DwfResult::Success) state = EntryReadFailed;
+        const DWF::DwfError none;
+        for (const DWF::DwfError* failure :
+             {record.decompressor ? &record.decompressor->Failure() : &none, &record.documentFailure}) {
+            if (*failure == DwfResult::Bad_Password_Error) return PasswordFailed;
+            if (failure->Failed()) state = EntryReadFailed;
         }
     }
     return state;
 }
 
 void DwfReader::ThrowIfEntryReadFailed() const {
-    if (GetState() != Ready) throw DwfResult::Stream_In_Progress;
+    if (GetState() != Ready) throw DWF::DwfError(DwfResult::Stream_In_Progress);
 }
 
-DWF::DwfResult::Enum DwfReader::ReadDocument(const String& entryName,
-                                             DWFUtil::IXmlParserCallback& callback,
-                                             uint64_t sizeLimit) {
+namespace {
+
+// What a parse that did not succeed says about the document.
+DWF::DwfError DocumentFailure(DwfResult::Enum parsed, const DWFUtil::XmlParser& parser) {
+    if (parser.LimitPassed())
+        return DWF::DwfError(parsed, "the document is longer than the limit of " +
+                                         std::to_string(parser.SizeLimit()) + " bytes (PLINTARY_MAX_XML_SIZE)");
+    if (parsed == DwfResult::Invalid_XML_Content_Error)
+        return DWF::DwfError(parsed, "the document is not well-formed XML");
+    return DWF::DwfError(parsed);
+}
+
+}  // namespace
+
+DWF::DwfError DwfReader::ReadDocument(const String& entryName, DWFUtil::IXmlParserCallback& callback) {
     DWFUtil::XmlParser parser(&callback);
-    parser.SetSizeLimit(sizeLimit);
     String path;
     if (GetExtractedPath(entryName, path)) {
         IStream* stream = OpenFileStream(path);
@@ -400,16 +351,16 @@ DWF::DwfResult::Enum DwfReader::ReadDocument(const String& entryName,
             IStream* stream;
             ~Release() { stream->Release(); }
         } release{stream};
-        return parser.Parse(stream);
+        return DocumentFailure(parser.Parse(stream), parser).Within(entryName.NarrowView());
     }
     Record* record = Locate(entryName);
-    if (record == nullptr) throw DwfResult::File_Not_In_DWF;
+    if (record == nullptr) throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));
     EntryInflater::CheckSupported(record->info);
     ResolveDataOffset(*record);
-    return ParseEntry(*record, parser);
+    return ParseEntry(*record, parser).Within(record->info.name.NarrowView());
 }
 
-DWF::DwfResult::Enum DwfReader::ParseEntry(Record& record, DWFUtil::XmlParser& parser) {
+DWF::DwfError DwfReader::ParseEntry(Record& record, DWFUtil::XmlParser& parser) {
     DwfResult::Enum parsed = DwfResult::Success;
     try {
         PackageFileSource source(packagePath_);
@@ -420,11 +371,11 @@ DWF::DwfResult::Enum DwfReader::ParseEntry(Record& record, DWFUtil::XmlParser& p
         for (std::string_view chunk = chunks.Next(); !chunk.empty(); chunk = chunks.Next()) {
             if (parsed == DwfResult::Success) parsed = parser.Feed(chunk.data(), chunk.size());
         }
-    } catch (DwfResult::Enum entryFailure) {
+    } catch (const DWF::DwfError& entryFailure) {
         record.documentFailure = entryFailure;
         return entryFailure;
     }
-    return parsed == DwfResult::Success ? parser.Finish() : parsed;
+    return DocumentFailure(parsed == DwfResult::Success ? parser.Finish() : parsed, parser);
 }
 
 }  // namespace DWFReader

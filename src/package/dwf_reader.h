@@ -7,7 +7,7 @@
 // size, and it must end there with the directory's CRC-32, or the read fails with
 // Corrupt_File_Error. Memory stays bounded whatever the directory declares.
 //
-// Failures are thrown as DwfResult codes unless an operation says it returns one.
+// Failures are thrown as DwfError values unless an operation says it returns one.
 // Destroying the reader deletes every temporary file and directory it made; streams it
 // handed out stay readable after it.
 //
@@ -18,7 +18,9 @@
 #include "package/entry_inflater.h"
 #include "package/file_decompressor.h"
 #include "package/temporary_files.h"
+#include "package/zip_directory.h"
 #include "platform/com.h"
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/map.h"
 #include "util/ref_count.h"
@@ -30,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace DWFReader {
@@ -101,7 +104,9 @@ public:
     // Writes the entry's bytes to the open file, checked as the entry streams are, in
     // bounded memory: File_Not_In_DWF when there is no such entry, File_Write_Error when
     // the file does not take them, the entry's code when it cannot be read.
-    void CopyEntry(const DWFUtil::String& entryName, FILE* destination);
+    // destinationName is how a failed write calls the file.
+    void CopyEntry(const DWFUtil::String& entryName, FILE* destination,
+                   std::string_view destinationName = "standard output");
 
     // A new, empty temporary file for the entry name (TemporaryFiles::MakeFile).
     DWFUtil::String MakeTempPath(const DWFUtil::String& entryName);
@@ -113,8 +118,8 @@ public:
     const DWFUtil::String& TemporaryDirectory() const { return temporaryFiles_.Directory(); }
 
     // Parses the entry as an XML document, the callback receiving the parser's events,
-    // and answers the parse's result (documents longer than sizeLimit are refused; 0 is
-    // no limit). The entry is inflated straight from the package file in chunks that are
+    // and answers the parse's result (documents longer than XmlParser's default size
+    // limit are refused). The entry is inflated straight from the package file in chunks that are
     // fed to the parser, on a worker thread a few chunks ahead when PLINTARY_THREADS is 2
     // or more (the events come on the calling thread either way); an extracted entry is
     // read from its file. A damaged entry answers its own code (Corrupt_File_Error,
@@ -123,33 +128,24 @@ public:
     // the parse went well but the entry's end is damaged, the entry's code tells the
     // caller to drop whatever it built. File_Not_In_DWF is thrown when there is no such
     // entry, and the codes of OpenEntryStream for an entry that cannot be read at all.
-    DWF::DwfResult::Enum ReadDocument(const DWFUtil::String& entryName,
-                                      DWFUtil::IXmlParserCallback& callback,
-                                      uint64_t sizeLimit = 0);
+    // The failure's detail names the entry and, where known, the reason.
+    DWF::DwfError ReadDocument(const DWFUtil::String& entryName, DWFUtil::IXmlParserCallback& callback);
 
 private:
-    struct ArchiveCloser {
-        void operator()(void* archive) const;
-    };
-    struct Record {
-        EntryInfo info;
-        uint64_t directoryPosition = 0;  // where minizip finds the entry again
-        uint64_t entryNumber = 0;
+    struct Record : DirectoryEntry {
         uint64_t dataOffset = 0;
         bool dataOffsetKnown = false;
         DWFUtil::ObjectRef<CFileDecompressor> decompressor;  // shared by the entry's streams
-        DWF::DwfResult::Enum documentFailure = DWF::DwfResult::Success;  // of ReadDocument
+        DWF::DwfError documentFailure;  // of ReadDocument
     };
 
     void ReadDirectory();
-    Record ReadCurrentRecord(std::string& nameBuffer);
     Record* Locate(const DWFUtil::String& entryName);
-    void GoToEntry(const Record& record);
     void ResolveDataOffset(Record& record);
     CChildStream* OpenChildStream(Record& record);
     void WriteEntryToFile(Record& record, const DWFUtil::String& path);
-    void WriteEntry(Record& record, FILE* destination);
-    DWF::DwfResult::Enum ParseEntry(Record& record, DWFUtil::XmlParser& parser);
+    void WriteEntry(Record& record, FILE* destination, std::string_view destinationName);
+    DWF::DwfError ParseEntry(Record& record, DWFUtil::XmlParser& parser);
     void ThrowIfEntryReadFailed() const;
 
     uint64_t packageSize_ = 0;
@@ -159,7 +155,7 @@ private:
     int32_t major_ = -1;
     int32_t minor_ = -1;
     DWFUtil::String typeInfo_;
-    std::unique_ptr<void, ArchiveCloser> archive_;
+    bool open_ = false;
     std::vector<Record> entries_;
     DWFUtil::Map<std::string, size_t> index_;  // entry name key → entries_
     DWFUtil::Map<std::string, DWFUtil::String> extractedPaths_;

@@ -39,7 +39,7 @@ void DwfResourceWriter::Fail() {
     if (failed_) return;
     failed_ = true;
     error_ = writer_.LastError();
-    if (error_ == DWF::DwfResult::Success) error_ = DWF::DwfResult::File_Write_Error;
+    if (!error_.Failed()) error_ = DWF::DwfResult::File_Write_Error;
 }
 
 }  // namespace DWFWriter

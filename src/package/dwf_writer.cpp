@@ -1,5 +1,9 @@
 #include "package/dwf_writer.h"
 
+#include "util/dwf_error.h"
+
+
+#include <cerrno>
 #include <new>
 
 namespace DWFWriter {
@@ -15,9 +19,9 @@ const char kManifestName[] = "manifest.xml";
 DwfWriter::DwfWriter(const String& outputPath, SectionManager& manager, const String& password,
                      uint32_t version, const ZipLimits& limits)
     : manager_(manager), outputPath_(outputPath), version_(version), password_(password) {
-    if (version != kPackageVersion) throw DwfResult::Invalid_DWF_Version_Error;
+    if (version != kPackageVersion) throw DWF::DwfError(DwfResult::Invalid_DWF_Version_Error);
     archive_ = ZipArchiveWriter::Open(outputPath, version, limits);
-    if (!archive_) throw DwfResult::ZipLib_Error;
+    if (!archive_) throw DWF::SystemFailure(DwfResult::ZipLib_Error, outputPath.NarrowView(), errno);
 }
 
 DwfWriter::~DwfWriter() {
@@ -37,7 +41,7 @@ bool DwfWriter::BeginResource(SectionDescriptor& section, const String& entryNam
 
     const DwfResult::Enum opened =
         archive_->OpenEntry(entryName.NarrowView(), password_.NarrowView());
-    if (opened != DwfResult::Success) return Refuse(opened);
+    if (opened != DwfResult::Success) return RefuseEntry(opened, entryName);
     bool registered = false;
     try {
         registered = manager_.RegisterResource(section, entryName, role, mime);
@@ -57,13 +61,13 @@ bool DwfWriter::BeginResource(SectionDescriptor& section, const String& entryNam
 bool DwfWriter::WriteBytes(const void* bytes, size_t length) {
     if (!archive_ || !entryOpen_) return Refuse(DwfResult::Toolkit_Usage_Error);
     const DwfResult::Enum written = archive_->WriteEntryData(bytes, length);
-    return written == DwfResult::Success || Refuse(written);
+    return written == DwfResult::Success || RefuseEntry(written, currentEntryName_);
 }
 
 bool DwfWriter::EndResource() {
     if (!archive_ || !entryOpen_) return Refuse(DwfResult::Toolkit_Usage_Error);
     const DwfResult::Enum closed = archive_->CloseEntry();
-    if (closed != DwfResult::Success) return Refuse(closed);
+    if (closed != DwfResult::Success) return RefuseEntry(closed, currentEntryName_);
     ResourceInfo& info = resources_[currentEntryName_];
     info.uncompressedSize = static_cast<uint32_t>(archive_->UncompressedSize());
     info.compressedSize = static_cast<uint32_t>(archive_->CompressedSize());
@@ -98,18 +102,21 @@ bool DwfWriter::Close() {
     if (entryOpen_ && !EndResource()) ok = GiveUpOpenEntry();
     if (!WriteManifest()) ok = false;
     const DwfResult::Enum closed = archive_->CloseArchive();
+    const int closeErrno = errno;
     archive_.reset();
     if (closed != DwfResult::Success) {
-        if (ok) lastError_ = closed;
+        if (ok) lastError_ = DWF::SystemFailure(closed, outputPath_.NarrowView(), closeErrno);
         ok = false;
     }
     closeResult_ = ok ? DwfResult::Success : lastError_;
     return ok;
 }
 
-DwfResult::Enum DwfWriter::Finish() {
+DWF::DwfError DwfWriter::Finish() {
     if (archive_) Close();
-    if (openDescriptorCount_ != 0) return DwfResult::Open_Section_Descriptor_Error;
+    if (openDescriptorCount_ != 0)
+        return DWF::DwfError(DwfResult::Open_Section_Descriptor_Error,
+                             "a section was still being written when the package was closed");
     return closeResult_;
 }
 
@@ -141,9 +148,23 @@ void DwfWriter::DescriptorClosed() {
     if (entryOpen_) currentSection_ = nullptr;
 }
 
-bool DwfWriter::Refuse(DwfResult::Enum reason) {
+bool DwfWriter::Refuse(const DWF::DwfError& reason) {
     lastError_ = reason;
     return false;
+}
+
+// A failure of the archive while an entry is written: the entry, and for a write that
+// failed, the file and the system's reason.
+bool DwfWriter::RefuseEntry(DwfResult::Enum reason, const String& entryName) {
+    const int error = errno;
+    std::string detail(entryName.NarrowView());
+    if (reason == DwfResult::File_Write_Error) {
+        detail += ": ";
+        detail += DWF::SystemFailure(reason, outputPath_.NarrowView(), error).Detail();
+    } else if (reason == DwfResult::ZipLib_Error) {
+        detail += ": beyond what the container holds (4 GiB an entry or the whole archive, 65,535 entries)";
+    }
+    return Refuse(DWF::DwfError(reason, std::move(detail)));
 }
 
 void DwfWriter::NoteOpenEntry(SectionDescriptor* section, const String& entryName) {
@@ -158,7 +179,7 @@ void DwfWriter::NoteOpenEntry(SectionDescriptor* section, const String& entryNam
 
 // Takes the open entry out after a failure, keeping that failure as the last error.
 bool DwfWriter::GiveUpOpenEntry() {
-    const DwfResult::Enum reason = lastError_;
+    const DWF::DwfError reason = lastError_;
     AbandonResource();
     lastError_ = reason;
     return false;
@@ -166,11 +187,11 @@ bool DwfWriter::GiveUpOpenEntry() {
 
 bool DwfWriter::WriteManifest() {
     String text;
-    const DwfResult::Enum fetched = FetchManifestText(text);
-    if (fetched != DwfResult::Success) return Refuse(fetched);
+    const DWF::DwfError fetched = FetchManifestText(text);
+    if (fetched.Failed()) return Refuse(fetched);
     const String name(kManifestName);
     const DwfResult::Enum opened = archive_->OpenEntry(name.NarrowView(), password_.NarrowView());
-    if (opened != DwfResult::Success) return Refuse(opened);
+    if (opened != DwfResult::Success) return RefuseEntry(opened, name);
     NoteOpenEntry(nullptr, name);
     DwfResourceWriter out(*this);
     if (out.WriteString(text) != DWFUtil::IOHandler::Ok) return GiveUpOpenEntry();
@@ -179,12 +200,12 @@ bool DwfWriter::WriteManifest() {
 
 // Asked before the entry is opened, so that a manager that throws leaves nothing half
 // written and the archive can still be finished.
-DwfResult::Enum DwfWriter::FetchManifestText(String& text) {
+DWF::DwfError DwfWriter::FetchManifestText(String& text) {
     try {
         text = manager_.GetManifestText();
         return DwfResult::Success;
-    } catch (DwfResult::Enum code) {
-        return code == DwfResult::Success ? DwfResult::Failure : code;
+    } catch (const DWF::DwfError& error) {
+        return error.Failed() ? error : DWF::DwfError(DwfResult::Failure);
     } catch (const std::bad_alloc&) {
         return DwfResult::Out_Of_Memory_Error;
     }

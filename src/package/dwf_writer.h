@@ -17,6 +17,7 @@
 
 #include "package/section_manager.h"
 #include "package/zip_archive_writer.h"
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/io_handler.h"
 #include "util/map.h"
@@ -66,8 +67,9 @@ public:
     bool Close();
     // Closes if still open; then Open_Section_Descriptor_Error while section descriptors
     // made on this writer are alive, else how the close went.
-    DWF::DwfResult::Enum Finish();
-    DWF::DwfResult::Enum LastError() const { return lastError_; }
+    DWF::DwfError Finish();
+    // The reason, with the entry (and for a failed write the file and the system's reason).
+    const DWF::DwfError& LastError() const { return lastError_; }
     bool IsOpen() const { return archive_ != nullptr; }
     const DWFUtil::String& OutputPath() const { return outputPath_; }
     uint32_t Version() const { return version_; }
@@ -98,11 +100,12 @@ private:
         uint32_t dataOffset = 0;
     };
 
-    bool Refuse(DWF::DwfResult::Enum reason);
+    bool Refuse(const DWF::DwfError& reason);
+    bool RefuseEntry(DWF::DwfResult::Enum reason, const DWFUtil::String& entryName);
     void NoteOpenEntry(SectionDescriptor* section, const DWFUtil::String& entryName);
     bool GiveUpOpenEntry();
     bool WriteManifest();
-    DWF::DwfResult::Enum FetchManifestText(DWFUtil::String& text);
+    DWF::DwfError FetchManifestText(DWFUtil::String& text);
 
     std::unique_ptr<ZipArchiveWriter> archive_;
     SectionManager& manager_;
@@ -114,8 +117,8 @@ private:
     uint32_t version_;
     DWFUtil::String password_;
     SectionDescriptor* currentSection_ = nullptr;
-    DWF::DwfResult::Enum lastError_ = DWF::DwfResult::Success;
-    DWF::DwfResult::Enum closeResult_ = DWF::DwfResult::Success;
+    DWF::DwfError lastError_;
+    DWF::DwfError closeResult_;
 };
 
 // The I/O handler through which resource handlers and the manifest write into the open
@@ -128,7 +131,7 @@ public:
     bool Failed() const { return failed_; }
     // Why that write failed: the package writer's code (File_Write_Error, or ZipLib_Error
     // for an entry beyond the container's limits); Success while nothing failed.
-    DWF::DwfResult::Enum Error() const { return error_; }
+    const DWF::DwfError& Error() const { return error_; }
 
     int ReadData(void*, int) override { return Unsupported; }
     int GetString(DWFUtil::String&) override { return Unsupported; }
@@ -147,7 +150,7 @@ private:
 
     DwfWriter& writer_;
     bool failed_ = false;
-    DWF::DwfResult::Enum error_ = DWF::DwfResult::Success;
+    DWF::DwfError error_;
 };
 
 }  // namespace DWFWriter

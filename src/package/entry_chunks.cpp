@@ -1,5 +1,7 @@
 #include "package/entry_chunks.h"
 
+#include "util/dwf_error.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -20,7 +22,7 @@ EntryChunks::EntryChunks(EntryInflater& inflater, uint64_t entrySize, bool readA
     chunks_.resize(ahead ? kReadAheadChunks : 1);
     for (Chunk& chunk : chunks_) {
         chunk.bytes.reset(new (std::nothrow) unsigned char[chunkSize_]);
-        if (!chunk.bytes) throw DwfResult::Out_Of_Memory_Error;
+        if (!chunk.bytes) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     }
     if (ahead) worker_ = std::thread(&EntryChunks::Work, this);
 }
@@ -36,7 +38,7 @@ EntryChunks::~EntryChunks() {
 }
 
 // As much as fits, up to the end of the entry or its failure.
-size_t EntryChunks::Fill(Chunk& chunk, DwfResult::Enum& failure) {
+size_t EntryChunks::Fill(Chunk& chunk, DWF::DwfError& failure) {
     chunk.size = 0;
     try {
         while (chunk.size < chunkSize_) {
@@ -44,8 +46,8 @@ size_t EntryChunks::Fill(Chunk& chunk, DwfResult::Enum& failure) {
             if (n == 0) break;
             chunk.size += n;
         }
-    } catch (DwfResult::Enum code) {
-        failure = code;
+    } catch (const DWF::DwfError& error) {
+        failure = error;
     } catch (const std::bad_alloc&) {
         failure = DwfResult::Out_Of_Memory_Error;
     }
@@ -93,7 +95,7 @@ void EntryChunks::Work() {
                 if (stop_) return;
                 chunk = &chunks_[produced_ % chunks_.size()];
             }
-            DwfResult::Enum failure = DwfResult::Success;
+            DWF::DwfError failure;
             const size_t size = Fill(*chunk, failure);
             {
                 std::lock_guard<std::mutex> lock(mutex_);

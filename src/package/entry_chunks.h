@@ -10,6 +10,7 @@
 #pragma once
 
 #include "package/entry_inflater.h"
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 
 #include <condition_variable>
@@ -49,7 +50,7 @@ private:
         size_t size = 0;
     };
 
-    size_t Fill(Chunk& chunk, DWF::DwfResult::Enum& failure);
+    size_t Fill(Chunk& chunk, DWF::DwfError& failure);
     std::string_view NextInline();
     std::string_view NextAhead();
     void Work();
@@ -57,7 +58,7 @@ private:
     EntryInflater& inflater_;
     size_t chunkSize_;
     std::vector<Chunk> chunks_;
-    DWF::DwfResult::Enum failure_ = DWF::DwfResult::Success;  // after the chunks filled so far
+    DWF::DwfError failure_;  // after the chunks filled so far
     bool ended_ = false;
 
     // Read-ahead. Counts run over the whole entry; chunk n lies in chunks_[n % size].

@@ -1,8 +1,12 @@
 #include "package/entry_inflater.h"
 
+#include <cerrno>
+#include <string>
+
 #include "package/debug_output.h"
 #include "package/zip_cipher.h"
 #include "package/zip_format.h"
+#include "util/dwf_error.h"
 
 #include "util/file_istream.h"
 
@@ -24,14 +28,14 @@ constexpr size_t kInputSize = 65536;
 
 [[noreturn]] void FailBadPassword() {
     DebugOutput("Bad password\n");
-    throw DwfResult::Bad_Password_Error;
+    throw DWF::DwfError(DwfResult::Bad_Password_Error);
 }
 
 }  // namespace
 
 PackageFileSource::PackageFileSource(const DWFUtil::String& path) {
     file_ = DWFUtil::OpenFile(path, "rb");
-    if (file_ == nullptr) throw DwfResult::FILE_OPEN_Error;
+    if (file_ == nullptr) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path.NarrowView(), errno);
 }
 
 PackageFileSource::~PackageFileSource() { std::fclose(file_); }
@@ -42,19 +46,21 @@ void PackageFileSource::Rewind(uint64_t dataOffset) {
 #else
     const bool moved = fseeko(file_, static_cast<off_t>(dataOffset), SEEK_SET) == 0;
 #endif
-    if (!moved) throw DwfResult::File_Read_Error;
+    if (!moved) throw DWF::SystemFailure(DwfResult::File_Read_Error, std::string_view(), errno);
 }
 
 size_t PackageFileSource::Read(unsigned char* buffer, size_t capacity) {
     const size_t n = std::fread(buffer, 1, capacity, file_);
-    if (n == 0 && std::ferror(file_)) throw DwfResult::File_Read_Error;
+    if (n == 0 && std::ferror(file_)) throw DWF::SystemFailure(DwfResult::File_Read_Error, std::string_view(), errno);
     return n;
 }
 
 void EntryInflater::CheckSupported(const EntryInfo& entry) {
     const bool knownMethod = entry.method == kStored || entry.method == kDeflated;
     if (!knownMethod || (entry.flags & kStrongEncryption) != 0) {
-        throw DwfResult::Unsupported_File_Type_Error;
+        throw DWF::DwfError(DwfResult::Unsupported_File_Type_Error,
+                            "compression method " + std::to_string(entry.method) +
+                                ((entry.flags & kStrongEncryption) != 0 ? " with strong encryption" : ""));
     }
 }
 
@@ -65,11 +71,11 @@ EntryInflater::EntryInflater(const EntryInfo& entry, CompressedSource& source,
 EntryInflater::~EntryInflater() { EndStream(); }
 
 size_t EntryInflater::Produce(unsigned char* buffer, size_t count) {
-    if (failure_ != DwfResult::Success) throw failure_;
+    if (failure_.Failed()) throw failure_;
     try {
         return Step(buffer, count);
-    } catch (DwfResult::Enum code) {
-        failure_ = code;
+    } catch (const DWF::DwfError& error) {
+        failure_ = error;
         EndStream();
         throw;
     }
@@ -89,7 +95,7 @@ size_t EntryInflater::Step(unsigned char* buffer, size_t count) {
     if (produced_ == entry_.uncompressedSize) {
         Complete();
     } else if (made == 0 || streamEnded_) {
-        throw DwfResult::Corrupt_File_Error;  // the data ends before the declared size
+        throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the data ends before the entry's declared size");
     }
     return made;
 }
@@ -97,19 +103,19 @@ size_t EntryInflater::Step(unsigned char* buffer, size_t count) {
 void EntryInflater::Start() {
     started_ = true;
     input_.reset(new (std::nothrow) unsigned char[kInputSize]);
-    if (!input_) throw DwfResult::Out_Of_Memory_Error;
+    if (!input_) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     stream_.next_in = input_.get();
     stream_.avail_in = 0;
     if (entry_.IsEnciphered()) ReadEncryptionHeader();
     if (entry_.method == kStored) {
         if (entry_.compressedSize - consumed_ != entry_.uncompressedSize) {
-            throw DwfResult::Corrupt_File_Error;
+            throw DWF::DwfError(DwfResult::Corrupt_File_Error, "a stored entry whose two sizes differ");
         }
         return;
     }
     const int status = inflateInit2(&stream_, -MAX_WBITS);
-    if (status == Z_MEM_ERROR) throw DwfResult::Out_Of_Memory_Error;
-    if (status != Z_OK) throw DwfResult::ZipLib_Error;
+    if (status == Z_MEM_ERROR) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
+    if (status != Z_OK) throw DWF::DwfError(DwfResult::ZipLib_Error);
     streamReady_ = true;
 }
 
@@ -118,12 +124,13 @@ void EntryInflater::Start() {
 // the data) or of its CRC-32.
 void EntryInflater::ReadEncryptionHeader() {
     if (password_.empty()) FailBadPassword();
-    if (entry_.compressedSize < kEncryptionHeaderSize) throw DwfResult::Corrupt_File_Error;
+    if (entry_.compressedSize < kEncryptionHeaderSize)
+        throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the encryption header is cut short");
     unsigned char header[kEncryptionHeaderSize];
     size_t got = 0;
     while (got < sizeof header) {
         const size_t n = source_.Read(header + got, sizeof header - got);
-        if (n == 0) throw DwfResult::Corrupt_File_Error;
+        if (n == 0) throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the encryption header is cut short");
         got += n;
     }
     consumed_ = sizeof header;
@@ -142,7 +149,8 @@ void EntryInflater::RefillInput() {
     const size_t wanted = static_cast<size_t>(std::min<uint64_t>(left, kInputSize));
     const size_t n = source_.Read(input_.get(), wanted);
     // The file ends inside the entry.
-    if (n == 0 || n > wanted) throw DwfResult::Corrupt_File_Error;
+    if (n == 0 || n > wanted)
+        throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the file ends inside the entry");
     consumed_ += n;
     if (entry_.IsEnciphered()) cipher_.Decipher(input_.get(), n);
     stream_.avail_in = static_cast<uInt>(n);
@@ -150,7 +158,8 @@ void EntryInflater::RefillInput() {
 
 size_t EntryInflater::CopyStored(unsigned char* buffer, size_t count) {
     if (stream_.avail_in == 0) RefillInput();
-    if (stream_.avail_in == 0) throw DwfResult::Corrupt_File_Error;
+    if (stream_.avail_in == 0)
+        throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the data ends before the entry's declared size");
     const size_t n = std::min<size_t>(count, stream_.avail_in);
     std::memcpy(buffer, stream_.next_in, n);
     stream_.next_in += n;
@@ -173,7 +182,8 @@ size_t EntryInflater::Inflate(unsigned char* buffer, size_t count) {
         }
         if (status != Z_OK && status != Z_BUF_ERROR) FailInflate(status);
         if (made > 0) return made;
-        if (!inputLeft) throw DwfResult::Corrupt_File_Error;  // the data ends inside the stream
+        if (!inputLeft)
+            throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the compressed data ends inside its stream");
     }
 }
 
@@ -186,29 +196,30 @@ void EntryInflater::ExpectEndOfData() {
         stream_.next_out = &extra;
         stream_.avail_out = 1;
         const int status = inflate(&stream_, Z_SYNC_FLUSH);
-        if (stream_.avail_out == 0) throw DwfResult::Corrupt_File_Error;  // more than declared
+        if (stream_.avail_out == 0)
+            throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the data runs past the entry's declared size");
         if (status == Z_STREAM_END) {
             streamEnded_ = true;
         } else if (status != Z_OK && status != Z_BUF_ERROR) {
             FailInflate(status);
         } else if (!inputLeft) {
-            throw DwfResult::Corrupt_File_Error;
+            throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the compressed data ends inside its stream");
         }
     }
 }
 
 void EntryInflater::Complete() {
     if (entry_.method == kDeflated) ExpectEndOfData();
-    if (crc_ != entry_.crc) throw DwfResult::Corrupt_File_Error;
+    if (crc_ != entry_.crc) throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the CRC-32 does not match");
     EndStream();
     input_.reset();
     complete_ = true;
 }
 
 void EntryInflater::FailInflate(int status) const {
-    if (status == Z_MEM_ERROR) throw DwfResult::Out_Of_Memory_Error;
+    if (status == Z_MEM_ERROR) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     if (status == Z_DATA_ERROR && entry_.IsEnciphered() && produced_ == 0) FailBadPassword();
-    throw DwfResult::ZipLib_Error;
+    throw DWF::DwfError(DwfResult::ZipLib_Error, "the compressed data is not a deflate stream");
 }
 
 void EntryInflater::EndStream() {

@@ -10,6 +10,7 @@
 
 #include "package/zip_cipher.h"
 #include "package/zip_format.h"
+#include "util/dwf_error.h"
 
 #include "util/dwf_result.h"
 #include "util/string.h"
@@ -112,7 +113,7 @@ private:
     bool streamEnded_ = false;
     bool started_ = false;
     bool complete_ = false;
-    DWF::DwfResult::Enum failure_ = DWF::DwfResult::Success;
+    DWF::DwfError failure_;
 };
 
 }  // namespace DWFReader

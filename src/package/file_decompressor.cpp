@@ -1,5 +1,7 @@
 #include "package/file_decompressor.h"
 
+#include "util/dwf_error.h"
+
 #include <algorithm>
 #include <new>
 
@@ -22,11 +24,11 @@ CFileDecompressor::CFileDecompressor(const DWFUtil::String& packagePath, const E
 CFileDecompressor::~CFileDecompressor() = default;
 
 size_t CFileDecompressor::Read(void* buffer, uint64_t offset, size_t count) {
-    if (failure_ != DwfResult::Success) throw failure_;
+    if (failure_.Failed()) throw failure_;
     try {
         return ReadAt(static_cast<unsigned char*>(buffer), offset, count);
-    } catch (DwfResult::Enum code) {
-        failure_ = code;
+    } catch (const DWF::DwfError& error) {
+        failure_ = error;
         inflater_.reset();
         source_.reset();
         throw;
@@ -56,11 +58,11 @@ void CFileDecompressor::Restart() {
     inflater_.reset();
     if (!source_) {
         source_.reset(new (std::nothrow) PackageFileSource(packagePath_));
-        if (!source_) throw DwfResult::Out_Of_Memory_Error;
+        if (!source_) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     }
     source_->Rewind(dataOffset_);
     inflater_.reset(new (std::nothrow) EntryInflater(entry_, *source_, password_));
-    if (!inflater_) throw DwfResult::Out_Of_Memory_Error;
+    if (!inflater_) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
 }
 
 }  // namespace DWFReader

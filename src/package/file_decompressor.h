@@ -5,6 +5,7 @@
 #pragma once
 
 #include "package/entry_inflater.h"
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/ref_count.h"
 #include "util/string.h"
@@ -38,7 +39,7 @@ public:
     size_t Read(void* buffer, uint64_t offset, size_t count);
 
     // The code the reads fail with; Success while they do not.
-    DWF::DwfResult::Enum Failure() const { return failure_; }
+    const DWF::DwfError& Failure() const { return failure_; }
 
 private:
     size_t ReadAt(unsigned char* buffer, uint64_t offset, size_t count);
@@ -50,7 +51,7 @@ private:
     std::string password_;
     std::unique_ptr<PackageFileSource> source_;
     std::unique_ptr<EntryInflater> inflater_;
-    DWF::DwfResult::Enum failure_ = DWF::DwfResult::Success;
+    DWF::DwfError failure_;
 };
 
 }  // namespace DWFReader

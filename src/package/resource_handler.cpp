@@ -1,6 +1,10 @@
 #include "package/resource_handler.h"
 
+#include <cerrno>
+#include <filesystem>
+
 #include "package/dwf_writer.h"
+#include "util/dwf_error.h"
 #include "xml/xml_writer.h"
 
 #include <new>
@@ -39,13 +43,13 @@ ResourceHandler::ResourceHandler(const String& name, const String& extension, co
 std::unique_ptr<DwfResourceWriter> ResourceHandler::GetResourceWriter() const {
     if (writer_ == nullptr) return nullptr;
     DwfResourceWriter* resourceWriter = new (std::nothrow) DwfResourceWriter(*writer_);
-    if (resourceWriter == nullptr) throw DwfResult::Out_Of_Memory_Error;
+    if (resourceWriter == nullptr) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     return std::unique_ptr<DwfResourceWriter>(resourceWriter);
 }
 
 bool ResourceHandler::WriteXmlObject(const DWFXmlObjects::XmlObject& object) {
     const std::unique_ptr<DwfResourceWriter> out = GetResourceWriter();
-    if (!out) throw DwfResult::Out_Of_Memory_Error;
+    if (!out) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     {
         DWFXmlObjects::XmlWriter writer(*out);
         object.Serialize(writer);
@@ -64,7 +68,7 @@ MemoryResourceHandler::MemoryResourceHandler(const unsigned char* data, size_t s
 
 bool MemoryResourceHandler::WriteContent() {
     std::unique_ptr<DwfResourceWriter> out = GetResourceWriter();
-    if (!out) throw DwfResult::Out_Of_Memory_Error;
+    if (!out) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     const size_t kChunk = 1 << 20;
     for (size_t done = 0; done < size_ && !out->Failed(); done += kChunk) {
         const size_t n = size_ - done < kChunk ? size_ - done : kChunk;
@@ -87,31 +91,45 @@ void FileResourceHandler::CloseStream() {
     stream_ = nullptr;
 }
 
-DwfResult::Enum FileResourceHandler::Open() {
+// Only regular files are stored: opening a pipe or a device for reading could block for
+// ever, and a directory has no bytes.
+DWF::DwfError FileResourceHandler::Open() {
     CloseStream();
-    stream_ = DWFUtil::FileIStream::Create(path_, DWFUtil::FileIStream::ReadExisting);
-    if (!stream_->IsOpen()) {
-        CloseStream();
-        SetError(DwfResult::FILE_OPEN_Error);
-        return DwfResult::FILE_OPEN_Error;
+    namespace fs = std::filesystem;
+    std::error_code status;
+    const fs::file_status file = fs::status(fs::u8path(path_.NarrowView()), status);
+    const std::string_view path = path_.NarrowView();
+    DWF::DwfError failure;
+    if (status)
+        failure = DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path, status.value());
+    else if (fs::is_directory(file))
+        failure = DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path, EISDIR);
+    else if (!fs::is_regular_file(file))
+        failure = DWF::DwfError(DwfResult::FILE_OPEN_Error, std::string(path) + ": not a regular file");
+    if (!failure.Failed()) {
+        stream_ = DWFUtil::FileIStream::Create(path_, DWFUtil::FileIStream::ReadExisting);
+        if (!stream_->IsOpen()) {
+            failure = DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path, errno);
+            CloseStream();
+        }
     }
-    SetError(DwfResult::Success);
-    return DwfResult::Success;
+    SetError(failure);
+    return failure;
 }
 
 bool FileResourceHandler::WriteContent() {
-    if (stream_ == nullptr && Open() != DwfResult::Success) return false;
+    if (stream_ == nullptr && Open().Failed()) return false;
     std::unique_ptr<DwfResourceWriter> out = GetResourceWriter();
-    if (!out) throw DwfResult::Out_Of_Memory_Error;
+    if (!out) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
 
     static const ULONG kChunk = 64 * 1024;
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kChunk]);
-    if (!buffer) throw DwfResult::Out_Of_Memory_Error;
-    DwfResult::Enum error = DwfResult::Success;
+    if (!buffer) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
+    DWF::DwfError error;
     for (;;) {
         ULONG read = 0;
         if (FAILED(stream_->Read(buffer.get(), kChunk, &read))) {
-            error = DwfResult::File_Read_Error;
+            error = DWF::SystemFailure(DwfResult::File_Read_Error, path_.NarrowView(), errno);
             break;
         }
         if (read == 0) break;
@@ -122,7 +140,7 @@ bool FileResourceHandler::WriteContent() {
     }
     CloseStream();
     SetError(error);
-    return error == DwfResult::Success;
+    return !error.Failed();
 }
 
 }  // namespace DWFWriter

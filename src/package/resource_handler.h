@@ -2,6 +2,7 @@
 // operation that produces its bytes into the open archive entry.
 #pragma once
 
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/file_istream.h"
 #include "util/ref_count.h"
@@ -23,7 +24,7 @@ public:
 
     // Readies the source before any archive entry is begun, so that a source that cannot
     // be opened leaves nothing in the package. The default has nothing to ready.
-    virtual DWF::DwfResult::Enum Open() { return DWF::DwfResult::Success; }
+    virtual DWF::DwfError Open() { return DWF::DwfResult::Success; }
 
     // Writes the bytes through GetResourceWriter(); false when that failed, with Error()
     // telling why.
@@ -42,10 +43,10 @@ public:
     void SetExtension(const DWFUtil::String& extension) { extension_ = extension; }
 
     // Why the last Open or WriteContent failed; Success when neither did.
-    DWF::DwfResult::Enum Error() const { return error_; }
+    const DWF::DwfError& Error() const { return error_; }
 
 protected:
-    void SetError(DWF::DwfResult::Enum error) { error_ = error; }
+    void SetError(const DWF::DwfError& error) { error_ = error; }
     // Writes the object's XML into the open entry: the WriteContent of handlers whose
     // bytes are a document.
     bool WriteXmlObject(const DWFXmlObjects::XmlObject& object);
@@ -57,7 +58,7 @@ private:
     DWFUtil::String title_;
     DWFUtil::String name_;
     DWFUtil::String extension_;
-    DWF::DwfResult::Enum error_ = DWF::DwfResult::Success;
+    DWF::DwfError error_;
 };
 
 // Copies a file from disk. Its title is the file's name without the directories (both "/"
@@ -71,8 +72,10 @@ public:
 
     const DWFUtil::String& Path() const { return path_; }
 
-    // FILE_OPEN_Error when the file cannot be opened for reading.
-    DWF::DwfResult::Enum Open() override;
+    // FILE_OPEN_Error when the path is no regular file (a directory, a pipe or a device
+    // is refused without being opened, so that nothing blocks on it) or cannot be opened
+    // for reading; the detail names the path and the reason.
+    DWF::DwfError Open() override;
     // File_Read_Error when reading stops on an error, File_Write_Error when the entry
     // cannot take the bytes.
     bool WriteContent() override;

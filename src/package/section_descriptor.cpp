@@ -1,6 +1,7 @@
 #include "package/section_descriptor.h"
 
 #include "package/dwf_writer.h"
+#include "util/dwf_error.h"
 
 namespace DWFWriter {
 
@@ -33,7 +34,7 @@ SectionDescriptor::SectionDescriptor(DwfWriter* writer, const String& type, cons
 }
 
 void SectionDescriptor::Register() {
-    if (writer_ == nullptr) throw DwfResult::Invalid_Argument_Error;
+    if (writer_ == nullptr) throw DWF::DwfError(DwfResult::Invalid_Argument_Error);
     writer_->AddSection(*this);  // a refused section shows later, when its resources are refused
     writer_->DescriptorOpened();
 }
@@ -47,7 +48,7 @@ SectionDescriptor::~SectionDescriptor() {
     writer_->DescriptorClosed();
 }
 
-DwfResult::Enum SectionDescriptor::Finish() {
+DWF::DwfError SectionDescriptor::Finish() {
     if (descriptorHandler_.IsNull() || descriptorWritten_) return DwfResult::Success;
     return WriteDescriptor() ? DwfResult::Success : lastError_;
 }
@@ -56,8 +57,8 @@ bool SectionDescriptor::AcceptResource(const ObjectRef<ResourceHandler>&, const 
     return true;
 }
 
-bool SectionDescriptor::Fail(DwfResult::Enum error) {
-    lastError_ = error == DwfResult::Success ? DwfResult::Failure : error;
+bool SectionDescriptor::Fail(const DWF::DwfError& error) {
+    lastError_ = error.Failed() ? error : DWF::DwfError(DwfResult::Failure);
     return false;
 }
 
@@ -81,8 +82,8 @@ bool SectionDescriptor::AddResource(const ObjectRef<ResourceHandler>& handler, S
 bool SectionDescriptor::WriteResource(const ObjectRef<ResourceHandler>& handler,
                                       const String& entryName) {
     if (handler.IsNull()) return Fail(DwfResult::Invalid_Argument_Error);
-    const DwfResult::Enum opened = handler->Open();
-    if (opened != DwfResult::Success) return Fail(opened);
+    const DWF::DwfError opened = handler->Open();
+    if (opened.Failed()) return Fail(opened);
     if (!writer_->BeginResource(*this, entryName, handler->Role(), handler->Mime()))
         return Fail(writer_->LastError());
     handler->SetWriter(writer_);
@@ -92,7 +93,7 @@ bool SectionDescriptor::WriteResource(const ObjectRef<ResourceHandler>& handler,
         return Fail(handler->Error());
     }
     if (!writer_->EndResource()) {
-        const DwfResult::Enum error = writer_->LastError();
+        const DWF::DwfError error = writer_->LastError();
         writer_->AbandonResource();
         return Fail(error);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "package/resource_handler.h"
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/ref_count.h"
 #include "util/string.h"
@@ -48,7 +49,7 @@ public:
     // Writes what the section still owes the package (here its descriptor.xml) and
     // answers the first failure: Success when nothing was owed or everything was
     // written. Sections that owe more add it.
-    virtual DWF::DwfResult::Enum Finish();
+    virtual DWF::DwfError Finish();
 
     uint32_t GetResourceSize(const DWFUtil::String& entryName) const;
 
@@ -62,11 +63,11 @@ public:
     DwfWriter* Writer() const { return writer_; }
 
     // Why the last AddResource, WriteResource or WriteDescriptor failed.
-    DWF::DwfResult::Enum LastError() const { return lastError_; }
+    const DWF::DwfError& LastError() const { return lastError_; }
 
 private:
     void Register();
-    bool Fail(DWF::DwfResult::Enum error);
+    bool Fail(const DWF::DwfError& error);
 
     DWFUtil::ObjectRef<ResourceHandler> descriptorHandler_;
     DwfWriter* writer_;
@@ -77,7 +78,7 @@ private:
     DWFUtil::String sourceObjectId_;
     DWFUtil::String name_;
     bool descriptorWritten_ = false;
-    DWF::DwfResult::Enum lastError_ = DWF::DwfResult::Success;
+    DWF::DwfError lastError_;
 };
 
 }  // namespace DWFWriter

@@ -1,6 +1,7 @@
 #include "package/temporary_files.h"
 
 #include "package/debug_output.h"
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/file_istream.h"
 #include "util/temporary_directory.h"
@@ -74,14 +75,14 @@ std::string MakeUniqueDirectory(const std::string& base) {
         const std::string candidate = base + "dwf" + std::to_string(random());
         std::error_code error;
         if (fs::create_directory(PathOf(candidate), error)) return candidate;
-        if (error) throw DwfResult::Temp_Path_Error;
+        if (error) throw DWF::DwfError(DwfResult::Temp_Path_Error);
     }
-    throw DwfResult::Temp_Path_Error;
+    throw DWF::DwfError(DwfResult::Temp_Path_Error);
 }
 #else
 std::string MakeUniqueDirectory(const std::string& base) {
     std::string name = base + "dwfXXXXXX";
-    if (mkdtemp(name.data()) == nullptr) throw DwfResult::Temp_Path_Error;
+    if (mkdtemp(name.data()) == nullptr) throw DWF::SystemFailure(DwfResult::Temp_Path_Error, base, errno);
     return name;
 }
 #endif
@@ -121,9 +122,9 @@ std::string TemporaryFiles::MakeFolder(const std::string& parent, const std::str
             return candidate;
         }
         if (fs::is_directory(path, error)) return candidate;
-        if (!fs::exists(path, error)) throw DwfResult::Temp_Path_Error;
+        if (!fs::exists(path, error)) throw DWF::SystemFailure(DwfResult::Temp_Path_Error, candidate, error.value());
     }
-    throw DwfResult::Temp_Path_Error;
+    throw DWF::DwfError(DwfResult::Temp_Path_Error, parent + kSeparator + part + ": no free name");
 }
 
 // Creates the file under the first free name: the name itself, then the name with 0, 1,
@@ -140,9 +141,9 @@ std::string TemporaryFiles::MakeUniqueFile(const std::string& folder, const std:
             Record(candidate);
             return candidate;
         }
-        if (errno != EEXIST) throw DwfResult::Temp_File_Error;
+        if (errno != EEXIST) throw DWF::SystemFailure(DwfResult::Temp_File_Error, candidate, errno);
     }
-    throw DwfResult::Temp_File_Error;
+    throw DWF::DwfError(DwfResult::Temp_File_Error, folder + kSeparator + fileName + ": no free name");
 }
 
 void TemporaryFiles::Record(const std::string& path) {
@@ -151,7 +152,7 @@ void TemporaryFiles::Record(const std::string& path) {
     } catch (const std::bad_alloc&) {
         std::error_code error;
         fs::remove(PathOf(path), error);
-        throw DwfResult::Out_Of_Memory_Error;
+        throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     }
 }
 

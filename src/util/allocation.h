@@ -1,6 +1,7 @@
 // Running out of memory anywhere in the library is reported as one result code.
 #pragma once
 
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 
 #include <new>
@@ -13,7 +14,7 @@ decltype(auto) Allocating(Operation&& operation) {
     try {
         return operation();
     } catch (const std::bad_alloc&) {
-        throw DWF::DwfResult::Out_Of_Memory_Error;
+        throw DWF::DwfError(DWF::DwfResult::Out_Of_Memory_Error);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "util/file_istream.h"
 
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 
 #include <new>
@@ -42,7 +43,7 @@ bool CreateNewFile(const String& path) {
 
 FileIStream* FileIStream::Create(const String& path, int mode) {
     FileIStream* stream = new (std::nothrow) FileIStream(path);
-    if (stream == nullptr) throw DWF::DwfResult::Out_Of_Memory_Error;
+    if (stream == nullptr) throw DWF::DwfError(DWF::DwfResult::Out_Of_Memory_Error);
     stream->file_ = OpenFile(path, mode == ReadExisting ? "rb" : "w+b");
     return stream;
 }

@@ -4,6 +4,7 @@
 // slot is reused or the vector is cleared.
 #pragma once
 
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 
 #include <cstdint>
@@ -97,12 +98,12 @@ private:
         try {
             return std::unique_ptr<T[]>(new T[capacity]);
         } catch (const std::bad_alloc&) {
-            throw DWF::DwfResult::Out_Of_Memory_Error;
+            throw DWF::DwfError(DWF::DwfResult::Out_Of_Memory_Error);
         }
     }
 
     void Grow() {
-        if (capacity_ >= 0x80000000u) throw DWF::DwfResult::Out_Of_Memory_Error;
+        if (capacity_ >= 0x80000000u) throw DWF::DwfError(DWF::DwfResult::Out_Of_Memory_Error);
         const uint32_t capacity = capacity_ == 0 ? 16 : capacity_ * 2;
         std::unique_ptr<T[]> items = Allocate(capacity);
         for (uint32_t i = 0; i < count_; ++i) items[i] = std::move(items_[i]);

@@ -1,5 +1,7 @@
 #include "xml/xml_builder.h"
 
+#include "util/dwf_error.h"
+
 #include <new>
 #include <utility>
 
@@ -57,7 +59,7 @@ bool XmlBuilder::AttachChild(XmlBuilder& child) {
 void XmlBuilder::AppendText(const String& text) { text_ += text; }
 
 BuilderRef XmlBuilder::CreateChildBuilder(const NameRef& name) {
-    if (name.IsNull()) throw DwfResult::Invalid_Argument_Error;
+    if (name.IsNull()) throw DWF::DwfError(DwfResult::Invalid_Argument_Error);
     auto found = childFactories_.find(name->GetLocalName());
     if (found == childFactories_.end()) {
         const String& fallback =
@@ -114,8 +116,8 @@ int XmlBuildDriver::StartPrefixMapping(const String& namespaceName, const String
     if (status_ != DwfResult::Success) return 0;
     try {
         pending_.push_back(MakeRef<XmlPrefixMapping>(namespaceName, prefix, schemaLocation));
-    } catch (DwfResult::Enum code) {
-        return Fail(code);
+    } catch (const DWF::DwfError& code) {
+        return Fail(code.Code());
     }
     return 0;
 }
@@ -138,8 +140,8 @@ int XmlBuildDriver::StartElement(XmlParser::Node& node) {
         builder->SetAttributes(attributes_);
         stack_.push_back(builder);
         if (!topIsUnknown_) node.keepText = XmlParser::TextKept::All;
-    } catch (DwfResult::Enum code) {
-        return Fail(code);
+    } catch (const DWF::DwfError& code) {
+        return Fail(code.Code());
     } catch (const std::bad_alloc&) {
         return Fail(DwfResult::Out_Of_Memory_Error);
     }
@@ -161,8 +163,8 @@ int XmlBuildDriver::EndElement(XmlParser::Node& node) {
         builder->AppendText(node.Text());
         builder->Finish();
         if (!stack_.empty()) stack_.back()->AttachChild(*builder);
-    } catch (DwfResult::Enum code) {
-        return Fail(code);
+    } catch (const DWF::DwfError& code) {
+        return Fail(code.Code());
     } catch (const std::bad_alloc&) {
         return Fail(DwfResult::Out_Of_Memory_Error);
     }

@@ -1,5 +1,6 @@
 #include "xml/xml_name.h"
 
+#include "util/dwf_error.h"
 #include "xml/make_ref.h"
 
 #include <mutex>
@@ -32,7 +33,7 @@ DWFUtil::ObjectRef<XmlName> SharedName(const char* rawName) {
         if (name == nullptr) name = new ProcessName(rawName);
         return DWFUtil::ObjectRef<XmlName>(name);
     } catch (const std::bad_alloc&) {
-        throw DWF::DwfResult::Out_Of_Memory_Error;
+        throw DWF::DwfError(DWF::DwfResult::Out_Of_Memory_Error);
     }
 }
 

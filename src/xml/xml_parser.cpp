@@ -1,5 +1,8 @@
 #include "xml/xml_parser.h"
 
+#include "util/dwf_error.h"
+#include "util/settings.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -104,7 +107,7 @@ const char* ScanTagEnd(const char* p, const char* end, char& quote) {
     return nullptr;
 }
 
-[[noreturn]] void Refuse() { throw DwfResult::Invalid_XML_Content_Error; }
+[[noreturn]] void Refuse() { throw DWF::DwfError(DwfResult::Invalid_XML_Content_Error); }
 
 }  // namespace
 
@@ -226,7 +229,9 @@ Vector<XmlParser::Attribute> XmlParser::Node::CopyAttributes() const {
 }
 
 XmlParser::XmlParser(IXmlParserCallback* callback)
-    : callback_(callback), open_(new OpenStack), names_(new ByteStack) {}
+    : callback_(callback), sizeLimit_(DefaultSizeLimit()), open_(new OpenStack), names_(new ByteStack) {}
+
+uint64_t XmlParser::DefaultSizeLimit() { return SizeSetting("PLINTARY_MAX_XML_SIZE", kDefaultSizeLimit); }
 
 XmlParser::~XmlParser() = default;
 
@@ -244,18 +249,22 @@ DwfResult::Enum XmlParser::Feed(const void* bytes, size_t count) {
     const char* data = static_cast<const char*>(bytes);
     size_t accepted = count;
     if (sizeLimit_ != 0 && count > sizeLimit_ - consumed_) accepted = size_t(sizeLimit_ - consumed_);
+    bool limitPassed = accepted < count;
     // A zero byte is never part of a document.
     if (const void* zero = std::memchr(data, 0, accepted)) {
         accepted = static_cast<size_t>(static_cast<const char*>(zero) - data);
+        limitPassed = false;
     }
     try {
         Consume(data, accepted);
-    } catch (DwfResult::Enum code) {
-        return Fail(code);
+    } catch (const DWF::DwfError& code) {
+        return Fail(code.Code());
     } catch (const std::bad_alloc&) {
         return Fail(DwfResult::Out_Of_Memory_Error);
     }
-    return accepted == count ? DwfResult::Success : Fail(DwfResult::Invalid_XML_Content_Error);
+    if (accepted == count) return DwfResult::Success;
+    limitPassed_ = limitPassed;
+    return Fail(DwfResult::Invalid_XML_Content_Error);
 }
 
 DwfResult::Enum XmlParser::Finish() {
@@ -269,8 +278,8 @@ DwfResult::Enum XmlParser::Finish() {
             bomPending_ = false;
             Process(bom_, bom_ + bomCount_, 0);
         }
-    } catch (DwfResult::Enum code) {
-        return Fail(code);
+    } catch (const DWF::DwfError& code) {
+        return Fail(code.Code());
     } catch (const std::bad_alloc&) {
         return Fail(DwfResult::Out_Of_Memory_Error);
     }

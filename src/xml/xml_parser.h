@@ -96,8 +96,16 @@ public:
     DWF::DwfResult::Enum Parse(IStream* stream);
 
     // The longest document accepted; longer ones fail with Invalid_XML_Content_Error
-    // once the limit is passed. 0, the default, is no limit.
+    // once the limit is passed. 0 is no limit. A parser starts with DefaultSizeLimit().
     void SetSizeLimit(uint64_t bytes) { sizeLimit_ = bytes; }
+    uint64_t SizeLimit() const { return sizeLimit_; }
+    // Whether the parse failed because the document passed the size limit.
+    bool LimitPassed() const { return limitPassed_; }
+    // PLINTARY_MAX_XML_SIZE (a size as util/settings.h reads it), or 16 GiB: far more than
+    // any document a package of this component holds, and a bound on what a hostile
+    // package can make every reader inflate.
+    static uint64_t DefaultSizeLimit();
+    static constexpr uint64_t kDefaultSizeLimit = uint64_t(16) << 30;
     // The bytes taken in so far, those of an unfinished construct included.
     uint64_t Position() const { return consumed_; }
 
@@ -141,7 +149,8 @@ private:
     DWF::DwfResult::Enum failure_ = DWF::DwfResult::Success;
     bool used_ = false;
     bool finished_ = false;
-    uint64_t sizeLimit_ = 0;
+    uint64_t sizeLimit_;
+    bool limitPassed_ = false;
     uint64_t consumed_ = 0;
 
     // The byte order mark, while the first bytes may still be one.

@@ -1,6 +1,7 @@
 #include "automation_test_support.h"
 
 #include "automation/data_objects.h"
+#include "automation/error_detail.h"
 #include "edm/edm_document.h"
 #include "util/temporary_directory.h"
 
@@ -93,13 +94,21 @@ protected:
         Text path(package);
         return wrapper->InitParser(path.get(), data.Out());
     }
-    std::string Description() {
+    std::string Description() { return ErrorInformation().first; }
+    // The thread's error information: its description and the detail beside it.
+    std::pair<std::string, std::string> ErrorInformation() {
         IErrorInfo* info = nullptr;
-        if (GetErrorInfo(0, &info) != S_OK) return "";
+        if (GetErrorInfo(0, &info) != S_OK) return {};
         Text description;
         info->GetDescription(description.Out());
+        Text detail;
+        DWFAutomation::IErrorDetail* details = nullptr;
+        if (info->QueryInterface(DWFAutomation::IID_IErrorDetail, reinterpret_cast<void**>(&details)) == S_OK) {
+            details->GetDetail(detail.Out());
+            details->Release();
+        }
         info->Release();
-        return description.Utf8();
+        return {description.Utf8(), detail.Utf8()};
     }
 
     Ref<IGorvexWrapper> wrapper;
@@ -235,19 +244,23 @@ TEST_F(ParsingRun, OnlyPackagesOfThisComponentAreRead) {
 }
 
 TEST_F(ParsingRun, MissingOrDamagedPackagesGiveAClearCode) {
+    using Information = std::pair<std::string, std::string>;
     Ref<IEDMPackageData> data;
     EXPECT_EQ(static_cast<uint32_t>(Open(path_ + "_absent.dwf", data)), 0x80040204u);
+    EXPECT_EQ(ErrorInformation(), Information("FILE_OPEN_Error", path_ + "_absent.dwf: No such file or directory"));
     const std::string noManifest = Foreign("nomanifest", {{"TavroEDM/EDMdata.xml", "<PackageData />"}});
     if (noManifest.empty()) GTEST_SKIP() << "no python3";
     EXPECT_EQ(static_cast<uint32_t>(Open(noManifest, data)), 0x80040203u);
-    EXPECT_EQ(Description(), "File_Not_In_DWF");
+    EXPECT_EQ(ErrorInformation(), Information("File_Not_In_DWF", "manifest.xml"));
     const std::string noDocument = Foreign("nodocument", {{"manifest.xml", Manifest("TAVRO", "0.3")}});
     EXPECT_EQ(static_cast<uint32_t>(Open(noDocument, data)), 0x80040203u);
+    EXPECT_EQ(ErrorInformation(), Information("File_Not_In_DWF", "TavroEDM\\EDMdata.xml"));
     const std::string junk = path_ + "_junk.dwf";
     std::ofstream(junk, std::ios::binary) << "(DWF V06.00)" << std::string(5000, '\x5A');
     made.push_back(junk);
     EXPECT_EQ(static_cast<uint32_t>(Open(junk, data)), 0x80040204u);
-    EXPECT_EQ(Description(), "FILE_OPEN_Error");
+    EXPECT_EQ(ErrorInformation(),
+              Information("FILE_OPEN_Error", junk + ": not a ZIP archive (no end of its directory found)"));
     EXPECT_FALSE(data);
     EXPECT_EQ(wrapper->InitParser(nullptr, nullptr), E_POINTER);
 }

@@ -260,14 +260,19 @@ TEST_F(CliCreate, RefusesBadArguments) {
 TEST_F(CliCreate, AFailedRunReportsTheComponentsErrorAndLeavesNoPackage) {
     WriteFile(dir_ / "edm.json", R"({"items": [{"attachments": [{"file": "absent.pdf"}]}]})");
     WriteFile(dir_ / "present.txt", "present");
+    fs::create_directory(dir_ / "folder");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);  // opening it would wait for a writer
     struct Case {
         std::vector<std::string> arguments;
         const char* message;
     };
     const Case cases[] = {
         {{"create", "--attach", "present.txt", "--attach", "absent.txt", "-o", "out.dwf"},
-         "FILE_OPEN_Error (0x80040204)"},
-        {{"create", "--data", "edm.json", "-o", "out.dwf"}, "FILE_OPEN_Error (0x80040204)"},
+         "FILE_OPEN_Error (0x80040204): absent.txt: No such file or directory"},
+        {{"create", "--data", "edm.json", "-o", "out.dwf"},
+         "FILE_OPEN_Error (0x80040204): absent.pdf: No such file or directory"},
+        {{"create", "--attach", "folder", "-o", "out.dwf"}, "FILE_OPEN_Error (0x80040204): folder: Is a directory"},
+        {{"create", "--attach", "pipe", "-o", "out.dwf"}, "FILE_OPEN_Error (0x80040204): pipe: not a regular file"},
         {{"create", "--attach", "present.txt", "-o", "absent/out.dwf"},
          "cannot move the package to absent/out.dwf: No such file or directory"},
     };

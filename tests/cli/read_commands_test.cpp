@@ -161,7 +161,7 @@ TEST_F(CliRead, ExtractWritesTheEntrysBytesToAFileOrStandardOutput) {
     EXPECT_TRUE(TemporaryDirectoryIsEmpty());
 
     ExpectFailure({"extract", "binary.dwf", "TavroEDM\\absent.bin", "-o", "absent.bin"}, 1,
-                  "File_Not_In_DWF (0x80040203)");
+                  "File_Not_In_DWF (0x80040203): TavroEDM\\absent.bin");
     EXPECT_FALSE(fs::exists(dir_ / "absent.bin"));
 }
 
@@ -201,8 +201,8 @@ TEST_F(CliRead, EveryCommandRefusesAFileThatIsNoPackage) {
         const char* message;
     };
     const Case cases[] = {
-        {"text.dwf", "FILE_OPEN_Error (0x80040204)"},
-        {"absent.dwf", "FILE_OPEN_Error (0x80040204)"},
+        {"text.dwf", "FILE_OPEN_Error (0x80040204): text.dwf: not a ZIP archive (no end of its directory found)"},
+        {"absent.dwf", "FILE_OPEN_Error (0x80040204): absent.dwf: No such file or directory"},
     };
     for (const Case& c : cases) {
         ExpectFailure({"read", c.file}, 1, c.message);

@@ -107,7 +107,7 @@ TEST(EDMSection, ADocumentThatDoesNotFitFailsTheSection) {
         for (int i = 0; i < 1000; ++i) items->AddItem(DWFEDM::NewElementBeside<DWFEDM::EDMItem>(*data));
         data->SetItems(items);
         section->SetData(data);
-        finished = section->Finish();
+        finished = section->Finish().Code();
         EXPECT_EQ(section->Finish(), DwfResult::Success);  // finished once
         section.reset();
         EXPECT_EQ(writer.Finish(), DwfResult::Success);

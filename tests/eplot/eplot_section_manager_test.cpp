@@ -357,7 +357,7 @@ TEST_F(SectionManagerTest, XmlObjectHandlerReportsAnOutputThatFailed) {
     EXPECT_EQ(handler.Mime(), String("text/xml"));
     EXPECT_EQ(handler.Role(), String("descriptor"));
     EXPECT_TRUE(handler.Name().IsEmpty());
-    EXPECT_THROW(handler.WriteContent(), DwfResult::Enum);  // no package writer yet
+    EXPECT_THROW(handler.WriteContent(), DWF::DwfError);  // no package writer yet
     handler.SetWriter(&writer);  // but no entry open, so every byte is refused
     EXPECT_FALSE(handler.WriteContent());
     EXPECT_EQ(handler.Error(), DwfResult::Toolkit_Usage_Error);  // the writer's own reason

@@ -69,7 +69,7 @@ DwfResult::Enum StreamFailure(DwfReader& reader, const std::string& name, size_t
     std::string bytes;
     const HRESULT status = ReadStream(stream, 4096, bytes);
     delivered = bytes.size();
-    const DwfResult::Enum code = static_cast<DWFReader::CChildStream*>(stream)->LastError();
+    const DwfResult::Enum code = static_cast<DWFReader::CChildStream*>(stream)->LastError().Code();
     stream->Release();
     EXPECT_EQ(status, code == DwfResult::Success ? S_OK : DwfResult::ComCode(code)) << name;
     return code;
@@ -171,6 +171,38 @@ TEST(DwfReaderDirectory, ListsTheEntriesAsStored) {
     EXPECT_EQ(Narrow(reader.GetTypeInfo()), "ePlot");
 }
 
+// ZIP64 records are read as the others: bare, behind a header that the ZIP64 end record's
+// locator does not count (as when a header is put in front of an archive), and behind
+// one that it counts (as when the archive is written after the header).
+TEST(DwfReaderDirectory, Zip64RecordsAreReadWithOrWithoutAHeader) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    const std::string archive = FileBytes(Fixture("zip64.zip"));
+    const size_t locator = archive.rfind("PK\x06\x07");
+    ASSERT_NE(locator, std::string::npos);
+    std::string counted = archive;
+    uint64_t offset = 0;
+    std::memcpy(&offset, counted.data() + locator + 8, 8);
+    offset += sizeof kPackageHeader - 1;
+    std::memcpy(&counted[locator + 8], &offset, 8);
+    const std::pair<const char*, std::string> files[] = {
+        {"bare", archive},
+        {"header not counted", std::string(kPackageHeader) + archive},
+        {"header counted", std::string(kPackageHeader) + counted},
+    };
+    const std::vector<ListedEntry> listing = Listing("zip64.zip");
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        const std::string path = scope.Input(what);
+        WriteFile(path, bytes);
+        DwfReader reader(Path(path), "");
+        ASSERT_EQ(reader.EntryCount(), listing.size());
+        for (size_t i = 0; i < listing.size(); ++i) {
+            ExpectListed(ReadEntry(reader, listing[i].name), listing[i]);
+        }
+    }
+}
+
 // The first name that holds the marker anywhere gives the type: the name less its last
 // nine characters, whatever follows the marker.
 TEST(DwfReaderDirectory, TheFirstNameHoldingTheTypeMarkerGivesTheType) {
@@ -264,14 +296,15 @@ TEST(DwfReaderEntries, DamagedEntriesFailWithAClearCode) {
     const struct {
         const char* name;
         DwfResult::Enum code;
+        const char* detail;  // of the extraction
     } cases[] = {
-        {"good.txt", DwfResult::Success},
-        {"crc.txt", DwfResult::Corrupt_File_Error},      // CRC-32 does not match
-        {"bomb.txt", DwfResult::Corrupt_File_Error},     // inflates far beyond its size
-        {"huge.txt", DwfResult::Corrupt_File_Error},     // ends far before its size
-        {"cut.bin", DwfResult::Corrupt_File_Error},      // compressed data cut short
-        {"beyond.txt", DwfResult::Corrupt_File_Error},   // data past the end of the file
-        {"method.txt", DwfResult::Unsupported_File_Type_Error},
+        {"good.txt", DwfResult::Success, ""},
+        {"crc.txt", DwfResult::Corrupt_File_Error, "crc.txt: the CRC-32 does not match"},
+        {"bomb.txt", DwfResult::Corrupt_File_Error, "bomb.txt: the data runs past the entry's declared size"},
+        {"huge.txt", DwfResult::Corrupt_File_Error, "huge.txt: the data ends before the entry's declared size"},
+        {"cut.bin", DwfResult::Corrupt_File_Error, "cut.bin: the compressed data ends inside its stream"},
+        {"beyond.txt", DwfResult::Corrupt_File_Error, "beyond.txt: the entry's data runs past the end of the file"},
+        {"method.txt", DwfResult::Unsupported_File_Type_Error, "method.txt: compression method 12"},
     };
     {
         DwfReader reader(Path(WithHeader(scope, kPackageHeader, "damaged.zip")), "");
@@ -282,7 +315,9 @@ TEST(DwfReaderEntries, DamagedEntriesFailWithAClearCode) {
             size_t delivered = 0;
             EXPECT_EQ(StreamFailure(reader, c.name, delivered), c.code);
             EXPECT_LE(delivered, info.uncompressedSize);
-            EXPECT_EQ(CodeOf([&] { reader.ExtractEntry(c.name); }), c.code);
+            const DWF::DwfError extraction = FailureOf([&] { reader.ExtractEntry(c.name); });
+            EXPECT_EQ(extraction.Code(), c.code);
+            EXPECT_EQ(extraction.Detail(), c.detail);
         }
         // Only the good entry's file is left; the failed extractions took theirs away.
         EXPECT_EQ(RegularFilesUnder(Narrow(reader.TemporaryDirectory())), 1u);
@@ -495,11 +530,17 @@ TEST(DwfReaderDocuments, ADocumentLongerThanTheLimitIsRefused) {
         SCOPED_TRACE(threads ? threads : "unset");
         const ScopedThreads setting(threads);
         DwfReader reader(Path(Fixture("documents.zip")), "");
-        for (const auto& [limit, code] :
-             {std::pair(size, DwfResult::Success), std::pair(size - 1, DwfResult::Invalid_XML_Content_Error),
-              std::pair(uint64_t(1000), DwfResult::Invalid_XML_Content_Error)}) {
+        for (const uint64_t limit : {size, size - 1, uint64_t(1000)}) {
+            const ScopedSetting maximum("PLINTARY_MAX_XML_SIZE", std::to_string(limit).c_str());
             EventLog log;
-            EXPECT_EQ(reader.ReadDocument("doc.xml", log, limit), code) << limit;
+            const DWF::DwfError read = reader.ReadDocument("doc.xml", log);
+            if (limit == size) {
+                EXPECT_EQ(read, DwfResult::Success);
+            } else {
+                EXPECT_EQ(read.Code(), DwfResult::Invalid_XML_Content_Error);
+                EXPECT_EQ(read.Detail(), "doc.xml: the document is longer than the limit of " +
+                                             std::to_string(limit) + " bytes (PLINTARY_MAX_XML_SIZE)");
+            }
         }
         EXPECT_EQ(reader.GetState(), DwfReader::Ready);
     }
@@ -515,8 +556,9 @@ TEST(DwfReaderDocuments, AnExtractedEntryIsReadFromItsFile) {
     EventLog log;
     EXPECT_EQ(reader.ReadDocument("small.xml", log), DwfResult::Success);
     EXPECT_EQ(log.events, "<replaced@0 a=1\n</replaced \n");
+    const ScopedSetting maximum("PLINTARY_MAX_XML_SIZE", "5");
     EventLog limited;
-    EXPECT_EQ(reader.ReadDocument("small.xml", limited, 5), DwfResult::Invalid_XML_Content_Error);
+    EXPECT_EQ(reader.ReadDocument("small.xml", limited), DwfResult::Invalid_XML_Content_Error);
 }
 
 // Whatever the callback throws leaves no worker behind: the exception comes out of

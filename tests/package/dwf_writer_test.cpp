@@ -241,7 +241,7 @@ TEST(DwfWriter, ConstructionFailsWithoutLeavingAFile) {
         try {
             DwfWriter writer(String(row.path.c_str()), manager, String(), row.version);
             ADD_FAILURE() << "constructed";
-        } catch (DwfResult::Enum code) {
+        } catch (const DWF::DwfError& code) {
             EXPECT_EQ(code, row.expected);
         }
         EXPECT_FALSE(file.Exists());

@@ -11,6 +11,7 @@ package headers in front of the archives themselves.
 sample.zip    names with backslashes, forward slashes and a leading slash; deflated,
               stored and empty entries; one entry larger than the reader's input buffer;
               a package type marker ePlot.TYPEINFO
+zip64.zip     the entries of sample.zip in ZIP64 records throughout
 hostile.zip   names that try to lead out of a directory: parent parts, roots, drives,
               server names; two names that end up at one path; a file name that is
               also used as a folder name
@@ -51,13 +52,14 @@ def text(size):
     return ''.join(lines).encode()[:size]
 
 
-def write_archive(path, entries):
+def write_archive(path, entries, zip64=False):
     """entries: (name, content, compression) in archive order."""
     with zipfile.ZipFile(path, 'w') as archive:
         for name, content, compression in entries:
             info = zipfile.ZipInfo(name, date_time=(2004, 5, 6, 7, 8, 10))
             info.compress_type = compression
-            archive.writestr(info, content)
+            with archive.open(info, 'w', force_zip64=zip64) as entry:
+                entry.write(content)
     with open(path + '.entries', 'w') as listing:
         for name, content, _ in entries:
             listing.write('%s %d %08x\n' % (name.encode().hex(), len(content),
@@ -104,9 +106,9 @@ def compressed_size(data, name):
     raise KeyError(name)
 
 
-def sample(directory):
+def sample_entries():
     deflated, stored = zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED
-    write_archive(os.path.join(directory, 'sample.zip'), [
+    return [
         ('manifest.xml', b'<dwf:Manifest version="6.0"/>', deflated),
         ('S\\a.xml', text(10000), deflated),
         ('sec/forward.txt', b'written with a forward slash\n', deflated),
@@ -115,7 +117,23 @@ def sample(directory):
         ('empty.txt', b'', deflated),
         ('large.bin', random_bytes(300000, 2) + text(200000), deflated),
         ('ePlot.TYPEINFO', b'', deflated),
-    ])
+    ]
+
+
+def sample(directory):
+    write_archive(os.path.join(directory, 'sample.zip'), sample_entries())
+
+
+def zip64(directory):
+    """With the limits lowered, zipfile gives every record its ZIP64 form: the local and
+    central records carry the ZIP64 extra field with the sizes and offsets, and the
+    directory ends with a ZIP64 end record and its locator before the end record."""
+    limits = zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT
+    zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT = 0, 0
+    try:
+        write_archive(os.path.join(directory, 'zip64.zip'), sample_entries(), zip64=True)
+    finally:
+        zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT = limits
 
 
 def hostile(directory):
@@ -207,7 +225,7 @@ def documents(directory):
 def main():
     directory = sys.argv[1]
     os.makedirs(directory, exist_ok=True)
-    for make in (sample, hostile, damaged, empty, typeinfo, documents):
+    for make in (sample, zip64, hostile, damaged, empty, typeinfo, documents):
         make(directory)
     return 0
 

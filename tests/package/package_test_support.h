@@ -4,7 +4,7 @@
 #pragma once
 
 #include "package/section_manager.h"
-#include "util/dwf_result.h"
+#include "util/dwf_error.h"
 
 #include <zlib.h>
 
@@ -57,7 +57,7 @@ public:
         return true;
     }
     String GetManifestText() override {
-        if (manifestThrows) throw DWF::DwfResult::Out_Of_Memory_Error;
+        if (manifestThrows) throw DWF::DwfError(DWF::DwfResult::Out_Of_Memory_Error);
         return String::FromUtf8(manifestText);
     }
     bool UnregisterResource(SectionDescriptor&, const String& entryName) override {

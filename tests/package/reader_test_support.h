@@ -140,15 +140,20 @@ inline HRESULT ReadStream(IStream* stream, size_t chunk, std::string& bytes) {
     }
 }
 
-// The code the operation throws; Success when it throws none.
+// The failure the operation throws; Success when it throws none.
 template <class Operation>
-DWF::DwfResult::Enum CodeOf(Operation operation) {
+DWF::DwfError FailureOf(Operation operation) {
     try {
         operation();
-    } catch (DWF::DwfResult::Enum code) {
-        return code;
+    } catch (const DWF::DwfError& failure) {
+        return failure;
     }
     return DWF::DwfResult::Success;
+}
+
+template <class Operation>
+DWF::DwfResult::Enum CodeOf(Operation operation) {
+    return FailureOf(operation).Code();
 }
 
 // Runs the operation with the diagnostic channel on or off; what it wrote to standard
@@ -205,32 +210,35 @@ inline DWF::DwfResult::Enum ParseWhole(const std::string& bytes, EventLog& log) 
     return fed != DWF::DwfResult::Success ? fed : parser.Finish();
 }
 
-// PLINTARY_THREADS as given (unset for null) while it lives.
-class ScopedThreads {
+// An environment variable as given (unset for null) while it lives.
+class ScopedSetting {
 public:
-    explicit ScopedThreads(const char* value) {
-        const char* previous = std::getenv("PLINTARY_THREADS");
+    ScopedSetting(const char* name, const char* value) : name_(name) {
+        const char* previous = std::getenv(name);
         hadPrevious_ = previous != nullptr;
         if (hadPrevious_) previous_ = previous;
-        if (value != nullptr) {
-            setenv("PLINTARY_THREADS", value, 1);
-        } else {
-            unsetenv("PLINTARY_THREADS");
-        }
+        Set(value);
     }
-    ~ScopedThreads() {
-        if (hadPrevious_) {
-            setenv("PLINTARY_THREADS", previous_.c_str(), 1);
-        } else {
-            unsetenv("PLINTARY_THREADS");
-        }
-    }
-    ScopedThreads(const ScopedThreads&) = delete;
-    ScopedThreads& operator=(const ScopedThreads&) = delete;
+    ~ScopedSetting() { Set(hadPrevious_ ? previous_.c_str() : nullptr); }
+    ScopedSetting(const ScopedSetting&) = delete;
+    ScopedSetting& operator=(const ScopedSetting&) = delete;
 
 private:
+    void Set(const char* value) {
+        if (value != nullptr) {
+            setenv(name_, value, 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+    const char* name_;
     std::string previous_;
     bool hadPrevious_ = false;
+};
+
+struct ScopedThreads : ScopedSetting {
+    explicit ScopedThreads(const char* value) : ScopedSetting("PLINTARY_THREADS", value) {}
 };
 
 // The settings ReadDocument is tested under: on the calling thread, and with read-ahead.

@@ -130,7 +130,7 @@ TEST(SectionDescriptor, DescriptorIsWrittenOnceAndOnDestruction) {
     const Layout layout = ReadLayout(file.Bytes());
     EXPECT_EQ(EntryNames(layout), std::vector<std::string>({"t_section\\descriptor.xml", "P\\descriptor.xml", "manifest.xml"}));
     EXPECT_THROW(DWFWriter::SectionDescriptor(nullptr, String("t"), String(), String(), String(), String("x")),
-                 DwfResult::Enum);
+                 DWF::DwfError);
 }
 
 TEST(SectionDescriptor, FileThatCannotBeOpenedIsRefusedBeforeAnyEntry) {

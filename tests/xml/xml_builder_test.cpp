@@ -56,7 +56,7 @@ public:
 class FailingBuilder : public XmlBuilder {
 public:
     using XmlBuilder::XmlBuilder;
-    void Finish() override { throw DwfResult::Out_Of_Memory_Error; }
+    void Finish() override { throw DWF::DwfError(DwfResult::Out_Of_Memory_Error); }
 };
 
 // Lists of items, which may nest. Each attached child is recorded as text: an item as
@@ -250,7 +250,7 @@ TEST(XmlBuilder, CreateChildBuilderLooksUpTheLocalNameThenTheRawName) {
     try {
         list.CreateChildBuilder(NameRef());
         ADD_FAILURE() << "an empty name was accepted";
-    } catch (DwfResult::Enum code) {
+    } catch (const DWF::DwfError& code) {
         EXPECT_EQ(code, DwfResult::Invalid_Argument_Error);
     }
 }

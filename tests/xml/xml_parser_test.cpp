@@ -387,7 +387,7 @@ TEST(XmlParser, AnswersItsFirstFailureFromThenOn) {
     struct Thrower : Recorder {
         int StartElement(XmlParser::Node& node) override {
             Recorder::StartElement(node);
-            if (node.name == "x") throw DwfResult::Out_Of_Memory_Error;
+            if (node.name == "x") throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
             return 0;
         }
     } thrower;

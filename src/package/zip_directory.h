@@ -1,0 +1,37 @@
+// The directory of a ZIP archive as a reader needs it: the end record (and the ZIP64 end
+// record when there is one), each central directory record with the ZIP64 extra field
+// applied, and an entry's local header when its data is wanted.
+//
+// Bytes in front of the archive (a package's text header) are allowed: their count is
+// where the directory ends minus where the end record says it ends, as unzip works it
+// out. A ZIP64 end record is found through its locator whether the locator's offset
+// counts those bytes or not. Memory grows with the records that are there, never with a
+// count or a size that the archive declares.
+#pragma once
+
+#include "package/entry_inflater.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace DWFReader {
+
+struct DirectoryEntry {
+    EntryInfo info;
+    uint64_t localHeader = 0;  // file offset of the entry's local header
+};
+
+class ZipDirectory {
+public:
+    // The entries in directory order. FILE_OPEN_Error ("not a ZIP archive") when the file
+    // has no end record, Corrupt_File_Error when the directory is damaged, File_Read_Error
+    // when reading fails.
+    static std::vector<DirectoryEntry> Read(PackageFileSource& file, uint64_t fileSize);
+
+    // The file offset of the entry's data, past its local header, which must be one and
+    // agree with the directory on the compression method and the name's length; the data
+    // must lie within the file. Corrupt_File_Error otherwise.
+    static uint64_t DataOffset(PackageFileSource& file, uint64_t fileSize, const DirectoryEntry& entry);
+};
+
+}  // namespace DWFReader

@@ -1,0 +1,38 @@
+#include "util/settings.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace DWFUtil {
+
+namespace {
+
+// The binary multiple a suffix stands for; 0 for anything else.
+uint64_t Multiple(char suffix) {
+    const char* const suffixes = "KMGT";
+    const char* found = std::strchr(suffixes, suffix);
+    if (suffix == '\0' || found == nullptr) return 0;
+    return uint64_t(1) << (10 * (found - suffixes + 1));
+}
+
+}  // namespace
+
+uint64_t SizeSetting(const char* name, uint64_t fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text < '0' || *text > '9') return fallback;
+    uint64_t value = 0;
+    const char* p = text;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const uint64_t digit = uint64_t(*p - '0');
+        if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) return fallback;
+        value = value * 10 + digit;
+    }
+    if (*p == '\0') return value;
+    const uint64_t multiple = Multiple(*p);
+    if (multiple == 0 || p[1] != '\0' || value > std::numeric_limits<uint64_t>::max() / multiple)
+        return fallback;
+    return value * multiple;
+}
+
+}  // namespace DWFUtil
