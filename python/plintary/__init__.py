@@ -82,8 +82,8 @@ __version__ = _lib.PlintaryVersion().decode()
 def _check(code):
     # The last error is the calling thread's, and ctypes calls on this thread.
     if code != 0:
-        message = _lib.plintary_last_error_message().decode("utf-8", "replace")
-        detail = _lib.plintary_last_error_detail().decode("utf-8", "replace")
+        message = _lib.plintary_last_error_message().decode("utf-8", "surrogateescape")
+        detail = _lib.plintary_last_error_detail().decode("utf-8", "surrogateescape")
         raise Error(code & 0xFFFFFFFF, message, detail)
 
 
