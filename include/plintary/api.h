@@ -36,21 +36,22 @@
 #if !defined(_WIN32)
 
 /* Makes a package from EDM data: the tree is filled from the JSON document of data_length
- * bytes at data (null with length 0: no EDM data); each attachment whose "file" member
- * names a file has that file stored in the package (a relative path is taken from
- * base_directory, or the working directory when it is null or empty) and, unless the
+ * bytes at data (length 0: no EDM data, and data may be null); each attachment whose
+ * "file" member names a file has that file stored in the package (a relative path from
+ * base_directory, or from the working directory when that is null or empty) and, unless the
  * attachment gives its universalResourceID, its entry name as that; then each of the
  * file_count paths at files is stored as well (files may be null when file_count is 0).
  * The package goes to output, replacing what was there, or stays in the temporary
- * directory ($TMPDIR) when output is null.
+ * directory ($TMPDIR) when output is null or empty.
  *
  * *result (unless result is null) receives the document that `plintary create` prints:
  *   {"package": PATH, "files": [{"path": SOURCE, "entry": ENTRY}, ...]}
  * without the final line feed; its byte count goes to *result_length unless that is null.
  * A failed call leaves no package, neither at output nor in the temporary directory. */
-PLINTARY_COM_API HRESULT plintary_create(const char* data, size_t data_length, const char* base_directory,
-                        const char* const* files, size_t file_count, const char* output,
-                        char** result, size_t* result_length);
+PLINTARY_COM_API HRESULT plintary_create(const char* data, size_t data_length,
+                                         const char* base_directory, const char* const* files,
+                                         size_t file_count, const char* output, char** result,
+                                         size_t* result_length);
 
 /* The EDM tree of the package at path, as the JSON document that `plintary read` prints
  * (without the final line feed), into *json and *json_length (which may be null).

@@ -47,7 +47,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(plintary_type_library
   DEPENDS ${generated}/Plintary.tlb ${generated}/Plintary_h.h ${generated}/Plintary_i.c
-          ${generated}/registry_scripts.rc)
+          ${generated}/registry_scripts.rc ${generated}/include/plintary/interfaces.h
+          ${generated}/include/plintary/results.h)
 
 # The resource script: the type library, the name, the scripts and the data resources.
 set(PLINTARY_TYPE_LIBRARY ${generated}/Plintary.tlb)

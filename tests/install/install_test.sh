@@ -108,6 +108,14 @@ for file in "$prefix/bin/plintary" "$prefix/$libdir"/libplintary*.so.0; do
     esac
 done
 
+# The module exports what its headers declare, and nothing else.
+declared=$( (sed -n 's/^PLINTARY_IDENTITY(\([A-Za-z_]*\),.*/\1/p' "$prefix/include/plintary/interfaces.h"
+    sed -n 's/^PLINTARY_COM_API [^(]*[ *]\([A-Za-z_]*\)(.*/\1/p' "$prefix/include/plintary/module.h" \
+        "$prefix/include/plintary/api.h") | sort | tr '\n' ' ')
+exported=$(nm -D --defined-only "$prefix/$libdir/libplintary.so.0" | awk '{print $3}' | sort | tr '\n' ' ')
+[ -n "$declared" ] && [ "$declared" = "$exported" ] && ok "libplintary.so.0 exports exactly what its headers declare" ||
+    fail "libplintary.so.0 exports $exported; its headers declare $declared"
+
 # --- the consumers ------------------------------------------------------------------------
 input=$source_dir/examples/bom.csv
 check_copy() {
