@@ -5,6 +5,9 @@
 #       cmake --install into a fresh prefix
 #   install_test.sh deb BUILD_DIR SOURCE_DIR CC CXX PYTHON [SANITIZER_FLAGS]
 #       cpack -G DEB, its contents listed, the package unpacked
+#   install_test.sh subdirectory BUILD_DIR SOURCE_DIR CC CXX PYTHON
+#       a project that adds the sources with add_subdirectory() and the examples after
+#       them, which find the same target names; the examples are built and run
 #
 # then in both: the layout checked, the examples built with find_package(Plintary) and
 # with pkg-config and run (each writes a package and reads it back through the interfaces
@@ -54,6 +57,30 @@ if [ -n "$flags" ]; then
 fi
 
 case $mode in
+subdirectory)
+    project=$work/project
+    mkdir -p "$project"
+    cat >"$project/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.20)
+project(Embedding LANGUAGES C CXX)
+set(PLINTARY_TESTS OFF CACHE BOOL "")
+set(PLINTARY_BENCHMARKS OFF CACHE BOOL "")
+add_subdirectory("$source_dir" plintary)
+add_subdirectory("$source_dir/examples/cpp" examples)
+EOF
+    run subdirectory-configure cmake -S "$project" -B "$work/build" -DCMAKE_C_COMPILER="$cc" \
+        -DCMAKE_CXX_COMPILER="$cxx" || exit 1
+    run subdirectory-build cmake --build "$work/build" -j 4 --target plintary_cpp_client plintary_c_client || exit 1
+    if grep -q '^Plintary_DIR:' "$work/build/CMakeCache.txt"; then
+        fail "the examples looked for an installed Plintary"
+    fi
+    input=$source_dir/examples/bom.csv
+    run subdirectory-cpp-client "$work/build/examples/plintary_cpp_client" "$input" "$work/cpp.dwf"
+    run subdirectory-c-client "$work/build/examples/plintary_c_client" "$input" "$work/c.dwf" "$work/c.copy"
+    [ "$failures" -eq 0 ] && echo "$mode: all checks passed" && exit 0
+    echo "$mode: $failures check(s) failed"
+    exit 1
+    ;;
 install)
     prefix=$work/prefix
     run install cmake --install "$build" --prefix "$prefix" || exit 1
