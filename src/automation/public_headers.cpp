@@ -269,7 +269,7 @@ std::string ResultsHeader() {
     for (const Code& code : codes) {
         char value[16];
         std::snprintf(value, sizeof value, "0x%08Xu", static_cast<unsigned>(code.value));
-        out += Line("#define PLINTARY_E_" + code.text + " ((HRESULT)" + value + ")");
+        out += Line("#define PLINTARY_E_" + code.text + " PLINTARY_CAST(HRESULT, " + value + ")");
     }
     out += Line("");
     out += Line("/* The description of a failure code of the component; null for any other code. */");
@@ -277,7 +277,11 @@ std::string ResultsHeader() {
     out += Line("    switch (code) {");
     for (const Code& code : codes)
         out += Line("    case PLINTARY_E_" + code.text + ": return \"" + code.text + "\";");
-    out += Line("    default: return 0;");
+    out += Line("#if defined(__cplusplus)");
+    out += Line("    default: return nullptr;");
+    out += Line("#else");
+    out += Line("    default: return NULL;");
+    out += Line("#endif");
     out += Line("    }");
     out += Line("}");
     out += Line("");

@@ -167,12 +167,15 @@ version=$(sed -n 's/^#define PLINTARY_VERSION "\(.*\)"/\1/p' "$prefix/include/pl
 [ "$(pkg-config --modversion plintary)" = "$version" ] && ok "pkg-config gives the installed version $version" ||
     fail "pkg-config gives version $(pkg-config --modversion plintary), the headers $version"
 # shellcheck disable=SC2046,SC2086
-if run pkg-config-cpp-build "$cxx" -std=c++17 $flags "$source_dir/examples/cpp/client.cpp" \
+# Clients that build with strict warnings get none from the headers.
+strict="-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror"
+if run pkg-config-cpp-build "$cxx" -std=c++17 $strict -Wold-style-cast -Wnon-virtual-dtor $flags \
+    "$source_dir/examples/cpp/client.cpp" \
     $(pkg-config --cflags --libs plintary) -Wl,-rpath,"$pc_libdir" -o "$work/pc-cpp-client"; then
     run pkg-config-cpp-client "$work/pc-cpp-client" "$input" "$work/pc-cpp.dwf"
 fi
 # shellcheck disable=SC2046,SC2086
-if run pkg-config-c-build "$cc" -std=c11 -Wall -Wextra -Wpedantic -Werror $flags "$source_dir/examples/c/client.c" \
+if run pkg-config-c-build "$cc" -std=c11 $strict $flags "$source_dir/examples/c/client.c" \
     $(pkg-config --cflags --libs plintary) -Wl,-rpath,"$pc_libdir" -o "$work/pc-c-client"; then
     run pkg-config-c-client "$work/pc-c-client" "$input" "$work/pc-c.dwf" "$work/pc-c.copy" &&
         check_copy "$work/pc-c.copy" "the pkg-config C client"
