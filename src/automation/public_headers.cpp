@@ -68,21 +68,23 @@ struct Operation {
 };
 const Operation kWrapperOperations[] = {
     {"InitCreator",
-     "Starts a creation run: a new package in the temporary directory, whose path comes back in\n"
-     "     * *tempDwfFilePathName (the caller frees it), and the root of the EDM tree to fill. A run\n"
-     "     * still open is dropped first."},
+     "Starts a creation run: a new package in the temporary directory,\n"
+     "     * whose path comes back in *tempDwfFilePathName (the caller frees it), and the root of\n"
+     "     * the EDM tree to fill. A run still open is dropped first."},
     {"AddEPlotPage",
-     "Stores the file at resFilePathName in the package and answers its entry name, which an\n"
-     "     * attachment's universalResourceID names. FILE_OPEN_Error when it cannot be read."},
+     "Stores the file at resFilePathName in the package and answers its\n"
+     "     * entry name, which an attachment's universalResourceID names. FILE_OPEN_Error when it\n"
+     "     * cannot be read."},
     {"InitParser",
-     "Starts a parsing run: opens the package and answers its EDM tree. Only packages that this\n"
-     "     * component wrote are read; another's fails with\n"
+     "Starts a parsing run: opens the package and answers its EDM tree.\n"
+     "     * Only packages that this component wrote are read; another's fails with\n"
      "     * Target_Dwf_File_Format_Not_Match_GorvexWrapper."},
-    {"FinishCreator", "Writes the EDM document and the manifest and closes the package of the creation run."},
+    {"FinishCreator", "Writes the EDM document and the manifest and closes the package of\n"
+                      "     * the creation run."},
     {"FinishParser", "Ends the parsing run, deleting every temporary file that it made."},
     {"GetAttachmentFile",
-     "Copies the package's entry herfName to a temporary file and answers its path, valid until\n"
-     "     * FinishParser; an empty text when the package has no such entry."},
+     "Copies the package's entry herfName to a temporary file and answers\n"
+     "     * its path, valid until FinishParser; an empty text when the package has no such entry."},
 };
 
 const char* ContractOf(const char* name) {
