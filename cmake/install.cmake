@@ -5,6 +5,7 @@
 #   lib/cmake/Plintary/                  find_package(Plintary): Plintary::plintary
 #   lib/pkgconfig/plintary.pc            pkg-config plintary
 #   <the interpreter's site folder>/plintary/   the Python module
+#   share/doc/plintary/                  LICENSE, CHANGELOG.md, the font's FNT.LICENSE
 # Installed files find their libraries relative to themselves ($ORIGIN), never in the
 # build tree.
 include(CMakePackageConfigHelpers)
@@ -26,6 +27,10 @@ install(FILES
   ${PROJECT_BINARY_DIR}/include/plintary/version.h
   ${PLINTARY_GENERATED_HEADERS}
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/plintary)
+
+# The licence, the changes, and the licence of the font that the module carries.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/resources/FNT.LICENSE
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/plintary)
 
 install(EXPORT PlintaryTargets NAMESPACE Plintary:: DESTINATION ${PLINTARY_CMAKE_DIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/PlintaryConfig.cmake.in

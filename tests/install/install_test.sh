@@ -95,7 +95,8 @@ deb)
     dpkg-deb -f "$deb" Package Version Depends | sed 's/^/  /'
     for path in /usr/bin/plintary /usr/lib/libplintary.so.0 /usr/lib/libplintarycom.so.0 \
         /usr/include/plintary/plintary.h /usr/lib/cmake/Plintary/PlintaryConfig.cmake \
-        /usr/lib/pkgconfig/plintary.pc /usr/lib/python3/dist-packages/plintary/__init__.py; do
+        /usr/lib/pkgconfig/plintary.pc /usr/lib/python3/dist-packages/plintary/__init__.py \
+        /usr/share/doc/plintary/LICENSE /usr/share/doc/plintary/FNT.LICENSE; do
         grep -qx "$path" "$work/contents.txt" || fail "the package has no $path"
     done
     [ "$(dpkg-deb -f "$deb" Version)" = "$(sed -n 's/^#define PLINTARY_VERSION "\(.*\)"/\1/p' \
