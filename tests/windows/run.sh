@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make test-windows: Plintary.dll of the Windows build under Wine, with real COM clients
-# (C++, VBScript, JScript), packages exchanged with the Linux build, and the build's own
-# text conversions.
+# (C++, VBScript, JScript), the C++ and VBScript examples of examples/, packages exchanged
+# with the Linux build, and the build's own text conversions.
 #
 #   tests/windows/run.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
 #
