@@ -9,37 +9,12 @@
 
 namespace PlintaryCli {
 
-namespace {
-
-std::string Description(IErrorInfo* info) {
-    Text description;
-    if (info == nullptr || FAILED(info->GetDescription(description.Out()))) return std::string();
-    return description.Utf8();
-}
-
-std::string Detail(IErrorInfo* info) {
-    DWFAutomation::IErrorDetail* detail = nullptr;
-    if (info == nullptr ||
-        FAILED(info->QueryInterface(DWFAutomation::IID_IErrorDetail, reinterpret_cast<void**>(&detail))))
-        return std::string();
-    Text text;
-    const HRESULT hr = detail->GetDetail(text.Out());
-    detail->Release();
-    return SUCCEEDED(hr) ? text.Utf8() : std::string();
-}
-
-}  // namespace
-
 ComFailure::ComFailure(HRESULT code, const std::string& description, const std::string& detail)
     : std::runtime_error(description), code_(code), description_(description), detail_(detail) {}
 
 ComFailure FailureOf(HRESULT code) {
-    IErrorInfo* info = nullptr;
-    const bool hasInfo = GetErrorInfo(0, &info) == S_OK;
-    const std::string description = hasInfo ? Description(info) : std::string();
-    const std::string detail = hasInfo ? Detail(info) : std::string();
-    if (info != nullptr) info->Release();
-    return ComFailure(code, description, detail);
+    const DWFAutomation::ErrorText text = DWFAutomation::TakeErrorInformation();
+    return ComFailure(code, text.description, text.detail);
 }
 
 void Check(HRESULT code) {

@@ -8,15 +8,10 @@
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
 namespace PlintaryCli {
-
-// For the small documents the command line makes itself (info); keys in insertion order.
-using Json = nlohmann::ordered_json;
 
 // An attachment whose "file" is to be stored in the package.
 struct AttachedFile {

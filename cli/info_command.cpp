@@ -1,88 +1,28 @@
 // plintary info: what a package's manifest says about it (its properties, interfaces and
-// sections with their resources) and the package header. Reads manifest.xml alone, so it
-// costs the same whatever the size of the EDM data, and works on packages that another
-// product wrote, too.
+// sections with their resources) and the package header, as the component's package
+// summary writes it (inspect/package_summary.h), which the C entry's plintary_info shares.
 #include "command_line.h"
 #include "edm_json.h"
-#include "package_file.h"
-#include "xml_document.h"
-
-#include <cstring>
-#include <fstream>
-#include <iostream>
+#include "inspect/package_summary.h"
+#include "parsing_run.h"
 
 namespace PlintaryCli {
 
 namespace {
 
 const char* const kUsage = "info PACKAGE";
-const char* const kManifestEntry = "manifest.xml";
-// A package begins with its header, "(DWF V06.00)": # stands for a digit.
-const char* const kHeaderPattern = "(DWF V##.##)";
-
-bool IsHeader(const std::string& bytes) {
-    const std::string pattern = kHeaderPattern;
-    if (bytes.size() != pattern.size()) return false;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const bool matches = pattern[i] == '#' ? bytes[i] >= '0' && bytes[i] <= '9' : bytes[i] == pattern[i];
-        if (!matches) return false;
-    }
-    return true;
-}
-
-Json HeaderJson(const std::string& package) {
-    std::string bytes(std::strlen(kHeaderPattern), '\0');
-    std::ifstream in(package, std::ios::binary);
-    in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size()) || !IsHeader(bytes)) return nullptr;
-    return bytes;
-}
-
-// The attributes of the element with these names, those that it has, in this order.
-Json AttributesJson(const XmlNode& node, std::initializer_list<const char*> names) {
-    Json object = Json::object();
-    for (const char* name : names)
-        if (const std::optional<std::string> value = AttributeValue(node, name)) object[name] = *value;
-    return object;
-}
-
-// The elements at parent/list/element, each as the object that describe makes of it.
-Json ListJson(const XmlNode& parent, const char* list, const char* element, Json (*describe)(const XmlNode&)) {
-    Json array = Json::array();
-    if (const XmlNode* holder = Child(parent, list))
-        for (const XmlNode* node : Children(*holder, element)) array.push_back(describe(*node));
-    return array;
-}
-
-Json PropertyJson(const XmlNode& node) { return AttributesJson(node, {"name", "value", "type"}); }
-
-Json InterfaceJson(const XmlNode& node) { return AttributesJson(node, {"objectId", "name", "href"}); }
-
-Json ResourceJson(const XmlNode& node) { return AttributesJson(node, {"role", "mime", "href"}); }
-
-Json SectionJson(const XmlNode& node) {
-    Json section = AttributesJson(node, {"name", "type", "title"});
-    if (const XmlNode* source = Child(node, "Source"))
-        section["source"] = AttributesJson(*source, {"provider", "href", "objectId"});
-    section["resources"] = ListJson(node, "Toc", "Resource", ResourceJson);
-    return section;
-}
-
-Json InfoJson(const std::string& package, const XmlNode& manifest) {
-    return {{"header", HeaderJson(package)},
-            {"properties", ListJson(manifest, "Properties", "Property", PropertyJson)},
-            {"interfaces", ListJson(manifest, "Interfaces", "Interface", InterfaceJson)},
-            {"sections", ListJson(manifest, "Sections", "Section", SectionJson)}};
-}
 
 int RunInfo(const Arguments& arguments) {
     if (PrintsHelp(kInfoCommand, arguments)) return 0;
     const CommandLine line = ParseCommandLine(kInfoCommand, arguments, {{"PACKAGE"}, {}, {}});
-    const std::string& package = line.positional[0];
-    PackageFile file(package);
-    const XmlDocument manifest(file.EntryCopy(kManifestEntry));
-    std::cout << InfoJson(package, manifest.Root()).dump(2, ' ', false, Json::error_handler_t::replace)
-              << std::endl;
+    DWFJson::JsonFileSink sink(stdout);
+    DWFJson::JsonWriter writer(sink);
+    try {
+        DWFInspect::WritePackageSummary(line.positional[0], writer);
+    } catch (const DWF::DwfError& failure) {
+        throw ResultFailure(failure);
+    }
+    FinishOutput(writer);
     return 0;
 }
 

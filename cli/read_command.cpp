@@ -2,8 +2,8 @@
 // request the client files the package stores, copied out under their own names.
 #include "command_line.h"
 #include "edm_json.h"
+#include "inspect/xml_tree.h"
 #include "parsing_run.h"
-#include "xml_document.h"
 
 #include <filesystem>
 #include <iostream>
@@ -27,11 +27,11 @@ struct StoredFile {
 };
 
 std::vector<StoredFile> StoredFiles(const ParsingRun& run) {
-    const XmlDocument descriptor(run.EntryCopy(kDescriptorEntry));
+    const DWFInspect::XmlTree descriptor(run.EntryCopy(kDescriptorEntry), kDescriptorEntry);
     std::vector<StoredFile> files;
-    const XmlNode* resources = Child(descriptor.Root(), "Resources");
+    const DWFInspect::XmlNode* resources = Child(descriptor.Root(), "Resources");
     if (resources == nullptr) return files;
-    for (const XmlNode* resource : Children(*resources, "Resource")) {
+    for (const DWFInspect::XmlNode* resource : Children(*resources, "Resource")) {
         const std::optional<std::string> entry = AttributeValue(*resource, "href");
         if (entry && AttributeValue(*resource, "role") == kStoredFileRole)
             files.push_back({*entry, AttributeValue(*resource, "title").value_or(std::string())});

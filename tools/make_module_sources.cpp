@@ -1,6 +1,9 @@
 // Writes the module's generated sources, expanded from the interface table, into a folder:
-// the type library's IDL (Plintary.idl), the registration scripts (registry/NNN.rgs) and
-// the resource lines that carry them into the module (registry_scripts.rc).
+// the type library's IDL (Plintary.idl), the registration scripts (registry/NNN.rgs), the
+// resource lines that carry them into the module (registry_scripts.rc), and the public
+// headers that describe the interfaces and the result codes to clients
+// (include/plintary/interfaces.h and results.h).
+#include "automation/public_headers.h"
 #include "automation/registry_scripts.h"
 #include "automation/type_library_idl.h"
 
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
     const fs::path folder = fs::absolute(argv[1]);
     std::error_code error;
     fs::create_directories(folder / "registry", error);
+    if (!error) fs::create_directories(folder / "include" / "plintary", error);
     if (error) {
         std::fprintf(stderr, "make_module_sources: cannot make %s\n", folder.string().c_str());
         return 1;
@@ -54,5 +58,7 @@ int main(int argc, char** argv) {
         resources += std::to_string(script.number) + " REGISTRY " + ResourcePath(path) + "\n";
     }
     ok = WriteFile(folder / "registry_scripts.rc", resources) && ok;
+    ok = WriteFile(folder / "include" / "plintary" / "interfaces.h", DWFAutomation::InterfacesHeader()) && ok;
+    ok = WriteFile(folder / "include" / "plintary" / "results.h", DWFAutomation::ResultsHeader()) && ok;
     return ok ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 #include "automation/class_info.h"
 
-#define PLINTARY_DEFINE_IID(kind, Class, Interface, Model, clsid, iid, ...) \
-    const IID IID_##Interface = DWFAutomation::GuidFromText(iid);
-PLINTARY_CLASSES(PLINTARY_DEFINE_IID)
-#undef PLINTARY_DEFINE_IID
+#define PLINTARY_DEFINE_IDENTITY(kind, Class, Interface, Model, clsid, iid, ...) \
+    const IID IID_##Interface = DWFAutomation::GuidFromText(iid);              \
+    const CLSID CLSID_##Class = DWFAutomation::GuidFromText(clsid);
+PLINTARY_CLASSES(PLINTARY_DEFINE_IDENTITY)
+#undef PLINTARY_DEFINE_IDENTITY
+
+const IID LIBID_PlintaryLib = DWFAutomation::GuidFromText(PLINTARY_LIBRARY_LIBID);
 
 namespace DWFAutomation {
 

@@ -33,12 +33,23 @@ PLINTARY_CLASSES(PLINTARY_FORWARD_INTERFACE)
 #define PLINTARY_DECLARE_MEMBER(X, kind, dispid, name, a, b, result) \
     PLINTARY_DECLARE_##kind(name, a, b, result)
 
+// The identities have C linkage, as the public plintary/interfaces.h declares them; outside
+// Windows the module exports them (module/exports.map).
+#if defined(_WIN32)
+#define PLINTARY_IDENTITY_EXPORT extern "C"
+#else
+#define PLINTARY_IDENTITY_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
 #define PLINTARY_DECLARE_INTERFACE(kind, Class, Interface, ...)   \
     struct Interface : IDispatch {                                \
         PLINTARY_MEMBERS_##Interface(PLINTARY_DECLARE_MEMBER, _)     \
     protected:                                                    \
         ~Interface() = default;                                   \
     };                                                            \
-    extern const IID IID_##Interface;
+    PLINTARY_IDENTITY_EXPORT const IID IID_##Interface;           \
+    PLINTARY_IDENTITY_EXPORT const CLSID CLSID_##Class;
 PLINTARY_CLASSES(PLINTARY_DECLARE_INTERFACE)
 #undef PLINTARY_DECLARE_INTERFACE
+
+PLINTARY_IDENTITY_EXPORT const IID LIBID_PlintaryLib;

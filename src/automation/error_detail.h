@@ -1,26 +1,25 @@
-// The error information the component leaves for a failure carries its description, the
-// result code's message text, as clients expect; beside it this interface of our own
-// offers the detail that explains the failure (the file or entry and the system's reason),
-// for the tools built with the component (the command line, the C entry). Ask the thread's
-// error information (GetErrorInfo) for it with QueryInterface.
+// The detail of a failure beside its error information (plintary/error_detail.h), and its
+// reading by the tools built with the component (the command line, the C entry).
 #pragma once
 
 #include "platform/com.h"
 
+#include <plintary/error_detail.h>
+
+#include <string>
+
 namespace DWFAutomation {
 
-class IErrorDetail : public IUnknown {
-public:
-    // The detail as a new string owned by the caller; an empty one when the failure has
-    // none. E_POINTER for null.
-    virtual HRESULT STDMETHODCALLTYPE GetDetail(BSTR* detail) = 0;
+using ::IErrorDetail;
+using ::IID_IErrorDetail;
 
-protected:
-    ~IErrorDetail() = default;
+// What a failed call left as the calling thread's error information: its description and
+// the detail beside it, both empty when it left none. Taking it clears it, as
+// GetErrorInfo does, so it is to be taken before any further call.
+struct ErrorText {
+    std::string description;
+    std::string detail;
 };
-
-// {70777586-6694-44C7-9AD4-42CBBD806FAC}
-constexpr IID IID_IErrorDetail = {
-    0x70777586, 0x6694, 0x44C7, {0x9A, 0xD4, 0x42, 0xCB, 0xBD, 0x80, 0x6F, 0xAC}};
+ErrorText TakeErrorInformation();
 
 }  // namespace DWFAutomation

@@ -13,6 +13,13 @@
 
 namespace DWFAutomation {
 
+// The automation layer's own failure: InitParser of a package that this component did not
+// write.
+struct ForeignPackage {
+    static constexpr uint32_t Code = 0x80040217;
+    static constexpr const char* Text = "Target_Dwf_File_Format_Not_Match_GorvexWrapper";
+};
+
 // Reports a failure of the library; returns its code's COM failure code.
 HRESULT ReportFailure(const ClassInfo& reporter, const DWF::DwfError& failure);
 // Reports a failure code of the automation layer's own with its message text.

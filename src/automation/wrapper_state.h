@@ -3,6 +3,7 @@
 // creation to its final release.
 #pragma once
 
+#include "automation/error_report.h"
 #include "edm/edm_model.h"
 #include "edm/edm_section.h"
 #include "edm/gorvex_reader.h"
@@ -50,12 +51,8 @@ DWFUtil::String StoreFile(WrapperState& state, const DWFUtil::String& path);
 // manifest and directory).
 DWF::DwfError FinishCreation(WrapperState& state);
 
-// The parsing run. OpenParsing throws ForeignPackage for a package that this component
-// did not write, and result codes otherwise.
-struct ForeignPackage {
-    static constexpr uint32_t Code = 0x80040217;
-    static constexpr const char* Text = "Target_Dwf_File_Format_Not_Match_GorvexWrapper";
-};
+// The parsing run. OpenParsing throws ForeignPackage (automation/error_report.h) for a
+// package that this component did not write, and result codes otherwise.
 // Opens the package, checks that this component wrote it and reads its EDM tree. The
 // new reader replaces one still open (which is destroyed, with its temporary files) once
 // the package has opened; a package that cannot be opened leaves the open one in place.

@@ -1,6 +1,9 @@
 #include "module/module.h"
 
 #include "automation/module.h"
+
+#include <plintary/module.h>
+#include <plintary/version.h>
 #if !defined(_WIN32)
 #include "json/edm_json_service.h"
 #endif

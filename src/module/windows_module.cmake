@@ -9,19 +9,24 @@ set(host_tool ${CMAKE_BINARY_DIR}/host/make_module_sources)
 set(host_tool_sources
     ${PROJECT_SOURCE_DIR}/tools/make_module_sources.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/automation/type_library_idl.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/automation/registry_scripts.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/automation/registry_scripts.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/automation/public_headers.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/util/dwf_result.cpp)
 add_custom_command(
   OUTPUT ${host_tool}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
-  COMMAND ${PLINTARY_HOST_CXX} -std=c++17 -O1 -I${CMAKE_CURRENT_SOURCE_DIR} ${host_tool_sources} -o ${host_tool}
+  COMMAND ${PLINTARY_HOST_CXX} -std=c++17 -O1 -I${CMAKE_CURRENT_SOURCE_DIR} -I${PROJECT_SOURCE_DIR}/include
+          ${host_tool_sources} -o ${host_tool}
   DEPENDS ${host_tool_sources}
           ${CMAKE_CURRENT_SOURCE_DIR}/automation/interface_table.h
           ${CMAKE_CURRENT_SOURCE_DIR}/automation/type_library_idl.h
           ${CMAKE_CURRENT_SOURCE_DIR}/automation/registry_scripts.h
+          ${CMAKE_CURRENT_SOURCE_DIR}/automation/public_headers.h
   COMMENT "Building make_module_sources for the build machine"
   VERBATIM)
 add_custom_command(
   OUTPUT ${generated}/Plintary.idl ${generated}/registry_scripts.rc
+         ${generated}/include/plintary/interfaces.h ${generated}/include/plintary/results.h
   COMMAND ${host_tool} ${generated}
   DEPENDS ${host_tool}
   COMMENT "Generating the IDL and the registration scripts"
@@ -42,7 +47,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(plintary_type_library
   DEPENDS ${generated}/Plintary.tlb ${generated}/Plintary_h.h ${generated}/Plintary_i.c
-          ${generated}/registry_scripts.rc)
+          ${generated}/registry_scripts.rc ${generated}/include/plintary/interfaces.h
+          ${generated}/include/plintary/results.h)
 
 # The resource script: the type library, the name, the scripts and the data resources.
 set(PLINTARY_TYPE_LIBRARY ${generated}/Plintary.tlb)
@@ -60,6 +66,7 @@ add_library(plintary SHARED
   ${generated}/Plintary.rc)
 add_dependencies(plintary plintary_type_library)
 target_link_libraries(plintary PRIVATE plintary_automation)
+target_include_directories(plintary PRIVATE ${PROJECT_BINARY_DIR}/include)
 set_target_properties(plintary PROPERTIES OUTPUT_NAME Plintary PREFIX "")
 # A release module carries no symbols.
 target_link_options(plintary PRIVATE $<$<CONFIG:Release>:-s>)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make test-windows: Plintary.dll of the Windows build under Wine, with real COM clients
-# (C++, VBScript, JScript), packages exchanged with the Linux build, and the build's own
-# text conversions.
+# (C++, VBScript, JScript), the C++ and VBScript examples of examples/, packages exchanged
+# with the Linux build, and the build's own text conversions.
 #
 #   tests/windows/run.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
 #
@@ -23,7 +23,8 @@ plintary=$linux_build/cli/plintary
 checks="python3 $here/checks.py"
 
 for file in "$windows_build/src/Plintary.dll" "$windows_build/tests/windows/plintary_client.exe" \
-    "$windows_build/tests/windows/plintary_text_check.exe" "$plintary"; do
+    "$windows_build/tests/windows/plintary_text_check.exe" "$windows_build/tests/windows/plintary_example_client.exe" \
+    "$plintary"; do
     if [ ! -f "$file" ]; then
         echo "FAIL $file is missing: run make windows and make build first"
         exit 1
@@ -105,6 +106,8 @@ wineserver -p  # persistent: each wine call then starts fast
 mkdir -p "$data"
 cp "$windows_build/src/Plintary.dll" "$windows_build/tests/windows/plintary_client.exe" \
     "$windows_build/tests/windows/plintary_text_check.exe" "$here/client.vbs" "$here/client.js" "$drive/"
+cp "$windows_build/tests/windows/plintary_example_client.exe" "$drive/"
+cp "$source_dir/examples/windows/client.vbs" "$drive/example.vbs"
 client='C:\plintary\plintary_client.exe'
 
 # --- data: a package written on Linux, the files the clients store --------------------
@@ -158,6 +161,28 @@ step client-run CLIENT-DONE wine "$client" run "$windows_data"
 step client.vbs PLINTARY-SCRIPT-DONE wine cscript //nologo 'C:\plintary\client.vbs' "$windows_data"
 step client.js PLINTARY-SCRIPT-DONE wine cscript //nologo 'C:\plintary\client.js' "$windows_data"
 step client-mta CLIENT-DONE wine "$client" mta "$windows_data"
+
+# --- the examples for Windows users, run as a user runs them ------------------------------
+# Each writes a package, reads it back and says so; the Linux build then reads the package.
+example() {
+    local name=$1 sentinel=$2 package=$3 item=$4
+    shift 4
+    local before=$failures
+    step "$name" "$sentinel" "$@"
+    [ $failures -eq $before ] || return 0
+    if ! grep -q "^read back: item $item" "$work/$name.out.lf"; then
+        fail "$name does not say it read item $item back"
+    elif "$plintary" read "$data/$package" >"$work/$name-linux.json" 2>&1 &&
+        grep -q "\"itemID\": \"$item\"" "$work/$name-linux.json"; then
+        ok "$name writes and reads back $package, which the Linux build reads too"
+    else
+        fail "the Linux build does not read item $item from $name's $package"
+    fi
+}
+example example-cpp "" example-cpp.dwf BR-100 \
+    wine 'C:\plintary\plintary_example_client.exe' 'C:\plintary\data\datasheet.txt' 'C:\plintary\data\example-cpp.dwf'
+example example.vbs done example-vbs.dwf BR-400 \
+    wine cscript //nologo 'C:\plintary\example.vbs' 'C:\plintary\data\datasheet.txt' 'C:\plintary\data\example-vbs.dwf'
 
 # --- interchange: written by the DLL, read on Linux and by Python's zipfile -------------
 step client-write CLIENT-DONE wine "$client" write "$windows_data" 'C:\plintary\data\windows.dwf'

@@ -1,7 +1,11 @@
-#include "platform/posix/bstr.h"
+#include <plintary/com.h>
+
+#include "platform/unicode.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 namespace {
 const size_t kPrefix = sizeof(uint32_t);
@@ -46,4 +50,33 @@ UINT SysStringLen(BSTR text) {
 void SysFreeString(BSTR text) {
     if (text == nullptr) return;
     std::free(reinterpret_cast<unsigned char*>(text) - kPrefix);
+}
+
+BSTR PlintaryBstrFromUtf8(const char* text, size_t length) {
+    if (text == nullptr && length != 0) return nullptr;
+    try {
+        std::u16string wide;
+        size_t i = 0;
+        while (i < length) Platform::AppendUtf16(Platform::DecodeUtf8(text, length, i), wide);
+        if (wide.size() > 0x7FFFFFF0u) return nullptr;
+        return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+char* PlintaryUtf8FromBstr(BSTR text, size_t* length) {
+    try {
+        std::string narrow;
+        const size_t units = SysStringLen(text);
+        size_t i = 0;
+        while (i < units) Platform::AppendUtf8(Platform::DecodeUtf16(text, units, i), narrow);
+        auto* copy = static_cast<char*>(CoTaskMemAlloc(narrow.size() + 1));
+        if (copy == nullptr) return nullptr;
+        std::memcpy(copy, narrow.c_str(), narrow.size() + 1);
+        if (length != nullptr) *length = narrow.size();
+        return copy;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }

@@ -1,4 +1,4 @@
-#include "platform/posix/error_info.h"
+#include <plintary/com.h>
 
 #include <atomic>
 #include <new>

@@ -1,4 +1,4 @@
-#include "platform/posix/guid_text.h"
+#include <plintary/com.h>
 
 namespace {
 

@@ -1,7 +1,6 @@
-#include "platform/posix/progid.h"
+#include <plintary/com.h>
 
 #include "platform/posix/registry.h"
-#include "platform/posix/task_memory.h"
 #include "platform/posix/wide_text.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The few system services the component takes from Windows, for other platforms.
 #pragma once
 
-#include "platform/posix/com_types.h"
+#include <plintary/com.h>
 
 typedef long RPC_STATUS;
 #define RPC_S_OK 0L

@@ -1,4 +1,4 @@
-#include "platform/posix/task_memory.h"
+#include <plintary/com.h>
 
 #include <cstdlib>
 

@@ -1,6 +1,4 @@
-#include "platform/posix/variant.h"
-
-#include "platform/posix/dispatch.h"
+#include <plintary/com.h>
 
 namespace {
 IUnknown* HeldInterface(const VARIANTARG& value) {

@@ -1,4 +1,4 @@
-#include "platform/posix/variant_conversion.h"
+#include <plintary/com.h>
 
 #include <charconv>
 #include <climits>

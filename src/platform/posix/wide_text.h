@@ -3,7 +3,7 @@
 // decodes it.
 #pragma once
 
-#include "platform/posix/com_types.h"
+#include <plintary/com.h>
 
 #include <string>
 

@@ -1,25 +1,19 @@
-#include "xml_document.h"
+#include "inspect/xml_tree.h"
 
-#include "parsing_run.h"
+#include "util/dwf_error.h"
 #include "util/file_istream.h"
 #include "xml/xml_parser.h"
 
+#include <cerrno>
 #include <cstdint>
 
-namespace PlintaryCli {
+namespace DWFInspect {
 
-namespace {
-
+using DWF::DwfResult;
 using DWFUtil::XmlParser;
 
-// Releases the stream when reading ends, however it ends.
-struct StreamReference {
-    DWFUtil::FileIStream* stream;
-    ~StreamReference() { stream->Release(); }
-};
-
 // Records the elements in document order with the index of each one's parent.
-class TreeRecorder : public DWFUtil::IXmlParserCallback {
+class XmlTree::Recorder : public DWFUtil::IXmlParserCallback {
 public:
     std::vector<XmlNode> nodes;
     std::vector<size_t> parents;
@@ -52,20 +46,32 @@ private:
     std::vector<size_t> open_;
 };
 
-}  // namespace
+XmlTree::XmlTree(DWFReader::DwfReader& reader, const std::string& entry) {
+    Recorder recorder;
+    const DWF::DwfError read = reader.ReadDocument(DWFUtil::String::FromUtf8(entry), recorder);
+    if (read.Failed()) throw read;
+    Take(recorder, entry);
+}
 
-XmlDocument::XmlDocument(const std::string& path) {
-    const StreamReference file{
-        DWFUtil::FileIStream::Create(DWFUtil::String::FromUtf8(path), DWFUtil::FileIStream::ReadExisting)};
-    if (!file.stream->IsOpen()) throw ResultFailure(DWF::DwfResult::FILE_OPEN_Error);
-    TreeRecorder recorder;
+XmlTree::XmlTree(const std::string& path, const std::string& name) {
+    struct StreamReference {
+        DWFUtil::FileIStream* stream;
+        ~StreamReference() { stream->Release(); }
+    } file{DWFUtil::FileIStream::Create(DWFUtil::String::FromUtf8(path), DWFUtil::FileIStream::ReadExisting)};
+    if (!file.stream->IsOpen()) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path, errno);
+    Recorder recorder;
     XmlParser parser(&recorder);
-    const DWF::DwfResult::Enum result = parser.Parse(file.stream);
-    if (result != DWF::DwfResult::Success) throw ResultFailure(result);
-    if (recorder.nodes.empty()) throw ResultFailure(DWF::DwfResult::Invalid_XML_Content_Error);
+    const DwfResult::Enum parsed = parser.Parse(file.stream);
+    if (parsed != DwfResult::Success) throw DWF::DwfError(parsed, name);
+    Take(recorder, name);
+}
+
+void XmlTree::Take(Recorder& recorder, const std::string& name) {
+    if (recorder.nodes.empty())
+        throw DWF::DwfError(DwfResult::Invalid_XML_Content_Error, name + ": the document has no element");
     nodes_ = std::move(recorder.nodes);
     for (size_t i = 0; i < nodes_.size(); ++i) {
-        if (recorder.parents[i] != TreeRecorder::kNone) nodes_[recorder.parents[i]].children.push_back(&nodes_[i]);
+        if (recorder.parents[i] != Recorder::kNone) nodes_[recorder.parents[i]].children.push_back(&nodes_[i]);
     }
 }
 
@@ -95,4 +101,4 @@ std::optional<std::string> AttributeValue(const XmlNode& node, std::string_view 
     return std::nullopt;
 }
 
-}  // namespace PlintaryCli
+}  // namespace DWFInspect

@@ -1,7 +1,9 @@
-// Reading an XML document that the component handed out (a manifest, a section
-// descriptor) with the project's XML parser into a small tree of its own. Element and
-// attribute names are taken without their namespace prefix.
+// An XML document of a package (a manifest, a section descriptor) read with the project's
+// XML parser into a small tree of its own, for the tools that look at what a package
+// says about itself. Element and attribute names are taken without their namespace prefix.
 #pragma once
+
+#include "package/dwf_reader.h"
 
 #include <optional>
 #include <string>
@@ -9,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace PlintaryCli {
+namespace DWFInspect {
 
 // One element: its name and raw attributes as written, and its child elements.
 struct XmlNode {
@@ -18,16 +20,22 @@ struct XmlNode {
     std::vector<const XmlNode*> children;
 };
 
-class XmlDocument {
+class XmlTree {
 public:
-    // Reads the file; throws the parser's failure, and Invalid_XML_Content_Error for a
-    // document without an element.
-    explicit XmlDocument(const std::string& path);
+    // Reads the package's entry as it is inflated; throws the reader's failure, and
+    // Invalid_XML_Content_Error for a document without an element.
+    XmlTree(DWFReader::DwfReader& reader, const std::string& entry);
+    // Reads the file, which failures call name; throws FILE_OPEN_Error when it cannot be
+    // opened, and the parser's failure.
+    XmlTree(const std::string& path, const std::string& name);
 
     // The first top-level element.
     const XmlNode& Root() const { return nodes_.front(); }
 
 private:
+    class Recorder;
+    void Take(Recorder& recorder, const std::string& name);
+
     // Every element, in document order; children point into it. Flat, so that no depth
     // of nesting costs recursion to take down.
     std::vector<XmlNode> nodes_;
@@ -44,4 +52,4 @@ const XmlNode* Child(const XmlNode& node, std::string_view name);
 // The decoded value of the attribute with this local name; none when it is absent.
 std::optional<std::string> AttributeValue(const XmlNode& node, std::string_view name);
 
-}  // namespace PlintaryCli
+}  // namespace DWFInspect

@@ -1,0 +1,178 @@
+// The flat C entry (plintary/api.h): each job a run of the component through its automation
+// interfaces, reached through the module's DllGetClassObject as any client reaches them,
+// with the EDM tree's JSON form from the component's JSON service and the package summary
+// and entry copies from the code the command line uses.
+#include "capi/failure.h"
+#include "capi/runs.h"
+#include "inspect/package_summary.h"
+#include "json/json_writer.h"
+#include "package/dwf_reader.h"
+
+#pragma GCC visibility push(default)
+#include <plintary/api.h>
+#pragma GCC visibility pop
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace PlintaryCEntry;
+
+struct LastError {
+    HRESULT code = S_OK;
+    std::string message;
+    std::string detail;
+};
+
+thread_local LastError lastError;
+
+void Remember(const Failure& failure) {
+    lastError.code = failure.code;
+    try {
+        lastError.message = failure.message;
+        lastError.detail = failure.detail;
+    } catch (const std::bad_alloc&) {
+        lastError.message.clear();
+        lastError.detail.clear();
+    }
+}
+
+// Runs one call of the entry: its failures, whatever form they take inside, become its
+// result code and the thread's last error; nothing is thrown across the boundary.
+template <class Body>
+HRESULT Entry(Body&& body) {
+    Failure failure{S_OK, std::string()};
+    try {
+        body();
+    } catch (const Failure& thrown) {
+        failure = thrown;
+    } catch (const DWF::DwfError& thrown) {
+        failure = ResultFailure(thrown);
+    } catch (const std::bad_alloc&) {
+        failure = ResultFailure(DWF::DwfResult::Out_Of_Memory_Error);
+    } catch (...) {
+        failure = ResultFailure(DWF::DwfResult::Internal_Error);
+    }
+    Remember(failure);
+    return failure.code;
+}
+
+void Require(const void* argument, const char* name) {
+    if (argument == nullptr) throw Failure{E_POINTER, std::string(name) + " is null"};
+}
+
+// Hands the document out in memory of the C heap, with a terminating zero.
+void HandOut(const std::string& document, char** out, size_t* length) {
+    if (out == nullptr) return;
+    auto* copy = static_cast<char*>(std::malloc(document.size() + 1));
+    if (copy == nullptr) throw std::bad_alloc();
+    std::memcpy(copy, document.c_str(), document.size() + 1);
+    *out = copy;
+    if (length != nullptr) *length = document.size();
+}
+
+// Clears the caller's out arguments, so that a failed call hands out nothing.
+void ClearOut(char** out, size_t* length) {
+    if (out != nullptr) *out = nullptr;
+    if (length != nullptr) *length = 0;
+}
+
+void Finish(DWFJson::JsonWriter& writer) {
+    const int error = writer.Finish();
+    if (error != 0) throw std::bad_alloc();
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+[[noreturn]] void CannotWrite(const std::string& what) {
+    throw Failure{DWF::DwfResult::ComCode(DWF::DwfResult::File_Write_Error),
+                  "cannot write " + what + ": " + std::strerror(errno)};
+}
+
+// As `plintary extract PACKAGE ENTRY -o OUT`: the entry is checked before the file is made,
+// and a copy that fails leaves no file.
+void ExtractEntry(const std::string& package, const std::string& entry, const std::string& output) {
+    using DWFUtil::String;
+    DWFReader::DwfReader reader(String::FromUtf8(package), String());
+    if (!reader.HasFile(String::FromUtf8(entry))) throw DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry);
+    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(output.c_str(), "wb"));
+    if (!out) CannotWrite(output);
+    try {
+        reader.CopyEntry(String::FromUtf8(entry), out.get(), output);
+    } catch (...) {
+        out.reset();
+        std::remove(output.c_str());
+        throw;
+    }
+    if (std::fclose(out.release()) != 0) CannotWrite(output);
+}
+
+}  // namespace
+
+HRESULT plintary_create(const char* data, size_t data_length, const char* base_directory,
+                        const char* const* files, size_t file_count, const char* output, char** result,
+                        size_t* result_length) {
+    ClearOut(result, result_length);
+    return Entry([&] {
+        if (data_length != 0) Require(data, "data");
+        if (file_count != 0) Require(files, "files");
+        std::vector<std::string> attached;
+        for (size_t i = 0; i < file_count; ++i) {
+            if (files[i] == nullptr) throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
+            attached.emplace_back(files[i]);
+        }
+        const std::string document = CreatePackage(std::string_view(data != nullptr ? data : "", data_length),
+                                                   base_directory != nullptr ? base_directory : "", attached,
+                                                   output != nullptr ? output : "");
+        HandOut(document, result, result_length);
+    });
+}
+
+HRESULT plintary_read(const char* package, char** json, size_t* json_length) {
+    ClearOut(json, json_length);
+    return Entry([&] {
+        Require(package, "package");
+        Require(json, "json");
+        HandOut(ReadPackage(package), json, json_length);
+    });
+}
+
+HRESULT plintary_extract(const char* package, const char* entry, const char* output) {
+    return Entry([&] {
+        Require(package, "package");
+        Require(entry, "entry");
+        Require(output, "output");
+        ExtractEntry(package, entry, output);
+    });
+}
+
+HRESULT plintary_info(const char* package, char** json, size_t* json_length) {
+    ClearOut(json, json_length);
+    return Entry([&] {
+        Require(package, "package");
+        Require(json, "json");
+        std::string document;
+        DWFJson::JsonStringSink sink(document);
+        DWFJson::JsonWriter writer(sink);
+        DWFInspect::WritePackageSummary(package, writer);
+        Finish(writer);
+        HandOut(document, json, json_length);
+    });
+}
+
+void plintary_free(void* memory) { std::free(memory); }
+
+HRESULT plintary_last_error_code(void) { return lastError.code; }
+
+const char* plintary_last_error_message(void) { return lastError.message.c_str(); }
+
+const char* plintary_last_error_detail(void) { return lastError.detail.c_str(); }

@@ -1,0 +1,115 @@
+#include "inspect/package_summary.h"
+
+#include "inspect/xml_tree.h"
+#include "package/dwf_reader.h"
+#include "util/dwf_error.h"
+
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <string_view>
+
+namespace DWFInspect {
+
+namespace {
+
+using DWF::DwfResult;
+using DWFUtil::String;
+
+const char* const kManifestEntry = "manifest.xml";
+// A package begins with its header, "(DWF V06.00)": # stands for a digit.
+const char* const kHeaderPattern = "(DWF V##.##)";
+
+bool IsHeader(const std::string& bytes) {
+    const std::string pattern = kHeaderPattern;
+    if (bytes.size() != pattern.size()) return false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const bool matches = pattern[i] == '#' ? bytes[i] >= '0' && bytes[i] <= '9' : bytes[i] == pattern[i];
+        if (!matches) return false;
+    }
+    return true;
+}
+
+void WriteHeader(const std::string& path, DWFJson::JsonWriter& writer) {
+    std::string bytes(std::strlen(kHeaderPattern), '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size()) || !IsHeader(bytes))
+        writer.Null();
+    else
+        writer.String(bytes);
+}
+
+// The attributes of the element with these names, those that it has, in this order, as
+// members of the object being written.
+void WriteAttributeMembers(const XmlNode& node, std::initializer_list<const char*> names,
+                           DWFJson::JsonWriter& writer) {
+    for (const char* name : names) {
+        if (const std::optional<std::string> value = AttributeValue(node, name)) {
+            writer.Key(name);
+            writer.String(*value);
+        }
+    }
+}
+
+// Those attributes as an object.
+void WriteAttributes(const XmlNode& node, std::initializer_list<const char*> names, DWFJson::JsonWriter& writer) {
+    writer.StartObject();
+    WriteAttributeMembers(node, names, writer);
+    writer.EndObject();
+}
+
+// The elements at parent/list/element, each as the object that write makes of it.
+void WriteList(const XmlNode& parent, const char* list, const char* element, DWFJson::JsonWriter& writer,
+               void (*write)(const XmlNode&, DWFJson::JsonWriter&)) {
+    writer.StartArray();
+    if (const XmlNode* holder = Child(parent, list))
+        for (const XmlNode* node : Children(*holder, element)) write(*node, writer);
+    writer.EndArray();
+}
+
+void WriteProperty(const XmlNode& node, DWFJson::JsonWriter& writer) {
+    WriteAttributes(node, {"name", "value", "type"}, writer);
+}
+
+void WriteInterface(const XmlNode& node, DWFJson::JsonWriter& writer) {
+    WriteAttributes(node, {"objectId", "name", "href"}, writer);
+}
+
+void WriteResource(const XmlNode& node, DWFJson::JsonWriter& writer) {
+    WriteAttributes(node, {"role", "mime", "href"}, writer);
+}
+
+void WriteSection(const XmlNode& node, DWFJson::JsonWriter& writer) {
+    writer.StartObject();
+    WriteAttributeMembers(node, {"name", "type", "title"}, writer);
+    if (const XmlNode* source = Child(node, "Source")) {
+        writer.Key("source");
+        WriteAttributes(*source, {"provider", "href", "objectId"}, writer);
+    }
+    writer.Key("resources");
+    WriteList(node, "Toc", "Resource", writer, WriteResource);
+    writer.EndObject();
+}
+
+}  // namespace
+
+void WritePackageSummary(const std::string& path, DWFJson::JsonWriter& writer) {
+    DWFReader::DwfReader reader(String::FromUtf8(path), String());
+    if (!reader.HasFile(String(kManifestEntry))) throw DWF::DwfError(DwfResult::File_Not_In_DWF, kManifestEntry);
+    const XmlTree tree(reader, kManifestEntry);
+    const XmlNode& manifest = tree.Root();
+
+    writer.StartObject();
+    writer.Key("header");
+    WriteHeader(path, writer);
+    writer.Key("properties");
+    WriteList(manifest, "Properties", "Property", writer, WriteProperty);
+    writer.Key("interfaces");
+    WriteList(manifest, "Interfaces", "Interface", writer, WriteInterface);
+    writer.Key("sections");
+    WriteList(manifest, "Sections", "Section", writer, WriteSection);
+    writer.EndObject();
+}
+
+}  // namespace DWFInspect
