@@ -73,7 +73,7 @@ bool EDMDocumentResourceHandler::WriteContent() {
     if (!out) throw DwfResult::Out_Of_Memory_Error;
     {
         DWFXmlObjects::XmlWriter writer(*out);
-        WriteElement(*data_, writer);
+        WriteDocument(*data_, writer);
     }
     SetError(out->Error());
     return !out->Failed();

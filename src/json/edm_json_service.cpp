@@ -73,6 +73,11 @@ public:
             return S_OK;
         });
     }
+
+    HRESULT STDMETHODCALLTYPE SetRunObserver(DWFUtil::RunObserver* observer) override {
+        DWFUtil::SetRunObserver(observer);
+        return S_OK;
+    }
 };
 
 }  // namespace

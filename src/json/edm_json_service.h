@@ -9,6 +9,7 @@
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "platform/com.h"
+#include "util/run_observer.h"
 
 #include <string>
 
@@ -45,6 +46,9 @@ public:
     // Writes the members of the package data's JSON object; the caller opens and closes
     // the object, so that it can add members of its own.
     virtual HRESULT STDMETHODCALLTYPE WriteMembers(IEDMPackageData* data, JsonWriter& writer) = 0;
+    // Sets the observer that the process's runs tell of their progress (null: none). It
+    // must outlive every run it observes, or be replaced first.
+    virtual HRESULT STDMETHODCALLTYPE SetRunObserver(DWFUtil::RunObserver* observer) = 0;
 };
 
 // {BD1792D5-EB47-448A-9075-67A9D2D5DCBD}
