@@ -64,12 +64,13 @@ public:
         });
     }
 
-    HRESULT STDMETHODCALLTYPE WriteMembers(IEDMPackageData* data, JsonWriter& writer) override {
+    HRESULT STDMETHODCALLTYPE WriteMembers(IEDMPackageData* data, JsonWriter& writer,
+                                           const EDMJsonWriteOptions& options) override {
         if (data == nullptr) return E_POINTER;
         CEDMPackageData* own = OwnData(data);
         if (own == nullptr) return E_NOINTERFACE;
         return Failing([&] {
-            WriteEDMJsonMembers(*own->ModelObject(), writer);
+            WriteEDMJsonMembers(*own->ModelObject(), writer, options);
             return S_OK;
         });
     }

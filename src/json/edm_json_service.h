@@ -6,6 +6,7 @@
 #pragma once
 
 #include "automation/com_interfaces.h"
+#include "json/edm_json_writer.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "platform/com.h"
@@ -45,7 +46,8 @@ public:
                                            EDMJsonFault& fault) = 0;
     // Writes the members of the package data's JSON object; the caller opens and closes
     // the object, so that it can add members of its own.
-    virtual HRESULT STDMETHODCALLTYPE WriteMembers(IEDMPackageData* data, JsonWriter& writer) = 0;
+    virtual HRESULT STDMETHODCALLTYPE WriteMembers(IEDMPackageData* data, JsonWriter& writer,
+                                                   const EDMJsonWriteOptions& options = EDMJsonWriteOptions()) = 0;
     // Sets the observer that the process's runs tell of their progress (null: none). It
     // must outlive every run it observes, or be replaced first.
     virtual HRESULT STDMETHODCALLTYPE SetRunObserver(DWFUtil::RunObserver* observer) = 0;
