@@ -105,7 +105,7 @@ std::vector<StoredFile> StoreFiles(CreationRun& run, const std::vector<AttachedF
     std::vector<StoredFile> stored;
     for (const AttachedFile& file : attached) {
         const std::string entry = run.Store(file.path);
-        if (!file.hasResourceId) Check(file.attachment->put_universalResourceID(Text(entry).get()));
+        CompleteAttachment(*file.attachment, file.path, entry, file.given);
         stored.push_back({file.path, entry});
     }
     for (const std::string& path : attachPaths) stored.push_back({path, run.Store(path)});

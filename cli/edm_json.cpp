@@ -22,8 +22,8 @@ DWFJson::IEDMJson& Service() {
 
 class Collected final : public DWFJson::EDMJsonFiles {
 public:
-    void File(IEDMAttachment* attachment, const std::string& path, bool hasResourceId) override {
-        files.push_back({ComRef<IEDMAttachment>::Retain(*attachment), path, hasResourceId});
+    void File(IEDMAttachment* attachment, const std::string& path, const DWFJson::EDMAttachmentGiven& given) override {
+        files.push_back({ComRef<IEDMAttachment>::Retain(*attachment), path, given});
     }
     std::vector<AttachedFile> files;
 };
@@ -47,8 +47,14 @@ std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std
     return std::move(collected.files);
 }
 
-void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer) {
-    Check(Service().WriteMembers(&data, writer));
+void CompleteAttachment(IEDMAttachment& attachment, const std::string& path, const std::string& entry,
+                        const DWFJson::EDMAttachmentGiven& given) {
+    Check(Service().CompleteAttachment(&attachment, path.c_str(), entry.c_str(), given));
+}
+
+void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer,
+                             const DWFJson::EDMJsonWriteOptions& options) {
+    Check(Service().WriteMembers(&data, writer, options));
 }
 
 void FinishOutput(DWFJson::JsonWriter& writer) {

@@ -5,6 +5,7 @@
 
 #include "com_client.h"
 #include "commands.h"
+#include "json/edm_json_service.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 
@@ -21,8 +22,8 @@ using Json = nlohmann::ordered_json;
 // An attachment whose "file" is to be stored in the package.
 struct AttachedFile {
     ComRef<IEDMAttachment> attachment;
-    std::string path;    // relative paths taken from the document's directory
-    bool hasResourceId;  // the document gave its universalResourceID
+    std::string path;  // relative paths taken from the document's directory
+    DWFJson::EDMAttachmentGiven given;
 };
 
 // Fills data from the document and answers the attachments that name a file, in document
@@ -33,8 +34,14 @@ struct AttachedFile {
 std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std::string& name,
                                           const std::string& baseDirectory, IEDMPackageData& data);
 
+// Completes the attachment from the file stored under entry (fileName, fileSize,
+// isFileInPackage, universalResourceID), leaving alone what the document gave.
+void CompleteAttachment(IEDMAttachment& attachment, const std::string& path, const std::string& entry,
+                        const DWFJson::EDMAttachmentGiven& given = DWFJson::EDMAttachmentGiven());
+
 // Writes the members of the package data's object into an object the caller opened.
-void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer);
+void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer,
+                             const DWFJson::EDMJsonWriteOptions& options = DWFJson::EDMJsonWriteOptions());
 
 // Ends the document with a line feed and hands it out; a failure to write standard output
 // is thrown.

@@ -51,16 +51,23 @@ protected:
     }
 };
 
-// The tree that create made of the document: its attachments' files stored, each under
-// the entry create answered unless the document gave a universalResourceID.
-void AsCreated(Json& value, const std::vector<std::string>& entries, size_t& next) {
+// The tree that create made of the document: its attachments' files stored, and each
+// attachment with a file completed from it where the document left that out: its entry,
+// the file's name and size, and that it is in the package.
+void AsCreated(Json& value, const std::string& base, const std::vector<std::string>& entries, size_t& next) {
     if (value.is_object() && value.contains("file")) {
+        const fs::path file = value["file"].get<std::string>();
         value.erase("file");
-        if (!value.contains("universalResourceID")) value["universalResourceID"] = entries.at(next);
+        const Json filled = {{"universalResourceID", entries.at(next)},
+                             {"fileName", file.filename().string()},
+                             {"fileSize", std::to_string(fs::file_size(base / file))},
+                             {"isFileInPackage", "Yes"}};
+        for (const auto& member : filled.items())
+            if (!value.contains(member.key())) value[member.key()] = member.value();
         ++next;
     }
     if (value.is_structured())
-        for (Json& child : value) AsCreated(child, entries, next);
+        for (Json& child : value) AsCreated(child, base, entries, next);
 }
 
 // Every key of expected is in actual with the same value, objects compared alike and
@@ -93,7 +100,7 @@ TEST_F(CliRead, ReadGivesBackTheTreeThatCreateWasGiven) {
     const std::vector<std::string> entries = CreateExample();
     Json expected = Json::parse(FileText(kExamples + "/assembly.json"));
     size_t next = 0;
-    AsCreated(expected, entries, next);
+    AsCreated(expected, kExamples, entries, next);
     ASSERT_EQ(next, entries.size());
 
     // Unique identifiers read back as they were written, without the underscore that the
@@ -106,6 +113,40 @@ TEST_F(CliRead, ReadGivesBackTheTreeThatCreateWasGiven) {
     WriteFile(dir_ / "tree.json", tree.dump());
     Create({"--data", "tree.json", "-o", "again.dwf"});
     EXPECT_EQ(RunJson({"read", "again.dwf"}), tree);
+}
+
+// An attachment with a file gets what the document leaves out from the stored file; what
+// the document gives stays as given.
+TEST_F(CliRead, AttachmentsAreFilledInFromTheirFiles) {
+    WriteFile(dir_ / "data/parts/drawing.pdf", std::string(1234, 'd'));
+    WriteFile(dir_ / "data/notes.txt", "five!");
+    WriteFile(dir_ / "data/edm.json", R"({
+        "attachments": [{"file": "parts/drawing.pdf", "description": "Drawing"},
+                        {"file": "notes.txt", "fileName": "kept.txt", "fileSize": "7", "isFileInPackage": "No"}],
+        "items": [{"attachments": [{"fileName": "no file here"}]}]
+    })");
+    const std::vector<std::string> entries = Create({"--data", "data/edm.json", "-o", "filled.dwf"});
+    ASSERT_EQ(entries.size(), 2u);
+    const Json tree = RunJson({"read", "filled.dwf"});
+    const Json& attachments = tree.at("attachments");
+    ASSERT_EQ(attachments.size(), 2u);
+    const auto expect = [](const Json& attachment, const char* key, const std::string& value) {
+        EXPECT_EQ(attachment.at(key), value) << key;
+    };
+    expect(attachments[0], "universalResourceID", entries[0]);
+    expect(attachments[0], "fileName", "drawing.pdf");
+    expect(attachments[0], "fileSize", "1234");
+    expect(attachments[0], "isFileInPackage", "Yes");
+    expect(attachments[0], "description", "Drawing");
+    expect(attachments[1], "universalResourceID", entries[1]);
+    expect(attachments[1], "fileName", "kept.txt");
+    expect(attachments[1], "fileSize", "7");
+    expect(attachments[1], "isFileInPackage", "No");
+    // An attachment without a file is left as the document gave it.
+    const Json& unfilled = tree.at("items")[0].at("attachments")[0];
+    expect(unfilled, "fileName", "no file here");
+    expect(unfilled, "fileSize", "FileSize");
+    expect(unfilled, "isFileInPackage", "IsFileInPackage");
 }
 
 TEST_F(CliRead, ReadExtractsTheStoredFilesUnderTheirTitles) {

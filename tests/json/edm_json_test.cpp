@@ -134,7 +134,8 @@ TEST(EDMJson, TheLaterOfTwoKeysWins) {
     ASSERT_EQ(filled.data->GetAttachments()->GetAttachmentCount(), 1u);
     ASSERT_EQ(filled.files.size(), 1u);
     EXPECT_EQ(filled.files[0].path, "/base/four.txt");
-    EXPECT_TRUE(filled.files[0].hasResourceId);
+    EXPECT_TRUE(filled.files[0].Gave(EDMAttachment::universalResourceID));
+    EXPECT_FALSE(filled.files[0].Gave(EDMAttachment::fileName));
     EXPECT_EQ(filled.files[0].attachment, filled.data->GetAttachments()->GetAttachment(0));
 }
 
