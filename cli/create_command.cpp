@@ -14,8 +14,6 @@ namespace PlintaryCli {
 
 namespace {
 
-const char* const kUsage = "create [--data EDM.json|-] [--attach FILE]... [-o OUT.dwf]";
-
 struct CreateOptions {
     std::string dataPath;  // empty: no data; "-": standard input
     std::vector<std::string> attachPaths;
@@ -27,9 +25,11 @@ struct StoredFile {
     std::string entry;
 };
 
-CreateOptions ParseOptions(const Command& command, const Arguments& arguments) {
-    const CommandLine line = ParseCommandLine(command, arguments, {{}, {"--data", "-o"}, {"--attach"}});
-    return {line.Option("--data"), line.Options("--attach"), line.Option("-o")};
+CreateOptions OptionsOf(const CommandLine& line) {
+    CreateOptions options{line.Value("data"), {}, line.Value("output")};
+    for (const auto& given : line.options)
+        if (std::string(given.first->longName) == "attach") options.attachPaths.push_back(given.second);
+    return options;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -161,9 +161,10 @@ void PrintResult(const std::string& package, const std::vector<StoredFile>& stor
     FinishOutput(writer);
 }
 
-int RunCreate(const Arguments& arguments) {
-    if (PrintsHelp(kCreateCommand, arguments)) return 0;
-    const CreateOptions options = ParseOptions(kCreateCommand, arguments);
+}  // namespace
+
+int RunCreate(const CommandLine& line) {
+    const CreateOptions options = OptionsOf(line);
     CreationRun run;
     const std::vector<AttachedFile> attached = FillFromDocument(options.dataPath, run.Data());
     const std::vector<StoredFile> stored = StoreFiles(run, attached, options.attachPaths);
@@ -174,9 +175,5 @@ int RunCreate(const Arguments& arguments) {
     PrintResult(package, stored);
     return 0;
 }
-
-}  // namespace
-
-const Command kCreateCommand = {"create", kUsage, RunCreate};
 
 }  // namespace PlintaryCli

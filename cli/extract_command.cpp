@@ -15,8 +15,6 @@ namespace PlintaryCli {
 
 namespace {
 
-const char* const kUsage = "extract PACKAGE ENTRY [-o OUT]";
-
 [[noreturn]] void CannotWrite(const std::string& what) {
     throw std::runtime_error("cannot write " + what + ": " + std::strerror(errno));
 }
@@ -44,20 +42,16 @@ void ToFile(PackageFile& package, const std::string& entry, const std::string& p
     if (std::fclose(out.release()) != 0) CannotWrite(path);
 }
 
-int RunExtract(const Arguments& arguments) {
-    if (PrintsHelp(kExtractCommand, arguments)) return 0;
-    const CommandLine line = ParseCommandLine(kExtractCommand, arguments, {{"PACKAGE", "ENTRY"}, {"-o"}, {}});
-    PackageFile package(line.positional[0]);
-    const std::string& entry = line.positional[1];
-    if (line.Option("-o").empty())
-        ToStandardOutput(package, entry);
-    else
-        ToFile(package, entry, line.Option("-o"));
-    return 0;
-}
-
 }  // namespace
 
-const Command kExtractCommand = {"extract", kUsage, RunExtract};
+int RunExtract(const CommandLine& line) {
+    PackageFile package(line.arguments[0]);
+    const std::string& entry = line.arguments[1];
+    if (!line.Has("output"))
+        ToStandardOutput(package, entry);
+    else
+        ToFile(package, entry, line.Value("output"));
+    return 0;
+}
 
 }  // namespace PlintaryCli

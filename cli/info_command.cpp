@@ -15,7 +15,6 @@ namespace PlintaryCli {
 
 namespace {
 
-const char* const kUsage = "info PACKAGE";
 const char* const kManifestEntry = "manifest.xml";
 // A package begins with its header, "(DWF V06.00)": # stands for a digit.
 const char* const kHeaderPattern = "(DWF V##.##)";
@@ -75,19 +74,15 @@ Json InfoJson(const std::string& package, const XmlNode& manifest) {
             {"sections", ListJson(manifest, "Sections", "Section", SectionJson)}};
 }
 
-int RunInfo(const Arguments& arguments) {
-    if (PrintsHelp(kInfoCommand, arguments)) return 0;
-    const CommandLine line = ParseCommandLine(kInfoCommand, arguments, {{"PACKAGE"}, {}, {}});
-    const std::string& package = line.positional[0];
+}  // namespace
+
+int RunInfo(const CommandLine& line) {
+    const std::string& package = line.arguments[0];
     PackageFile file(package);
     const XmlDocument manifest(file.EntryCopy(kManifestEntry));
     std::cout << InfoJson(package, manifest.Root()).dump(2, ' ', false, Json::error_handler_t::replace)
               << std::endl;
     return 0;
 }
-
-}  // namespace
-
-const Command kInfoCommand = {"info", kUsage, RunInfo};
 
 }  // namespace PlintaryCli

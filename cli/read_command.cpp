@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kUsage = "read PACKAGE [--extract DIR]";
 // The EDM section's descriptor lists the section's resources; the client files are those
 // with this role.
 const char* const kDescriptorEntry = "TavroEDM\\descriptor.xml";
@@ -88,14 +87,14 @@ std::vector<ExtractedFile> ExtractStoredFiles(const ParsingRun& run, const std::
     return extracted;
 }
 
-int RunRead(const Arguments& arguments) {
-    if (PrintsHelp(kReadCommand, arguments)) return 0;
-    const CommandLine line = ParseCommandLine(kReadCommand, arguments, {{"PACKAGE"}, {"--extract"}, {}});
-    const ParsingRun run(line.positional[0]);
+}  // namespace
+
+int RunRead(const CommandLine& line) {
+    const ParsingRun run(line.arguments[0]);
     IEDMPackageData& data = run.Data();
     std::vector<ExtractedFile> extracted;
-    const bool extract = !line.Option("--extract").empty();
-    if (extract) extracted = ExtractStoredFiles(run, line.Option("--extract"));
+    const bool extract = line.Has("extract");
+    if (extract) extracted = ExtractStoredFiles(run, line.Value("extract"));
 
     DWFJson::JsonFileSink sink(stdout);
     DWFJson::JsonWriter writer(sink);
@@ -118,9 +117,5 @@ int RunRead(const Arguments& arguments) {
     FinishOutput(writer);
     return 0;
 }
-
-}  // namespace
-
-const Command kReadCommand = {"read", kUsage, RunRead};
 
 }  // namespace PlintaryCli

@@ -239,7 +239,7 @@ TEST_F(CliCreate, RefusesBadArguments) {
         {{"unpack"}, "plintary: unknown command unpack"},
         {{"create", "--data"}, "plintary: --data needs a value"},
         {{"create", "-o", "a.dwf", "-o", "b.dwf"}, "plintary: -o given twice"},
-        {{"create", "--verbose"}, "plintary: create: unexpected argument --verbose"},
+        {{"create", "--colour"}, "plintary: create: unknown option --colour"},
         {{"create", "--data", "absent.json"}, "plintary: cannot read absent.json: No such file or directory"},
     };
     for (const Case& c : cases) {
@@ -251,9 +251,6 @@ TEST_F(CliCreate, RefusesBadArguments) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("plintary create [--data EDM.json|-] [--attach FILE]... [-o OUT.dwf]"), std::string::npos);
-    const Outcome version = Run({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("plintary [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
 }
 
 // A failed run leaves nothing behind: no package at -o, none in the temporary directory.

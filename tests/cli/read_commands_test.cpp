@@ -310,7 +310,7 @@ TEST_F(CliRead, RefusesBadArguments) {
         {{"extract", "a.dwf"}, "extract: missing ENTRY"},
         {{"extract", "a.dwf", "e", "-o", "x", "-o", "y"}, "-o given twice"},
         {{"info", "a.dwf", "b.dwf"}, "info: unexpected argument b.dwf"},
-        {{"info", "--verbose", "a.dwf"}, "info: unexpected argument --verbose"},
+        {{"info", "--colour", "a.dwf"}, "info: unknown option --colour"},
     };
     for (const Case& c : cases) ExpectFailure(c.arguments, 2, c.message);
 }

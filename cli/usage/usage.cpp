@@ -1,0 +1,178 @@
+#include "usage.h"
+
+namespace PlintaryCli {
+
+namespace {
+
+constexpr bool kRepeatable = true;
+constexpr bool kOnce = false;
+
+const char* const kPackageArgument = "PACKAGE";
+
+}  // namespace
+
+const char* const kProgramSummary = "write and read DWF 6 packages of engineering data";
+
+const char* const kProgramDescription[] = {
+    "plintary makes DWF 6 packages that carry engineering data (EDM): items, bills of material, "
+    "approved-manufacturer lists, alternate identifiers, attachments and groups of other attributes, "
+    "with the files they refer to stored in the package. It reads such packages back into the same JSON "
+    "form, and copies out or describes the entries of any DWF 6 package.",
+    "The EDM tree is JSON in UTF-8: one object per element, its attributes under their XML names as "
+    "strings, its lists as arrays (see the bundled assembly.json). create reads it, read prints it; "
+    "read's output is input for create, which makes the same tree of it again.",
+    "A command that fails leaves no package behind.",
+};
+const size_t kProgramDescriptionCount = sizeof kProgramDescription / sizeof kProgramDescription[0];
+
+std::string OptionInfo::Name() const {
+    return shortName != 0 ? std::string{'-', shortName} : "--" + std::string(longName);
+}
+
+std::string CommandInfo::Synopsis() const {
+    std::string synopsis = name;
+    for (const OptionInfo& option : options) {
+        synopsis += " [" + option.Name();
+        if (option.valueName != nullptr) synopsis += std::string(" ") + option.valueName;
+        synopsis += option.repeatable ? "]..." : "]";
+    }
+    for (const ArgumentInfo& argument : arguments) synopsis += std::string(" ") + argument.name;
+    return synopsis;
+}
+
+const OptionInfo* CommandInfo::FindLong(const std::string& wanted) const {
+    for (const OptionInfo& option : options)
+        if (wanted == option.longName) return &option;
+    for (const OptionInfo& option : GlobalOptions())
+        if (wanted == option.longName) return &option;
+    return nullptr;
+}
+
+const OptionInfo* CommandInfo::FindShort(char wanted) const {
+    for (const OptionInfo& option : options)
+        if (option.shortName == wanted) return &option;
+    for (const OptionInfo& option : GlobalOptions())
+        if (option.shortName == wanted) return &option;
+    return nullptr;
+}
+
+const std::vector<CommandInfo>& Commands() {
+    static const std::vector<CommandInfo> commands = {
+        {"create",
+         "make a package from EDM data in JSON and files to store",
+         {},
+         {{0, "data", "EDM.json|-", ValueKind::File, kOnce,
+           "Fill the EDM tree from this JSON document; - reads it from standard input. A relative \"file\" "
+           "in it is taken from the document's folder (from the working folder for standard input)."},
+          {0, "attach", "FILE", ValueKind::File, kRepeatable,
+           "Store FILE in the package, without a record of it in the EDM tree."},
+          {'o', "output", "OUT.dwf", ValueKind::File, kOnce,
+           "Put the package at OUT.dwf. Without -o the package stays in the temporary folder (TMPDIR)."}},
+         {"Makes a package: the EDM tree is filled from the JSON document of --data, the file of each "
+          "attachment that names one with \"file\" is stored in the package, in document order, then the "
+          "--attach files in the order given.",
+          "An attachment with a file gets its entry in the package as universalResourceID, the file's name "
+          "as fileName, its size in bytes as fileSize and \"Yes\" as isFileInPackage, each unless the "
+          "document gives it. A document with a fault (its first, with its JSON path, as "
+          "items[0].isTopLevel: expected a string) leaves no package."},
+         {"A JSON object on standard output: {\"package\": PATH, \"files\": [{\"path\": SOURCE, \"entry\": "
+          "ENTRY}, ...]}, the files in the order stored."}},
+        {"read",
+         "print the EDM tree of a package as JSON, and copy out its stored files",
+         {{kPackageArgument, ValueKind::File}},
+         {{0, "extract", "DIR", ValueKind::Directory, kOnce,
+           "Copy the files the package stores into DIR under their own names; a name given to an earlier "
+           "file gets the next free number, as notes (2).txt."}},
+         {"Prints the EDM tree of a package that this component wrote, in the shape that create takes: "
+          "every attribute, every list."},
+         {"The tree as one JSON object on standard output; with --extract it ends with \"extracted\": "
+          "[{\"entry\": ENTRY, \"path\": PATH}, ...]."}},
+        {"extract",
+         "copy one entry of a package to a file or to standard output",
+         {{kPackageArgument, ValueKind::File}, {"ENTRY", ValueKind::None}},
+         {{'o', "output", "OUT", ValueKind::File, kOnce, "Write the entry's bytes to OUT."}},
+         {"Copies the bytes of one entry of a package, of this component's or of another product's. Only that "
+          "entry is read, so a package whose EDM document is broken still gives up its files. Entry names "
+          "match without regard to the case of ASCII letters, with either separator (TavroEDM\\EDMdata.xml, "
+          "tavroedm/edmdata.xml)."},
+         {"The entry's bytes, on standard output unless -o is given."}},
+        {"info",
+         "describe a package from its manifest",
+         {{kPackageArgument, ValueKind::File}},
+         {},
+         {"Describes a package from its header and its manifest alone, so that it costs the same whatever the "
+          "size of the EDM data, and works on packages of other products too."},
+         {"A JSON object on standard output: {\"header\": \"(DWF V06.00)\", \"properties\": [{\"name\", "
+          "\"value\", \"type\"}, ...], \"interfaces\": [{\"objectId\", \"name\", \"href\"}, ...], "
+          "\"sections\": [{\"name\", \"type\", \"title\", \"source\", \"resources\": [{\"role\", \"mime\", "
+          "\"href\"}, ...]}, ...]}; header is null for a file without one."}},
+        {"version",
+         "print the versions of the program, of the packages it writes and of its type library",
+         {},
+         {},
+         {"Prints the version of plintary, then, labelled, the DwfProductVersion that every package it writes "
+          "carries in its manifest, and the version of the component's type library, which automation "
+          "clients see. The same as plintary --version."},
+         {"Three lines on standard output."}},
+        {"help",
+         "print the help of a command, or this list",
+         {{"[COMMAND]", ValueKind::Command}},
+         {},
+         {"Prints the help of the command: what it does, its options and what it prints. Without a command, "
+          "the list of commands. The same as plintary COMMAND --help."},
+         {"The help on standard output."}},
+    };
+    return commands;
+}
+
+const CommandInfo* FindCommand(const std::string& name) {
+    for (const CommandInfo& command : Commands())
+        if (name == command.name) return &command;
+    return nullptr;
+}
+
+const std::vector<OptionInfo>& GlobalOptions() {
+    static const std::vector<OptionInfo> options = {
+        {'h', "help", nullptr, ValueKind::None, kOnce, "Print the help (of the command, after one) and exit."},
+        {0, "version", nullptr, ValueKind::None, kOnce, "Print the versions and exit."},
+    };
+    return options;
+}
+
+const std::vector<SettingInfo>& Settings() {
+    static const std::vector<SettingInfo> settings = {
+        {"TMPDIR", "Where packages and extracted files are made; default /tmp."},
+        {"PLINTARY_THREADS",
+         "How many threads the component may use to deflate entries and to read documents ahead of their "
+         "parsing; 1 keeps all work on the calling thread. The result is the same for any number."},
+        {"PLINTARY_REGISTRY",
+         "The registry file that registration writes and ProgID look-ups read; default "
+         "$XDG_CONFIG_HOME/plintary/registry."},
+        {"PLINTARY_DEBUG", "1 prints the package reader's diagnostic messages on standard error."},
+    };
+    return settings;
+}
+
+const std::vector<ExitStatusInfo>& ExitStatuses() {
+    static const std::vector<ExitStatusInfo> statuses = {
+        {"0", "Success."},
+        {"1", "A failure while working: one line on standard error, plintary: MESSAGE (0xHHHHHHHH) for the "
+              "component's failures."},
+        {"2", "Bad arguments, or an input that is no EDM data: one line on standard error naming what is "
+              "wrong."},
+    };
+    return statuses;
+}
+
+const std::vector<ExampleInfo>& Examples() {
+    static const std::vector<ExampleInfo> examples = {
+        {"Make a package from EDM data and the files it names, then read it back:",
+         "plintary create --data assembly.json -o assembly.dwf"},
+        {"", "plintary read assembly.dwf"},
+        {"Copy the stored files into a folder:", "plintary read --extract files assembly.dwf"},
+        {"One entry to a file:", "plintary extract assembly.dwf 'TavroEDM\\EDMdata.xml' -o edm.xml"},
+    };
+    return examples;
+}
+
+}  // namespace PlintaryCli
