@@ -7,7 +7,7 @@ if [ "${1:-}" = "windows" ]; then
             wine64 wine dpkg-dev python3)
 else
   packages=(build-essential cmake pkg-config zlib1g-dev libminizip-dev libgtest-dev libgmock-dev
-            libbenchmark-dev nlohmann-json3-dev python3)
+            libbenchmark-dev nlohmann-json3-dev python3 groff-base man-db)
 fi
 missing=()
 for p in "${packages[@]}"; do

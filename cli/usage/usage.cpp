@@ -83,7 +83,8 @@ const std::vector<CommandInfo>& Commands() {
          {{0, "extract", "DIR", ValueKind::Directory, kOnce,
            "Copy the files the package stores into DIR under their own names; a name given to an earlier "
            "file gets the next free number, as notes (2).txt."}},
-         {"Prints the EDM tree of a package that this component wrote, in the shape that create takes: "
+         {"Prints the EDM tree of a package made by plintary create or another client of its component, in "
+          "the shape that create takes: "
           "every attribute, every list."},
          {"The tree as one JSON object on standard output; with --extract it ends with \"extracted\": "
           "[{\"entry\": ENTRY, \"path\": PATH}, ...]."}},
