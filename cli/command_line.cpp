@@ -69,17 +69,19 @@ std::string LongTyped(const char* argument) {
     return text.substr(0, text.find('='));
 }
 
+// command is empty for the options before a command.
 [[noreturn]] void UnknownOption(const std::string& command, const OptionTable& table, const char* argument,
                                 int shortName) {
-    if (shortName != 0) throw UsageError(command + ": unknown option -" + std::string(1, static_cast<char>(shortName)));
+    const std::string prefix = command.empty() ? std::string() : command + ": ";
+    if (shortName != 0) throw UsageError(prefix + "unknown option -" + std::string(1, static_cast<char>(shortName)));
     const std::string typed = LongTyped(argument);
     const std::vector<const OptionInfo*> matching = table.Matching(typed.substr(2));
     if (matching.size() > 1) {
         std::string names;
         for (const OptionInfo* option : matching) names += (names.empty() ? "" : ", ") + std::string("--") + option->longName;
-        throw UsageError(command + ": ambiguous option " + typed + " (" + names + ")");
+        throw UsageError(prefix + "ambiguous option " + typed + " (" + names + ")");
     }
-    throw UsageError(command + ": unknown option " + typed);
+    throw UsageError(prefix + "unknown option " + typed);
 }
 
 // getopt_long over a copy of the arguments, which it reorders; argv[0] is what messages
@@ -176,7 +178,7 @@ size_t ParseGlobalOptions(const Arguments& arguments, GlobalFlags& flags) {
         if (code == '?') {
             const OptionInfo* option = table.ByCode(optopt);
             if (option != nullptr) throw UsageError(AsTyped(*option, typed) + " takes no value");
-            UnknownOption("plintary", table, typed, optopt);
+            UnknownOption(std::string(), table, typed, optopt);
         }
         SetFlag(flags, *table.ByCode(code));
     }

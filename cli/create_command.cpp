@@ -4,6 +4,8 @@
 #include "com_client.h"
 #include "command_line.h"
 #include "edm_json.h"
+#include "output_file.h"
+#include "run_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -112,34 +114,6 @@ std::vector<StoredFile> StoreFiles(CreationRun& run, const std::vector<AttachedF
     return stored;
 }
 
-[[noreturn]] void MoveFailed(const std::string& to) {
-    throw std::runtime_error("cannot move the package to " + to + ": " + std::strerror(errno));
-}
-
-void CopyFile(const std::string& from, const std::string& to) {
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(from.c_str(), "rb"));
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(to.c_str(), "wb"));
-    if (!in || !out) MoveFailed(to);
-    char buffer[1 << 16];
-    size_t count = 0;
-    bool failed = false;
-    while (!failed && (count = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
-        failed = std::fwrite(buffer, 1, count, out.get()) != count;
-    failed = failed || std::ferror(in.get()) != 0 || std::fclose(out.release()) != 0;
-    if (failed) {
-        std::remove(to.c_str());
-        MoveFailed(to);
-    }
-}
-
-// A rename, or a copy where the two paths lie on different file systems.
-void MovePackage(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) == 0) return;
-    if (errno != EXDEV) MoveFailed(to);
-    CopyFile(from, to);
-    std::remove(from.c_str());
-}
-
 void PrintResult(const std::string& package, const std::vector<StoredFile>& stored) {
     DWFJson::JsonFileSink sink(stdout);
     DWFJson::JsonWriter writer(sink);
@@ -163,16 +137,35 @@ void PrintResult(const std::string& package, const std::vector<StoredFile>& stor
 
 }  // namespace
 
+// Without -o the package is left in TMPDIR, beside the run's own folder.
+std::string LeaveInTemporaryDirectory(const std::string& package) {
+    const std::string kept = RunFiles::Instance().TemporaryDirectory() + package.substr(package.find_last_of('/'));
+    if (std::rename(package.c_str(), kept.c_str()) != 0) throw OutputError(kept, errno);
+    return kept;
+}
+
 int RunCreate(const CommandLine& line) {
     const CreateOptions options = OptionsOf(line);
+    const bool toOutput = !options.outputPath.empty();
+    const bool toStandardOutput = toOutput && OutputFile::IsStandardOutput(options.outputPath);
+    if (toOutput) CheckOutputPath(options.outputPath);
     CreationRun run;
     const std::vector<AttachedFile> attached = FillFromDocument(options.dataPath, run.Data());
     const std::vector<StoredFile> stored = StoreFiles(run, attached, options.attachPaths);
     run.Finish();
-    const std::string package = options.outputPath.empty() ? run.PackagePath() : options.outputPath;
-    if (!options.outputPath.empty()) MovePackage(run.PackagePath(), options.outputPath);
+    std::string package = options.outputPath;
+    if (toOutput)
+        MoveFile(run.PackagePath(), options.outputPath);
+    else
+        package = LeaveInTemporaryDirectory(run.PackagePath());
     run.Keep();
-    PrintResult(package, stored);
+    try {
+        if (!toStandardOutput) PrintResult(package, stored);
+    } catch (...) {
+        // Only the result would have told where the package is.
+        if (!toOutput) std::remove(package.c_str());
+        throw;
+    }
     return 0;
 }
 

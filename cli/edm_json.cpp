@@ -1,5 +1,7 @@
 #include "edm_json.h"
 
+#include "output_file.h"
+
 #include "json/edm_json_service.h"
 #include "module/module.h"
 
@@ -60,8 +62,7 @@ void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer,
 void FinishOutput(DWFJson::JsonWriter& writer) {
     int error = writer.Finish();
     if (error == 0 && (std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0)) error = errno;
-    if (error != 0)
-        throw std::runtime_error(std::string("cannot write standard output: ") + std::strerror(error));
+    if (error != 0) throw OutputError("standard output", error);
 }
 
 }  // namespace PlintaryCli

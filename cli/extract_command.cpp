@@ -2,55 +2,38 @@
 // product's, into a file or onto standard output. The entry is streamed from the package;
 // nothing else of it is read, so a package whose EDM document is broken still gives up
 // its files.
+#include "com_client.h"
 #include "command_line.h"
+#include "output_file.h"
 #include "package_file.h"
+#include "package_input.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
-#include <stdexcept>
 
 namespace PlintaryCli {
 
-namespace {
-
-[[noreturn]] void CannotWrite(const std::string& what) {
-    throw std::runtime_error("cannot write " + what + ": " + std::strerror(errno));
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-void ToStandardOutput(PackageFile& package, const std::string& entry) {
-    package.CopyEntry(entry, stdout);
-    if (std::fflush(stdout) != 0) CannotWrite("standard output");
-}
-
-void ToFile(PackageFile& package, const std::string& entry, const std::string& path) {
+int RunExtract(const CommandLine& line) {
+    // As gzip does: the bytes of a file are no text for a terminal unless asked for.
+    if (!line.Has("output") && isatty(STDOUT_FILENO))
+        throw UsageError("extract: not writing an entry to a terminal (give -o FILE, or -o - to write it anyway)");
+    const std::string output = line.Has("output") ? line.Value("output") : "-";
+    CheckOutputPath(output);
+    PackageFile package(PackagePath(line.arguments[0]));
+    const std::string& entry = line.arguments[1];
     package.RequireEntry(entry);
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
-    if (!out) CannotWrite(path);
+    OutputFile file(output);
+    CountingStream out(file.Descriptor());
     try {
-        package.CopyEntry(entry, out.get());
-    } catch (...) {
-        out.reset();
-        std::remove(path.c_str());
+        package.CopyEntry(entry, out.Stream());
+    } catch (const ComFailure&) {
+        if (out.Error() != 0) file.Failed(out.Error());
         throw;
     }
-    if (std::fclose(out.release()) != 0) CannotWrite(path);
-}
-
-}  // namespace
-
-int RunExtract(const CommandLine& line) {
-    PackageFile package(line.arguments[0]);
-    const std::string& entry = line.arguments[1];
-    if (!line.Has("output"))
-        ToStandardOutput(package, entry);
-    else
-        ToFile(package, entry, line.Value("output"));
+    if (std::fflush(out.Stream()) != 0) file.Failed(out.Error() != 0 ? out.Error() : errno);
+    file.Commit();
     return 0;
 }
 

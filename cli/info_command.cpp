@@ -4,12 +4,15 @@
 // product wrote, too.
 #include "command_line.h"
 #include "edm_json.h"
+#include "output_file.h"
 #include "package_file.h"
+#include "package_input.h"
 #include "xml_document.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 
 namespace PlintaryCli {
 
@@ -77,11 +80,12 @@ Json InfoJson(const std::string& package, const XmlNode& manifest) {
 }  // namespace
 
 int RunInfo(const CommandLine& line) {
-    const std::string& package = line.arguments[0];
+    const std::string package = PackagePath(line.arguments[0]);
     PackageFile file(package);
     const XmlDocument manifest(file.EntryCopy(kManifestEntry));
-    std::cout << InfoJson(package, manifest.Root()).dump(2, ' ', false, Json::error_handler_t::replace)
-              << std::endl;
+    const std::string text = InfoJson(package, manifest.Root()).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw OutputError("standard output", errno);
     return 0;
 }
 

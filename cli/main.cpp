@@ -2,11 +2,15 @@
 #include "com_client.h"
 #include "command_line.h"
 #include "commands.h"
+#include "output_file.h"
+#include "run_files.h"
 #include "automation/interface_table.h"
 #include "automation/package_identity.h"
 #include "module/module.h"
 #include "package/dwf_writer.h"
 #include "usage/help.h"
+
+#include <signal.h>
 
 #include <cstdio>
 
@@ -37,12 +41,13 @@ int RunHelp(const CommandLine& line) {
 
 int Dispatch(const CommandLine& line) {
     const std::string name = line.command->name;
+    if (name == "version") return PrintVersions();
+    if (name == "help") return RunHelp(line);
+    RunFiles::Instance().MakeFolder();
     if (name == "create") return RunCreate(line);
     if (name == "read") return RunRead(line);
     if (name == "extract") return RunExtract(line);
-    if (name == "info") return RunInfo(line);
-    if (name == "version") return PrintVersions();
-    return RunHelp(line);
+    return RunInfo(line);
 }
 
 void Fail(const std::string& message) { std::fprintf(stderr, "plintary: %s\n", message.c_str()); }
@@ -66,19 +71,35 @@ int Run(const Arguments& arguments) {
     return Dispatch(line);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Guarded(const Arguments& arguments) {
     try {
-        return Run(Arguments(argv + 1, argv + argc));
+        return Run(arguments);
     } catch (const UsageError& e) {
         Fail(e.what());
         return 2;
     } catch (const ComFailure& e) {
         Fail(FailureText(e));
         return 1;
+    } catch (const OutputError& e) {
+        // Whoever read the output has gone: end quietly, as a pipeline expects.
+        if (e.Error() == EPIPE) return -SIGPIPE;
+        Fail(e.what());
+        return 1;
     } catch (const std::exception& e) {
         Fail(e.what());
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    WatchSignals();
+    const int status = Guarded(Arguments(argv + 1, argv + argc));
+    RunFiles::Instance().RemoveAll();
+    if (status == -SIGPIPE) {
+        signal(SIGPIPE, SIG_DFL);
+        raise(SIGPIPE);
+    }
+    return status;
 }

@@ -7,7 +7,7 @@ namespace {
 constexpr bool kRepeatable = true;
 constexpr bool kOnce = false;
 
-const char* const kPackageArgument = "PACKAGE";
+const char* const kPackageArgument = "PACKAGE|-";
 
 }  // namespace
 
@@ -21,7 +21,9 @@ const char* const kProgramDescription[] = {
     "The EDM tree is JSON in UTF-8: one object per element, its attributes under their XML names as "
     "strings, its lists as arrays (see the bundled assembly.json). create reads it, read prints it; "
     "read's output is input for create, which makes the same tree of it again.",
-    "A command that fails leaves no package behind.",
+    "A command that fails leaves nothing behind: no package, no temporary file, and an output file as it "
+    "was. An interrupted command (SIGINT, SIGTERM, SIGHUP) removes what it made and ends by the same "
+    "signal.",
 };
 const size_t kProgramDescriptionCount = sizeof kProgramDescription / sizeof kProgramDescription[0];
 
@@ -66,8 +68,10 @@ const std::vector<CommandInfo>& Commands() {
            "in it is taken from the document's folder (from the working folder for standard input)."},
           {0, "attach", "FILE", ValueKind::File, kRepeatable,
            "Store FILE in the package, without a record of it in the EDM tree."},
-          {'o', "output", "OUT.dwf", ValueKind::File, kOnce,
-           "Put the package at OUT.dwf. Without -o the package stays in the temporary folder (TMPDIR)."}},
+          {'o', "output", "OUT.dwf|-", ValueKind::File, kOnce,
+           "Put the package at OUT.dwf, whose folder must exist; a file there is replaced only by the "
+           "complete package. - writes the package to standard output, and no result is printed. Without "
+           "-o the package stays in the temporary folder (TMPDIR)."}},
          {"Makes a package: the EDM tree is filled from the JSON document of --data, the file of each "
           "attachment that names one with \"file\" is stored in the package, in document order, then the "
           "--attach files in the order given.",
@@ -76,27 +80,32 @@ const std::vector<CommandInfo>& Commands() {
           "document gives it. A document with a fault (its first, with its JSON path, as "
           "items[0].isTopLevel: expected a string) leaves no package."},
          {"A JSON object on standard output: {\"package\": PATH, \"files\": [{\"path\": SOURCE, \"entry\": "
-          "ENTRY}, ...]}, the files in the order stored."}},
+          "ENTRY}, ...]}, the files in the order stored; nothing with -o -."}},
         {"read",
          "print the EDM tree of a package as JSON, and copy out its stored files",
          {{kPackageArgument, ValueKind::File}},
          {{0, "extract", "DIR", ValueKind::Directory, kOnce,
-           "Copy the files the package stores into DIR under their own names; a name given to an earlier "
-           "file gets the next free number, as notes (2).txt."}},
+           "Copy the files the package stores into DIR under their own names; DIR is made if its parent "
+           "folder exists. A name that is taken, by an earlier file or by one that was in DIR, gets the next "
+           "free number, as notes (2).txt; nothing is written through a symbolic link or over a file, and a "
+           "run that fails or is interrupted removes what it wrote."}},
          {"Prints the EDM tree of a package made by plintary create or another client of its component, in "
-          "the shape that create takes: "
-          "every attribute, every list."},
+          "the shape that create takes: every attribute, every list. PACKAGE - reads the package from "
+          "standard input, which may be a pipe."},
          {"The tree as one JSON object on standard output; with --extract it ends with \"extracted\": "
           "[{\"entry\": ENTRY, \"path\": PATH}, ...]."}},
         {"extract",
          "copy one entry of a package to a file or to standard output",
          {{kPackageArgument, ValueKind::File}, {"ENTRY", ValueKind::None}},
-         {{'o', "output", "OUT", ValueKind::File, kOnce, "Write the entry's bytes to OUT."}},
+         {{'o', "output", "OUT|-", ValueKind::File, kOnce,
+           "Write the entry's bytes to OUT, whose folder must exist; a file there is replaced only by the "
+           "complete entry. - writes them to standard output even when that is a terminal."}},
          {"Copies the bytes of one entry of a package, of this component's or of another product's. Only that "
           "entry is read, so a package whose EDM document is broken still gives up its files. Entry names "
           "match without regard to the case of ASCII letters, with either separator (TavroEDM\\EDMdata.xml, "
           "tavroedm/edmdata.xml)."},
-         {"The entry's bytes, on standard output unless -o is given."}},
+         {"The entry's bytes, on standard output unless -o is given; without -o they are not written to a "
+          "terminal."}},
         {"info",
          "describe a package from its manifest",
          {{kPackageArgument, ValueKind::File}},
@@ -142,7 +151,10 @@ const std::vector<OptionInfo>& GlobalOptions() {
 
 const std::vector<SettingInfo>& Settings() {
     static const std::vector<SettingInfo> settings = {
-        {"TMPDIR", "Where packages and extracted files are made; default /tmp."},
+        {"TMPDIR",
+         "The folder in which each run makes a folder of its own for its temporary files (the package being "
+         "written, a package read from standard input, the reader's copies); default /tmp. A package made "
+         "without -o is left here."},
         {"PLINTARY_THREADS",
          "How many threads the component may use to deflate entries and to read documents ahead of their "
          "parsing; 1 keeps all work on the calling thread. The result is the same for any number."},
@@ -158,9 +170,10 @@ const std::vector<ExitStatusInfo>& ExitStatuses() {
     static const std::vector<ExitStatusInfo> statuses = {
         {"0", "Success."},
         {"1", "A failure while working: one line on standard error, plintary: MESSAGE (0xHHHHHHHH) for the "
-              "component's failures."},
+              "component's failures, plintary: cannot write OUT: REASON and the like for the program's own."},
         {"2", "Bad arguments, or an input that is no EDM data: one line on standard error naming what is "
               "wrong."},
+        {"128+N", "Ended by signal N (130 for SIGINT, 143 for SIGTERM), after removing what the run made."},
     };
     return statuses;
 }
@@ -170,7 +183,9 @@ const std::vector<ExampleInfo>& Examples() {
         {"Make a package from EDM data and the files it names, then read it back:",
          "plintary create --data assembly.json -o assembly.dwf"},
         {"", "plintary read assembly.dwf"},
-        {"Copy the stored files into a folder:", "plintary read --extract files assembly.dwf"},
+        {"Copy the stored files into a new folder:", "plintary read --extract files assembly.dwf"},
+        {"Make a package from a pipe and send it on without a file:",
+         "generate-edm | plintary create --data - -o - | plintary read -"},
         {"One entry to a file:", "plintary extract assembly.dwf 'TavroEDM\\EDMdata.xml' -o edm.xml"},
     };
     return examples;

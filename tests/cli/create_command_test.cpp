@@ -250,7 +250,7 @@ TEST_F(CliCreate, RefusesBadArguments) {
     }
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("plintary create [--data EDM.json|-] [--attach FILE]... [-o OUT.dwf]"), std::string::npos);
+    EXPECT_NE(help.out.find("plintary create [--data EDM.json|-] [--attach FILE]... [-o OUT.dwf|-]"), std::string::npos);
 }
 
 // A failed run leaves nothing behind: no package at -o, none in the temporary directory.
@@ -266,7 +266,7 @@ TEST_F(CliCreate, AFailedRunReportsTheComponentsErrorAndLeavesNoPackage) {
          "FILE_OPEN_Error (0x80040204)"},
         {{"create", "--data", "edm.json", "-o", "out.dwf"}, "FILE_OPEN_Error (0x80040204)"},
         {{"create", "--attach", "present.txt", "-o", "absent/out.dwf"},
-         "cannot move the package to absent/out.dwf: No such file or directory"},
+         "cannot write absent/out.dwf: No such file or directory"},
     };
     for (const Case& c : cases) {
         const Outcome run = Run(c.arguments);

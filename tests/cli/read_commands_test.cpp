@@ -151,6 +151,8 @@ TEST_F(CliRead, AttachmentsAreFilledInFromTheirFiles) {
 
 TEST_F(CliRead, ReadExtractsTheStoredFilesUnderTheirTitles) {
     const std::vector<std::string> entries = CreateExample();
+    // The folder is made when its parent is there.
+    fs::create_directories(dir_ / "out");
     const Json tree = RunJson({"read", "example.dwf", "--extract", "out/files"});
     const Json expected = {{{"entry", entries[0]}, {"path", "out/files/bom.csv"}},
                            {{"entry", entries[1]}, {"path", "out/files/bracket-datasheet.txt"}}};

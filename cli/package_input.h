@@ -1,0 +1,14 @@
+// The package a command reads. The container is read by seeking, so a package that comes
+// through a pipe (PACKAGE "-" for standard input, or a path that names a pipe, such as
+// /dev/stdin or <(...)) is first copied into the run's folder; a file is read where it is.
+#pragma once
+
+#include <string>
+
+namespace PlintaryCli {
+
+// The path to open for the argument. Throws UsageError when standard input is a terminal,
+// std::runtime_error when the copy fails ("cannot read standard input: reason").
+std::string PackagePath(const std::string& argument);
+
+}  // namespace PlintaryCli
