@@ -16,10 +16,16 @@ namespace PlintaryCli {
 
 namespace {
 
+// A file of --attach, or of --attach-record, which also gets a package-level attachment.
+struct CommandLineFile {
+    std::string path;
+    bool withRecord;
+};
+
 struct CreateOptions {
     std::string dataPath;  // empty: no data; "-": standard input
-    std::vector<std::string> attachPaths;
-    std::string outputPath;  // empty: the package stays where the component put it
+    std::vector<CommandLineFile> files;  // in the order given
+    std::string outputPath;  // empty: the package stays in TMPDIR
 };
 
 struct StoredFile {
@@ -29,8 +35,10 @@ struct StoredFile {
 
 CreateOptions OptionsOf(const CommandLine& line) {
     CreateOptions options{line.Value("data"), {}, line.Value("output")};
-    for (const auto& given : line.options)
-        if (std::string(given.first->longName) == "attach") options.attachPaths.push_back(given.second);
+    for (const auto& given : line.options) {
+        const std::string name = given.first->longName;
+        if (name == "attach" || name == "attach-record") options.files.push_back({given.second, name != "attach"});
+    }
     return options;
 }
 
@@ -102,15 +110,29 @@ std::vector<AttachedFile> FillFromDocument(const std::string& dataPath, IEDMPack
     return FillPackageData(input, dataPath, DirectoryOf(dataPath), data);
 }
 
+// A new attachment in the package data's own list of attachments.
+ComRef<IEDMAttachment> NewPackageAttachment(IEDMPackageData& data) {
+    ComRef<IEDMAttachments> attachments;
+    Check(data.GetEDMAttachments(attachments.Out()));
+    if (!attachments) Check(data.SetEDMAttachments(attachments.Out()));
+    ComRef<IEDMAttachment> attachment;
+    Check(attachments->AddEDMAttachment(attachment.Out()));
+    return attachment;
+}
+
 std::vector<StoredFile> StoreFiles(CreationRun& run, const std::vector<AttachedFile>& attached,
-                                   const std::vector<std::string>& attachPaths) {
+                                   const std::vector<CommandLineFile>& files) {
     std::vector<StoredFile> stored;
     for (const AttachedFile& file : attached) {
         const std::string entry = run.Store(file.path);
         CompleteAttachment(*file.attachment, file.path, entry, file.given);
         stored.push_back({file.path, entry});
     }
-    for (const std::string& path : attachPaths) stored.push_back({path, run.Store(path)});
+    for (const CommandLineFile& file : files) {
+        const std::string entry = run.Store(file.path);
+        if (file.withRecord) CompleteAttachment(*NewPackageAttachment(run.Data()), file.path, entry);
+        stored.push_back({file.path, entry});
+    }
     return stored;
 }
 
@@ -135,14 +157,14 @@ void PrintResult(const std::string& package, const std::vector<StoredFile>& stor
     FinishOutput(writer);
 }
 
-}  // namespace
-
 // Without -o the package is left in TMPDIR, beside the run's own folder.
 std::string LeaveInTemporaryDirectory(const std::string& package) {
     const std::string kept = RunFiles::Instance().TemporaryDirectory() + package.substr(package.find_last_of('/'));
     if (std::rename(package.c_str(), kept.c_str()) != 0) throw OutputError(kept, errno);
     return kept;
 }
+
+}  // namespace
 
 int RunCreate(const CommandLine& line) {
     const CreateOptions options = OptionsOf(line);
@@ -151,7 +173,7 @@ int RunCreate(const CommandLine& line) {
     if (toOutput) CheckOutputPath(options.outputPath);
     CreationRun run;
     const std::vector<AttachedFile> attached = FillFromDocument(options.dataPath, run.Data());
-    const std::vector<StoredFile> stored = StoreFiles(run, attached, options.attachPaths);
+    const std::vector<StoredFile> stored = StoreFiles(run, attached, options.files);
     run.Finish();
     std::string package = options.outputPath;
     if (toOutput)

@@ -175,9 +175,11 @@ int RunRead(const CommandLine& line) {
     }
 
     DWFJson::JsonFileSink sink(stdout);
-    DWFJson::JsonWriter writer(sink);
+    DWFJson::JsonWriter writer(sink, line.Has("compact") ? DWFJson::JsonStyle::Compact : DWFJson::JsonStyle::Pretty);
+    DWFJson::EDMJsonWriteOptions options;
+    options.omitInitial = line.Has("omit-initial");
     writer.StartObject();
-    WritePackageDataMembers(data, writer);
+    WritePackageDataMembers(data, writer, options);
     if (extract) {
         writer.Key("extracted");
         writer.StartArray();

@@ -68,13 +68,16 @@ const std::vector<CommandInfo>& Commands() {
            "in it is taken from the document's folder (from the working folder for standard input)."},
           {0, "attach", "FILE", ValueKind::File, kRepeatable,
            "Store FILE in the package, without a record of it in the EDM tree."},
+          {0, "attach-record", "FILE", ValueKind::File, kRepeatable,
+           "Store FILE in the package and add a package-level attachment for it to the EDM tree, filled in "
+           "as an attachment with a \"file\" is."},
           {'o', "output", "OUT.dwf|-", ValueKind::File, kOnce,
            "Put the package at OUT.dwf, whose folder must exist; a file there is replaced only by the "
            "complete package. - writes the package to standard output, and no result is printed. Without "
            "-o the package stays in the temporary folder (TMPDIR)."}},
          {"Makes a package: the EDM tree is filled from the JSON document of --data, the file of each "
           "attachment that names one with \"file\" is stored in the package, in document order, then the "
-          "--attach files in the order given.",
+          "--attach and --attach-record files in the order given.",
           "An attachment with a file gets its entry in the package as universalResourceID, the file's name "
           "as fileName, its size in bytes as fileSize and \"Yes\" as isFileInPackage, each unless the "
           "document gives it. A document with a fault (its first, with its JSON path, as "
@@ -88,9 +91,13 @@ const std::vector<CommandInfo>& Commands() {
            "Copy the files the package stores into DIR under their own names; DIR is made if its parent "
            "folder exists. A name that is taken, by an earlier file or by one that was in DIR, gets the next "
            "free number, as notes (2).txt; nothing is written through a symbolic link or over a file, and a "
-           "run that fails or is interrupted removes what it wrote."}},
+           "run that fails or is interrupted removes what it wrote."},
+          {0, "omit-initial", nullptr, ValueKind::None, kOnce,
+           "Leave out every attribute that still holds its initial text (such as \"FileSize\" for "
+           "fileSize)."},
+          {0, "compact", nullptr, ValueKind::None, kOnce, "Print the JSON on one line."}},
          {"Prints the EDM tree of a package made by plintary create or another client of its component, in "
-          "the shape that create takes: every attribute, every list. PACKAGE - reads the package from "
+          "the shape that create takes: every attribute (unless --omit-initial), every list. PACKAGE - reads the package from "
           "standard input, which may be a pipe."},
          {"The tree as one JSON object on standard output; with --extract it ends with \"extracted\": "
           "[{\"entry\": ENTRY, \"path\": PATH}, ...]."}},
@@ -182,10 +189,10 @@ const std::vector<ExampleInfo>& Examples() {
     static const std::vector<ExampleInfo> examples = {
         {"Make a package from EDM data and the files it names, then read it back:",
          "plintary create --data assembly.json -o assembly.dwf"},
-        {"", "plintary read assembly.dwf"},
+        {"", "plintary read --omit-initial assembly.dwf"},
         {"Copy the stored files into a new folder:", "plintary read --extract files assembly.dwf"},
         {"Make a package from a pipe and send it on without a file:",
-         "generate-edm | plintary create --data - -o - | plintary read -"},
+         "generate-edm | plintary create --data - -o - | plintary read --compact -"},
         {"One entry to a file:", "plintary extract assembly.dwf 'TavroEDM\\EDMdata.xml' -o edm.xml"},
     };
     return examples;

@@ -69,6 +69,8 @@ TEST_F(CliArguments, RefusalsNameWhatIsWrong) {
         {{"create", "--colour"}, 2, {"create: unknown option --colour"}},
         {{"create", "--colour=red"}, 2, {"create: unknown option --colour"}},
         {{"create", "-z"}, 2, {"create: unknown option -z"}},
+        {{"create", "--att", "note.txt"}, 2, {"create: ambiguous option --att (--attach, --attach-record)"}},
+        {{"read", "--compact=yes", "a.dwf"}, 2, {"--compact takes no value"}},
         {{"--colour", "create"}, 2, {"unknown option --colour"}},
         {{"create", "--data"}, 2, {"--data needs a value"}},
         {{"create", "--data="}, 2, {"--data needs a value"}},
@@ -96,7 +98,7 @@ TEST_F(CliArguments, OptionsTakeTheirValuesInTheGnuWays) {
     WriteFile(dir_ / "note.txt", "a note");
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{"create", "--attach=note.txt", "--output=one.dwf"},
-                                               {"create", "-otwo.dwf", "--att", "note.txt"},
+                                               {"create", "-otwo.dwf", "--attach", "note.txt"},
                                                {"create", "--attach", "note.txt", "-o", "three.dwf"}}) {
         const Outcome run = Run(arguments);
         ASSERT_EQ(run.status, 0) << run.err;

@@ -250,7 +250,9 @@ TEST_F(CliCreate, RefusesBadArguments) {
     }
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("plintary create [--data EDM.json|-] [--attach FILE]... [-o OUT.dwf|-]"), std::string::npos);
+    EXPECT_NE(help.out.find("plintary create [--data EDM.json|-] [--attach FILE]... [--attach-record FILE]... "
+                            "[-o OUT.dwf|-]"),
+              std::string::npos);
 }
 
 // A failed run leaves nothing behind: no package at -o, none in the temporary directory.

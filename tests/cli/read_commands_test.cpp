@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -147,6 +148,68 @@ TEST_F(CliRead, AttachmentsAreFilledInFromTheirFiles) {
     expect(unfilled, "fileName", "no file here");
     expect(unfilled, "fileSize", "FileSize");
     expect(unfilled, "isFileInPackage", "IsFileInPackage");
+}
+
+// --attach-record adds a package-level attachment, filled in from the file as a "file" is,
+// after those of the document; --attach adds none.
+TEST_F(CliRead, AttachRecordAddsAPackageAttachment) {
+    WriteFile(dir_ / "plan.pdf", "the plan");
+    WriteFile(dir_ / "bare.txt", "no record");
+    WriteFile(dir_ / "edm.json", R"({"attachments": [{"description": "given"}]})");
+    const std::vector<std::string> entries = Create(
+        {"--data", "edm.json", "--attach", "bare.txt", "--attach-record", "plan.pdf", "-o", "records.dwf"});
+    ASSERT_EQ(entries.size(), 2u);
+    const Json tree = RunJson({"read", "--omit-initial", "records.dwf"});
+    const Json expected = {{{"description", "given"}, {"otherAttributes", Json::array()}},
+                           {{"fileName", "plan.pdf"},
+                            {"universalResourceID", entries[1]},
+                            {"fileSize", "8"},
+                            {"isFileInPackage", "Yes"},
+                            {"otherAttributes", Json::array()}}};
+    EXPECT_EQ(tree.at("attachments"), expected);
+
+    const std::vector<std::string> alone = Create({"--attach-record", "plan.pdf", "-o", "alone.dwf"});
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(RunJson({"read", "--omit-initial", "alone.dwf"}).at("attachments")[0].at("universalResourceID"),
+              alone[0]);
+}
+
+// --omit-initial leaves out what the document never gave, and nothing else; what is left
+// makes the same tree again. --compact is the same JSON on one line.
+TEST_F(CliRead, ReadCanLeaveOutInitialTextsAndPrintOneLine) {
+    const std::vector<std::string> entries = CreateExample();
+    Json expected = Json::parse(FileText(kExamples + "/assembly.json"));
+    size_t next = 0;
+    AsCreated(expected, kExamples, entries, next);
+    const Json full = RunJson({"read", "example.dwf"});
+    const Json omitted = RunJson({"read", "--omit-initial", "example.dwf"});
+    ExpectTree(expected, omitted, "");
+    // Nothing but what the document gave or create filled in, and the elements' own lists.
+    std::function<void(const Json&, const Json&, const std::string&)> nothingMore =
+        [&](const Json& given, const Json& actual, const std::string& place) {
+            if (actual.is_array()) {
+                for (size_t i = 0; i < actual.size(); ++i) nothingMore(given.at(i), actual[i], place + "[" + std::to_string(i) + "]");
+            } else if (actual.is_object()) {
+                for (const auto& member : actual.items()) {
+                    const std::string at = place + "." + member.key();
+                    if (given.contains(member.key()))
+                        nothingMore(given.at(member.key()), member.value(), at);
+                    else
+                        EXPECT_EQ(member.value(), Json::array()) << at;
+                }
+            }
+        };
+    nothingMore(expected, omitted, "");
+    EXPECT_LT(omitted.dump().size(), full.dump().size());
+
+    WriteFile(dir_ / "omitted.json", omitted.dump());
+    Create({"--data", "omitted.json", "-o", "again.dwf"});
+    EXPECT_EQ(RunJson({"read", "again.dwf"}), full);
+
+    const Outcome compact = Run({"read", "--compact", "--omit-initial", "example.dwf"});
+    ASSERT_EQ(compact.status, 0) << compact.err;
+    EXPECT_EQ(compact.out.find('\n'), compact.out.size() - 1);
+    EXPECT_EQ(Json::parse(compact.out), omitted);
 }
 
 TEST_F(CliRead, ReadExtractsTheStoredFilesUnderTheirTitles) {
