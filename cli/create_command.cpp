@@ -5,7 +5,10 @@
 #include "command_line.h"
 #include "edm_json.h"
 #include "output_file.h"
+#include "progress.h"
 #include "run_files.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -120,16 +123,38 @@ ComRef<IEDMAttachment> NewPackageAttachment(IEDMPackageData& data) {
     return attachment;
 }
 
+// The bytes the files hold, as far as they can be told before they are read.
+uint64_t TotalSize(const std::vector<AttachedFile>& attached, const std::vector<CommandLineFile>& files) {
+    uint64_t total = 0;
+    struct stat status {};
+    for (const AttachedFile& file : attached)
+        if (stat(file.path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) total += static_cast<uint64_t>(status.st_size);
+    for (const CommandLineFile& file : files)
+        if (stat(file.path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) total += static_cast<uint64_t>(status.st_size);
+    return total;
+}
+
+uint64_t ItemCount(IEDMPackageData& data) {
+    ComRef<IEDMItems> items;
+    Check(data.GetEDMItems(items.Out()));
+    LONG count = 0;
+    if (items) Check(items->GetEDMItemCount(&count));
+    return static_cast<uint64_t>(count);
+}
+
 std::vector<StoredFile> StoreFiles(CreationRun& run, const std::vector<AttachedFile>& attached,
-                                   const std::vector<CommandLineFile>& files) {
+                                   const std::vector<CommandLineFile>& files, Progress& progress) {
+    progress.StoringFiles(TotalSize(attached, files));
     std::vector<StoredFile> stored;
     for (const AttachedFile& file : attached) {
         const std::string entry = run.Store(file.path);
+        progress.Added(file.path, entry);
         CompleteAttachment(*file.attachment, file.path, entry, file.given);
         stored.push_back({file.path, entry});
     }
     for (const CommandLineFile& file : files) {
         const std::string entry = run.Store(file.path);
+        progress.Added(file.path, entry);
         if (file.withRecord) CompleteAttachment(*NewPackageAttachment(run.Data()), file.path, entry);
         stored.push_back({file.path, entry});
     }
@@ -171,16 +196,23 @@ int RunCreate(const CommandLine& line) {
     const bool toOutput = !options.outputPath.empty();
     const bool toStandardOutput = toOutput && OutputFile::IsStandardOutput(options.outputPath);
     if (toOutput) CheckOutputPath(options.outputPath);
+    Progress progress(line.flags.quiet, line.flags.verbose);
     CreationRun run;
     const std::vector<AttachedFile> attached = FillFromDocument(options.dataPath, run.Data());
-    const std::vector<StoredFile> stored = StoreFiles(run, attached, options.files);
+    const std::vector<StoredFile> stored = StoreFiles(run, attached, options.files, progress);
+    progress.WritingItems(ItemCount(run.Data()));
     run.Finish();
     std::string package = options.outputPath;
-    if (toOutput)
-        MoveFile(run.PackagePath(), options.outputPath);
-    else
+    if (toOutput) {
+        MoveFile(run.PackagePath(), options.outputPath, [&](uint64_t done, uint64_t total) {
+            if (done == 0) progress.Copying(toStandardOutput ? "standard output" : options.outputPath, total);
+            progress.Done(done);
+        });
+    } else {
         package = LeaveInTemporaryDirectory(run.PackagePath());
+    }
     run.Keep();
+    progress.Finish();
     try {
         if (!toStandardOutput) PrintResult(package, stored);
     } catch (...) {

@@ -59,6 +59,8 @@ void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer,
     Check(Service().WriteMembers(&data, writer, options));
 }
 
+void ObserveRuns(DWFUtil::RunObserver* observer) { Service().SetRunObserver(observer); }
+
 void FinishOutput(DWFJson::JsonWriter& writer) {
     int error = writer.Finish();
     if (error == 0 && (std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0)) error = errno;

@@ -43,6 +43,9 @@ void CompleteAttachment(IEDMAttachment& attachment, const std::string& path, con
 void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer,
                              const DWFJson::EDMJsonWriteOptions& options = DWFJson::EDMJsonWriteOptions());
 
+// Has the component tell the observer of its runs' progress; null: no one.
+void ObserveRuns(DWFUtil::RunObserver* observer);
+
 // Ends the document with a line feed and hands it out; a failure to write standard output
 // is thrown.
 void FinishOutput(DWFJson::JsonWriter& writer);

@@ -7,6 +7,7 @@
 #include "output_file.h"
 #include "package_file.h"
 #include "package_input.h"
+#include "progress.h"
 
 #include <unistd.h>
 
@@ -23,9 +24,10 @@ int RunExtract(const CommandLine& line) {
     CheckOutputPath(output);
     PackageFile package(PackagePath(line.arguments[0]));
     const std::string& entry = line.arguments[1];
-    package.RequireEntry(entry);
+    Progress progress(line.flags.quiet, line.flags.verbose);
+    progress.Extracting(package.EntrySize(entry));
     OutputFile file(output);
-    CountingStream out(file.Descriptor());
+    CountingStream out(file.Descriptor(), [&](uint64_t written) { progress.Done(written); });
     try {
         package.CopyEntry(entry, out.Stream());
     } catch (const ComFailure&) {
@@ -34,6 +36,8 @@ int RunExtract(const CommandLine& line) {
     }
     if (std::fflush(out.Stream()) != 0) file.Failed(out.Error() != 0 ? out.Error() : errno);
     file.Commit();
+    progress.Finish();
+    progress.Extracted(entry, file.Name());
     return 0;
 }
 

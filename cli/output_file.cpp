@@ -190,6 +190,7 @@ void MoveFile(const std::string& from, const std::string& to,
     OutputFile output(to);
     std::unique_ptr<char[]> buffer(new char[kCopyChunk]);
     uint64_t done = 0;
+    if (progress) progress(0, total);
     for (;;) {
         const ssize_t n = read(source.fd, buffer.get(), kCopyChunk);
         if (n < 0 && errno == EINTR) continue;

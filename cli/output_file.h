@@ -97,7 +97,8 @@ void CheckOutputPath(const std::string& path);
 
 // Puts the complete file at `from` at `to` (as OutputFile takes it): by a rename where
 // both lie on one file system, else by a copy through OutputFile; `from` is gone after
-// it. progress, if given, is told the bytes copied and the total. Throws OutputError.
+// it. progress, if given, is told of a copy: 0 and the total first, then the bytes copied
+// after each chunk. Throws OutputError.
 void MoveFile(const std::string& from, const std::string& to,
               const std::function<void(uint64_t done, uint64_t total)>& progress = {});
 

@@ -7,6 +7,7 @@
 #include "package_file.h"
 #include "package_input.h"
 #include "parsing_run.h"
+#include "progress.h"
 #include "run_files.h"
 #include "xml_document.h"
 
@@ -140,15 +141,17 @@ struct ExtractedFile {
     std::string path;
 };
 
-// Streams one stored file from the package into a new file of the folder.
-ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const StoredFile& file) {
+// Streams one stored file from the package into a new file of the folder; before tells
+// the bytes extracted before it.
+ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const StoredFile& file, Progress& progress,
+                      uint64_t before) {
     std::string path;
     const int fd = folder.Create(FileNameOf(file), path);
     struct Closer {
         int fd;
         ~Closer() { close(fd); }
     } closer{fd};
-    CountingStream out(fd);
+    CountingStream out(fd, [&](uint64_t written) { progress.Done(before + written); });
     try {
         package.CopyEntry(file.entry, out.Stream());
     } catch (const ComFailure&) {
@@ -156,13 +159,32 @@ ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const Stor
         throw;
     }
     if (std::fflush(out.Stream()) != 0) throw OutputError(path, out.Error() != 0 ? out.Error() : errno);
+    progress.Extracted(file.entry, path);
     return {file.entry, path};
+}
+
+std::vector<ExtractedFile> ExtractStoredFiles(const ParsingRun& run, const std::string& packagePath,
+                                              ExtractionFolder& folder, Progress& progress) {
+    PackageFile package(packagePath);
+    const std::vector<StoredFile> files = StoredFiles(run);
+    uint64_t total = 0;
+    for (const StoredFile& file : files) total += package.EntrySize(file.entry);
+    progress.Extracting(total);
+    std::vector<ExtractedFile> extracted;
+    uint64_t done = 0;
+    for (const StoredFile& file : files) {
+        extracted.push_back(Extract(package, folder, file, progress, done));
+        done += package.EntrySize(file.entry);
+    }
+    return extracted;
 }
 
 }  // namespace
 
 int RunRead(const CommandLine& line) {
     const std::string packagePath = PackagePath(line.arguments[0]);
+    Progress progress(line.flags.quiet, line.flags.verbose);
+    progress.ReadingItems();
     const ParsingRun run(packagePath);
     IEDMPackageData& data = run.Data();
     std::vector<ExtractedFile> extracted;
@@ -170,9 +192,9 @@ int RunRead(const CommandLine& line) {
     std::unique_ptr<ExtractionFolder> folder;
     if (extract) {
         folder = std::make_unique<ExtractionFolder>(line.Value("extract"));
-        PackageFile package(packagePath);
-        for (const StoredFile& file : StoredFiles(run)) extracted.push_back(Extract(package, *folder, file));
+        extracted = ExtractStoredFiles(run, packagePath, *folder, progress);
     }
+    progress.Finish();
 
     DWFJson::JsonFileSink sink(stdout);
     DWFJson::JsonWriter writer(sink, line.Has("compact") ? DWFJson::JsonStyle::Compact : DWFJson::JsonStyle::Pretty);

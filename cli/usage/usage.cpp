@@ -83,7 +83,8 @@ const std::vector<CommandInfo>& Commands() {
           "document gives it. A document with a fault (its first, with its JSON path, as "
           "items[0].isTopLevel: expected a string) leaves no package."},
          {"A JSON object on standard output: {\"package\": PATH, \"files\": [{\"path\": SOURCE, \"entry\": "
-          "ENTRY}, ...]}, the files in the order stored; nothing with -o -."}},
+          "ENTRY}, ...]}, the files in the order stored; nothing with -o -. With -v each stored file is also "
+          "listed on standard error, as adding: SOURCE -> ENTRY (deflated 63%)."}},
         {"read",
          "print the EDM tree of a package as JSON, and copy out its stored files",
          {{kPackageArgument, ValueKind::File}},
@@ -97,10 +98,11 @@ const std::vector<CommandInfo>& Commands() {
            "fileSize)."},
           {0, "compact", nullptr, ValueKind::None, kOnce, "Print the JSON on one line."}},
          {"Prints the EDM tree of a package made by plintary create or another client of its component, in "
-          "the shape that create takes: every attribute (unless --omit-initial), every list. PACKAGE - reads the package from "
-          "standard input, which may be a pipe."},
+          "the shape that create takes: every attribute (unless --omit-initial), every list. PACKAGE - reads "
+          "the package from standard input, which may be a pipe."},
          {"The tree as one JSON object on standard output; with --extract it ends with \"extracted\": "
-          "[{\"entry\": ENTRY, \"path\": PATH}, ...]."}},
+          "[{\"entry\": ENTRY, \"path\": PATH}, ...]. With -v each file copied is also listed on standard "
+          "error, as extracting: ENTRY -> PATH."}},
         {"extract",
          "copy one entry of a package to a file or to standard output",
          {{kPackageArgument, ValueKind::File}, {"ENTRY", ValueKind::None}},
@@ -150,6 +152,9 @@ const CommandInfo* FindCommand(const std::string& name) {
 
 const std::vector<OptionInfo>& GlobalOptions() {
     static const std::vector<OptionInfo> options = {
+        {'q', "quiet", nullptr, ValueKind::None, kOnce, "Show no progress: only errors go to standard error."},
+        {'v', "verbose", nullptr, ValueKind::None, kOnce,
+         "List each file stored or extracted on standard error, one line each."},
         {'h', "help", nullptr, ValueKind::None, kOnce, "Print the help (of the command, after one) and exit."},
         {0, "version", nullptr, ValueKind::None, kOnce, "Print the versions and exit."},
     };
@@ -162,6 +167,10 @@ const std::vector<SettingInfo>& Settings() {
          "The folder in which each run makes a folder of its own for its temporary files (the package being "
          "written, a package read from standard input, the reader's copies); default /tmp. A package made "
          "without -o is left here."},
+        {"PLINTARY_PROGRESS_MIN",
+         "BYTES[,ITEMS]: the least work that shows progress on a terminal, in bytes to store or extract and in "
+         "EDM items to write or read; default 16777216,10000 (16 MiB, 10,000 items). One number sets both; 0 "
+         "shows progress for any work."},
         {"PLINTARY_THREADS",
          "How many threads the component may use to deflate entries and to read documents ahead of their "
          "parsing; 1 keeps all work on the calling thread. The result is the same for any number."},
@@ -190,7 +199,7 @@ const std::vector<ExampleInfo>& Examples() {
         {"Make a package from EDM data and the files it names, then read it back:",
          "plintary create --data assembly.json -o assembly.dwf"},
         {"", "plintary read --omit-initial assembly.dwf"},
-        {"Copy the stored files into a new folder:", "plintary read --extract files assembly.dwf"},
+        {"Copy the stored files into a new folder, listing each:", "plintary -v read --extract files assembly.dwf"},
         {"Make a package from a pipe and send it on without a file:",
          "generate-edm | plintary create --data - -o - | plintary read --compact -"},
         {"One entry to a file:", "plintary extract assembly.dwf 'TavroEDM\\EDMdata.xml' -o edm.xml"},

@@ -37,7 +37,7 @@ void ExpectCase(const Case& c, const Outcome& run) {
 
 TEST_F(CliArguments, HelpInEveryForm) {
     const std::vector<std::string> program = {"usage:", "plintary create", "plintary read", "Commands:",
-                                              "Global options"};
+                                              "Global options", "-q, --quiet", "-v, --verbose"};
     const std::vector<std::string> read = {"usage: plintary read", "--extract=DIR", "Output:", "Global options"};
     const Case cases[] = {
         {{"--help"}, 0, program},
@@ -72,6 +72,8 @@ TEST_F(CliArguments, RefusalsNameWhatIsWrong) {
         {{"create", "--att", "note.txt"}, 2, {"create: ambiguous option --att (--attach, --attach-record)"}},
         {{"read", "--compact=yes", "a.dwf"}, 2, {"--compact takes no value"}},
         {{"--colour", "create"}, 2, {"unknown option --colour"}},
+        {{"--ver"}, 2, {"ambiguous option --ver (--verbose, --version)"}},
+        {{"-qv", "read", "a.dwf"}, 2, {"-q and -v cannot be given together"}},
         {{"create", "--data"}, 2, {"--data needs a value"}},
         {{"create", "--data="}, 2, {"--data needs a value"}},
         {{"create", "--data", ""}, 2, {"--data needs a value"}},
