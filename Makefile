@@ -35,6 +35,7 @@ export SUMMARY
 run: build
 	$(BUILD)/cli/plintary create --data examples/assembly.json -o $(BUILD)/example.dwf
 	$(BUILD)/cli/plintary info $(BUILD)/example.dwf >$(BUILD)/example-info.json
+	rm -rf $(BUILD)/example-files
 	$(BUILD)/cli/plintary read $(BUILD)/example.dwf --extract $(BUILD)/example-files >$(BUILD)/example-data.json
 	@echo "package: $(BUILD)/example.dwf"
 	@python3 -c "$$SUMMARY" $(BUILD)/example-info.json $(BUILD)/example-data.json

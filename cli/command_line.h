@@ -1,36 +1,47 @@
-// The arguments of a command: a fixed number of positional arguments, among them options
-// that take one value each, each given at most once unless it may be repeated.
+// The arguments of a command, read with getopt_long against the command's description
+// (usage/usage.h): GNU conventions, so --data=x.json, --data x.json, -ox.dwf, -o x.dwf,
+// options among the arguments, unambiguous abbreviations of long options and -- before
+// arguments that begin with a dash. The global options are taken after the command name
+// too.
 #pragma once
 
 #include "commands.h"
+#include "usage/usage.h"
 
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PlintaryCli {
 
+struct GlobalFlags {
+    bool quiet = false;
+    bool verbose = false;
+    bool help = false;
+    bool version = false;
+};
+
 struct CommandLine {
-    std::vector<std::string> positional;
-    std::map<std::string, std::vector<std::string>> options;
+    const CommandInfo* command = nullptr;
+    std::vector<std::string> arguments;
+    // Every option given, in order, with its value (empty for a flag).
+    std::vector<std::pair<const OptionInfo*, std::string>> options;
+    GlobalFlags flags;
 
-    // The option's value; empty when it was not given.
-    std::string Option(const std::string& name) const;
-    // Every value of a repeatable option, in the order given.
-    std::vector<std::string> Options(const std::string& name) const;
+    bool Has(const char* longName) const;
+    // The value of an option given at most once; empty when it was not given.
+    std::string Value(const char* longName) const;
 };
 
-struct CommandSyntax {
-    std::vector<std::string> positionalNames;
-    std::vector<std::string> optionNames;
-    std::vector<std::string> repeatableNames;  // options that may be given more than once
-};
+// Reads the global options in front of the command name; answers the position of the
+// command name in arguments, arguments.size() when there is none. Throws UsageError.
+size_t ParseGlobalOptions(const Arguments& arguments, GlobalFlags& flags);
 
-// Throws UsageError for a missing or extra positional argument (named in positionalNames),
-// an unknown option, an option without a value or one given twice.
-CommandLine ParseCommandLine(const Command& command, const Arguments& arguments, const CommandSyntax& syntax);
-
-// A lone --help: prints the command's usage line and answers true.
-bool PrintsHelp(const Command& command, const Arguments& arguments);
+// Reads the command's own arguments (those after its name), on top of the global flags
+// given before it. Throws UsageError naming what is wrong: an unknown option, one without
+// a value or with an empty one, a value given to an option that takes none, an option
+// given twice, a missing or an extra argument. A --help or --version is taken before the
+// arguments are counted.
+CommandLine ParseCommandLine(const CommandInfo& command, const Arguments& arguments, const GlobalFlags& flags);
 
 }  // namespace PlintaryCli

@@ -1,7 +1,8 @@
-// The commands of the command line, one file each. A command takes the arguments after its
-// name and answers the process's exit status. It throws UsageError for bad arguments or
-// input (status 2), ComFailure for a failed call to the component and std::runtime_error
-// for any other failure (status 1); main turns each into one line on stderr.
+// The commands of the command line, one file each, described in usage/usage.h. A command
+// takes its parsed arguments and answers the process's exit status. It throws UsageError
+// for bad arguments or input (status 2), ComFailure for a failed call to the component
+// and std::runtime_error for any other failure (status 1); main turns each into one line
+// on stderr.
 #pragma once
 
 #include <stdexcept>
@@ -17,15 +18,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct Command {
-    const char* name;
-    const char* synopsis;  // the usage line after "plintary "
-    int (*run)(const Arguments& arguments);
-};
+struct CommandLine;
 
-extern const Command kCreateCommand;
-extern const Command kReadCommand;
-extern const Command kExtractCommand;
-extern const Command kInfoCommand;
+int RunCreate(const CommandLine& line);
+int RunRead(const CommandLine& line);
+int RunExtract(const CommandLine& line);
+int RunInfo(const CommandLine& line);
 
 }  // namespace PlintaryCli

@@ -1,9 +1,15 @@
 // plintary create: one creation run of the component, its EDM data from a JSON document
 // and its stored files from the document's attachments and the command line. The document
 // streams straight into the run's tree; a document with a fault leaves no package.
+#include "client/creation_run.h"
 #include "com_client.h"
 #include "command_line.h"
 #include "edm_json.h"
+#include "output_file.h"
+#include "progress.h"
+#include "run_files.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,12 +20,16 @@ namespace PlintaryCli {
 
 namespace {
 
-const char* const kUsage = "create [--data EDM.json|-] [--attach FILE]... [-o OUT.dwf]";
+// A file of --attach, or of --attach-record, which also gets a package-level attachment.
+struct CommandLineFile {
+    std::string path;
+    bool withRecord;
+};
 
 struct CreateOptions {
     std::string dataPath;  // empty: no data; "-": standard input
-    std::vector<std::string> attachPaths;
-    std::string outputPath;  // empty: the package stays where the component put it
+    std::vector<CommandLineFile> files;  // in the order given
+    std::string outputPath;  // empty: the package stays in TMPDIR
 };
 
 struct StoredFile {
@@ -27,9 +37,13 @@ struct StoredFile {
     std::string entry;
 };
 
-CreateOptions ParseOptions(const Command& command, const Arguments& arguments) {
-    const CommandLine line = ParseCommandLine(command, arguments, {{}, {"--data", "-o"}, {"--attach"}});
-    return {line.Option("--data"), line.Options("--attach"), line.Option("-o")};
+CreateOptions OptionsOf(const CommandLine& line) {
+    CreateOptions options{line.Value("data"), {}, line.Value("output")};
+    for (const auto& given : line.options) {
+        const std::string name = given.first->longName;
+        if (name == "attach" || name == "attach-record") options.files.push_back({given.second, name != "attach"});
+    }
+    return options;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -38,49 +52,7 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// A creation run of the component. Unless it is kept, its package file goes with it.
-class CreationRun {
-public:
-    CreationRun() : wrapper_(CreateObject<IGorvexWrapper>()) {
-        Text path;
-        const HRESULT hr = wrapper_->InitCreator(path.Out(), data_.Out());
-        path_ = path.Utf8();
-        if (FAILED(hr)) {
-            const ComFailure failure = FailureOf(hr);
-            Discard();
-            throw failure;
-        }
-    }
-    ~CreationRun() {
-        if (!kept_) Discard();
-    }
-    CreationRun(const CreationRun&) = delete;
-    CreationRun& operator=(const CreationRun&) = delete;
-
-    const std::string& PackagePath() const { return path_; }
-    IEDMPackageData& Data() const { return *data_; }
-
-    std::string Store(const std::string& file) {
-        const Text source(file);
-        Text entry;
-        Check(wrapper_->AddEPlotPage(source.get(), entry.Out()));
-        return entry.Utf8();
-    }
-    void Finish() { Check(wrapper_->FinishCreator()); }
-    void Keep() { kept_ = true; }
-
-private:
-    // Closes the run, if still open, so the file is no longer written, and removes it.
-    void Discard() {
-        wrapper_->FinishCreator();
-        if (!path_.empty()) std::remove(path_.c_str());
-    }
-
-    ComRef<IGorvexWrapper> wrapper_;
-    ComRef<IEDMPackageData> data_;
-    std::string path_;
-    bool kept_ = false;
-};
+using PlintaryClient::CreationRun;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -100,44 +72,52 @@ std::vector<AttachedFile> FillFromDocument(const std::string& dataPath, IEDMPack
     return FillPackageData(input, dataPath, DirectoryOf(dataPath), data);
 }
 
+// A new attachment in the package data's own list of attachments.
+ComRef<IEDMAttachment> NewPackageAttachment(IEDMPackageData& data) {
+    ComRef<IEDMAttachments> attachments;
+    Check(data.GetEDMAttachments(attachments.Out()));
+    if (!attachments) Check(data.SetEDMAttachments(attachments.Out()));
+    ComRef<IEDMAttachment> attachment;
+    Check(attachments->AddEDMAttachment(attachment.Out()));
+    return attachment;
+}
+
+// The bytes the files hold, as far as they can be told before they are read.
+uint64_t TotalSize(const std::vector<AttachedFile>& attached, const std::vector<CommandLineFile>& files) {
+    uint64_t total = 0;
+    struct stat status {};
+    for (const AttachedFile& file : attached)
+        if (stat(file.path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) total += static_cast<uint64_t>(status.st_size);
+    for (const CommandLineFile& file : files)
+        if (stat(file.path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) total += static_cast<uint64_t>(status.st_size);
+    return total;
+}
+
+uint64_t ItemCount(IEDMPackageData& data) {
+    ComRef<IEDMItems> items;
+    Check(data.GetEDMItems(items.Out()));
+    LONG count = 0;
+    if (items) Check(items->GetEDMItemCount(&count));
+    return static_cast<uint64_t>(count);
+}
+
 std::vector<StoredFile> StoreFiles(CreationRun& run, const std::vector<AttachedFile>& attached,
-                                   const std::vector<std::string>& attachPaths) {
+                                   const std::vector<CommandLineFile>& files, Progress& progress) {
+    progress.StoringFiles(TotalSize(attached, files));
     std::vector<StoredFile> stored;
     for (const AttachedFile& file : attached) {
         const std::string entry = run.Store(file.path);
-        if (!file.hasResourceId) Check(file.attachment->put_universalResourceID(Text(entry).get()));
+        progress.Added(file.path, entry);
+        CompleteAttachment(*file.attachment, file.path, entry, file.given);
         stored.push_back({file.path, entry});
     }
-    for (const std::string& path : attachPaths) stored.push_back({path, run.Store(path)});
-    return stored;
-}
-
-[[noreturn]] void MoveFailed(const std::string& to) {
-    throw std::runtime_error("cannot move the package to " + to + ": " + std::strerror(errno));
-}
-
-void CopyFile(const std::string& from, const std::string& to) {
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(from.c_str(), "rb"));
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(to.c_str(), "wb"));
-    if (!in || !out) MoveFailed(to);
-    char buffer[1 << 16];
-    size_t count = 0;
-    bool failed = false;
-    while (!failed && (count = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
-        failed = std::fwrite(buffer, 1, count, out.get()) != count;
-    failed = failed || std::ferror(in.get()) != 0 || std::fclose(out.release()) != 0;
-    if (failed) {
-        std::remove(to.c_str());
-        MoveFailed(to);
+    for (const CommandLineFile& file : files) {
+        const std::string entry = run.Store(file.path);
+        progress.Added(file.path, entry);
+        if (file.withRecord) CompleteAttachment(*NewPackageAttachment(run.Data()), file.path, entry);
+        stored.push_back({file.path, entry});
     }
-}
-
-// A rename, or a copy where the two paths lie on different file systems.
-void MovePackage(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) == 0) return;
-    if (errno != EXDEV) MoveFailed(to);
-    CopyFile(from, to);
-    std::remove(from.c_str());
+    return stored;
 }
 
 void PrintResult(const std::string& package, const std::vector<StoredFile>& stored) {
@@ -161,22 +141,45 @@ void PrintResult(const std::string& package, const std::vector<StoredFile>& stor
     FinishOutput(writer);
 }
 
-int RunCreate(const Arguments& arguments) {
-    if (PrintsHelp(kCreateCommand, arguments)) return 0;
-    const CreateOptions options = ParseOptions(kCreateCommand, arguments);
-    CreationRun run;
-    const std::vector<AttachedFile> attached = FillFromDocument(options.dataPath, run.Data());
-    const std::vector<StoredFile> stored = StoreFiles(run, attached, options.attachPaths);
-    run.Finish();
-    const std::string package = options.outputPath.empty() ? run.PackagePath() : options.outputPath;
-    if (!options.outputPath.empty()) MovePackage(run.PackagePath(), options.outputPath);
-    run.Keep();
-    PrintResult(package, stored);
-    return 0;
+// Without -o the package is left in TMPDIR, beside the run's own folder.
+std::string LeaveInTemporaryDirectory(const std::string& package) {
+    const std::string kept = RunFiles::Instance().TemporaryDirectory() + package.substr(package.find_last_of('/'));
+    if (std::rename(package.c_str(), kept.c_str()) != 0) throw OutputError(kept, errno);
+    return kept;
 }
 
 }  // namespace
 
-const Command kCreateCommand = {"create", kUsage, RunCreate};
+int RunCreate(const CommandLine& line) {
+    const CreateOptions options = OptionsOf(line);
+    const bool toOutput = !options.outputPath.empty();
+    const bool toStandardOutput = toOutput && OutputFile::IsStandardOutput(options.outputPath);
+    if (toOutput) CheckOutputPath(options.outputPath);
+    Progress progress(line.flags.quiet, line.flags.verbose);
+    CreationRun run;
+    const std::vector<AttachedFile> attached = FillFromDocument(options.dataPath, run.Data());
+    const std::vector<StoredFile> stored = StoreFiles(run, attached, options.files, progress);
+    progress.WritingItems(ItemCount(run.Data()));
+    run.Finish();
+    std::string package = options.outputPath;
+    if (toOutput) {
+        MoveFile(run.PackagePath(), options.outputPath, [&](uint64_t done, uint64_t total) {
+            if (done == 0) progress.Copying(toStandardOutput ? "standard output" : options.outputPath, total);
+            progress.Done(done);
+        });
+    } else {
+        package = LeaveInTemporaryDirectory(run.PackagePath());
+    }
+    run.Keep();
+    progress.Finish();
+    try {
+        if (!toStandardOutput) PrintResult(package, stored);
+    } catch (...) {
+        // Only the result would have told where the package is.
+        if (!toOutput) std::remove(package.c_str());
+        throw;
+    }
+    return 0;
+}
 
 }  // namespace PlintaryCli

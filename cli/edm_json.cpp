@@ -1,61 +1,25 @@
 #include "edm_json.h"
 
-#include "json/edm_json_service.h"
-#include "module/module.h"
+#include "output_file.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <stdexcept>
 
 namespace PlintaryCli {
 
-namespace {
-
-DWFJson::IEDMJson& Service() {
-    static DWFJson::IEDMJson* service = [] {
-        void* object = nullptr;
-        Check(DllGetClassObject(DWFJson::CLSID_EDMJsonService, DWFJson::IID_IEDMJson, &object));
-        return static_cast<DWFJson::IEDMJson*>(object);
-    }();
-    return *service;
-}
-
-class Collected final : public DWFJson::EDMJsonFiles {
-public:
-    void File(IEDMAttachment* attachment, const std::string& path, bool hasResourceId) override {
-        files.push_back({ComRef<IEDMAttachment>::Retain(*attachment), path, hasResourceId});
-    }
-    std::vector<AttachedFile> files;
-};
-
-}  // namespace
-
 std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std::string& name,
                                           const std::string& baseDirectory, IEDMPackageData& data) {
-    Collected collected;
-    DWFJson::EDMJsonFault fault;
-    const HRESULT hr = Service().Fill(&data, source, baseDirectory.c_str(), collected, fault);
-    if (hr == E_INVALIDARG) {
-        switch (fault.parse.status) {
-            case DWFJson::JsonStatus::Stopped: throw UsageError(fault.shape);
-            case DWFJson::JsonStatus::ReadError:
-                throw UsageError("cannot read " + name + ": " + std::strerror(fault.parse.errorNumber));
-            default: throw UsageError(name + ": " + fault.parse.message);
-        }
+    try {
+        return PlintaryClient::FillPackageData(source, name, baseDirectory, data);
+    } catch (const PlintaryClient::DataFault& fault) {
+        throw UsageError(fault.what());
     }
-    Check(hr);
-    return std::move(collected.files);
-}
-
-void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer) {
-    Check(Service().WriteMembers(&data, writer));
 }
 
 void FinishOutput(DWFJson::JsonWriter& writer) {
     int error = writer.Finish();
     if (error == 0 && (std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0)) error = errno;
-    if (error != 0)
-        throw std::runtime_error(std::string("cannot write standard output: ") + std::strerror(error));
+    if (error != 0) throw OutputError("standard output", error);
 }
 
 }  // namespace PlintaryCli

@@ -1,8 +1,8 @@
-// EDM data as JSON for the command line: read into and written from the component's data
-// objects by the component's own JSON service (json/edm_json_service.h), so the command
-// line, the C entry and the component can never disagree on the shape.
+// EDM data as JSON for the command line, through the JSON service as every tool of the
+// component reaches it (client/edm_json_client.h).
 #pragma once
 
+#include "client/edm_json_client.h"
 #include "com_client.h"
 #include "commands.h"
 #include "json/json_reader.h"
@@ -13,23 +13,14 @@
 
 namespace PlintaryCli {
 
-// An attachment whose "file" is to be stored in the package.
-struct AttachedFile {
-    ComRef<IEDMAttachment> attachment;
-    std::string path;    // relative paths taken from the document's directory
-    bool hasResourceId;  // the document gave its universalResourceID
-};
+using PlintaryClient::AttachedFile;
+using PlintaryClient::CompleteAttachment;
+using PlintaryClient::ObserveRuns;
+using PlintaryClient::WritePackageDataMembers;
 
-// Fills data from the document and answers the attachments that name a file, in document
-// order. name is how messages call the document; baseDirectory is its directory (empty for
-// the working directory). A document that is no EDM data throws UsageError:
-// "NAME: parse error at line ..." for its syntax, "PLACE: problem" for a value of the
-// wrong shape, "cannot read NAME: reason" when reading fails.
+// PlintaryClient::FillPackageData, whose DataFault is thrown as a UsageError.
 std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std::string& name,
                                           const std::string& baseDirectory, IEDMPackageData& data);
-
-// Writes the members of the package data's object into an object the caller opened.
-void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer);
 
 // Ends the document with a line feed and hands it out; a failure to write standard output
 // is thrown.

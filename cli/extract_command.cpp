@@ -2,62 +2,43 @@
 // product's, into a file or onto standard output. The entry is streamed from the package;
 // nothing else of it is read, so a package whose EDM document is broken still gives up
 // its files.
+#include "com_client.h"
 #include "command_line.h"
+#include "output_file.h"
 #include "package_file.h"
+#include "package_input.h"
+#include "progress.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
-#include <stdexcept>
 
 namespace PlintaryCli {
 
-namespace {
-
-const char* const kUsage = "extract PACKAGE ENTRY [-o OUT]";
-
-[[noreturn]] void CannotWrite(const std::string& what) {
-    throw std::runtime_error("cannot write " + what + ": " + std::strerror(errno));
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-void ToStandardOutput(PackageFile& package, const std::string& entry) {
-    package.CopyEntry(entry, stdout, "standard output");
-    if (std::fflush(stdout) != 0) CannotWrite("standard output");
-}
-
-void ToFile(PackageFile& package, const std::string& entry, const std::string& path) {
-    package.RequireEntry(entry);
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
-    if (!out) CannotWrite(path);
+int RunExtract(const CommandLine& line) {
+    // As gzip does: the bytes of a file are no text for a terminal unless asked for.
+    if (!line.Has("output") && isatty(STDOUT_FILENO))
+        throw UsageError("extract: not writing an entry to a terminal (give -o FILE, or -o - to write it anyway)");
+    const std::string output = line.Has("output") ? line.Value("output") : "-";
+    CheckOutputPath(output);
+    PackageFile package(PackagePath(line.arguments[0]));
+    const std::string& entry = line.arguments[1];
+    Progress progress(line.flags.quiet, line.flags.verbose);
+    progress.Extracting(package.EntrySize(entry));
+    OutputFile file(output);
+    CountingStream out(file.Descriptor(), [&](uint64_t written) { progress.Done(written); });
     try {
-        package.CopyEntry(entry, out.get(), path);
-    } catch (...) {
-        out.reset();
-        std::remove(path.c_str());
+        package.CopyEntry(entry, out.Stream(), file.Name());
+    } catch (const ComFailure&) {
+        if (out.Error() != 0) file.Failed(out.Error());
         throw;
     }
-    if (std::fclose(out.release()) != 0) CannotWrite(path);
-}
-
-int RunExtract(const Arguments& arguments) {
-    if (PrintsHelp(kExtractCommand, arguments)) return 0;
-    const CommandLine line = ParseCommandLine(kExtractCommand, arguments, {{"PACKAGE", "ENTRY"}, {"-o"}, {}});
-    PackageFile package(line.positional[0]);
-    const std::string& entry = line.positional[1];
-    if (line.Option("-o").empty())
-        ToStandardOutput(package, entry);
-    else
-        ToFile(package, entry, line.Option("-o"));
+    if (std::fflush(out.Stream()) != 0) file.Failed(out.Error() != 0 ? out.Error() : errno);
+    file.Commit();
+    progress.Finish();
+    progress.Extracted(entry, file.Name());
     return 0;
 }
-
-}  // namespace
-
-const Command kExtractCommand = {"extract", kUsage, RunExtract};
 
 }  // namespace PlintaryCli

@@ -4,30 +4,22 @@
 #include "command_line.h"
 #include "edm_json.h"
 #include "inspect/package_summary.h"
+#include "package_input.h"
 #include "parsing_run.h"
 
 namespace PlintaryCli {
 
-namespace {
-
-const char* const kUsage = "info PACKAGE";
-
-int RunInfo(const Arguments& arguments) {
-    if (PrintsHelp(kInfoCommand, arguments)) return 0;
-    const CommandLine line = ParseCommandLine(kInfoCommand, arguments, {{"PACKAGE"}, {}, {}});
+int RunInfo(const CommandLine& line) {
+    const std::string package = PackagePath(line.arguments[0]);
     DWFJson::JsonFileSink sink(stdout);
     DWFJson::JsonWriter writer(sink);
     try {
-        DWFInspect::WritePackageSummary(line.positional[0], writer);
+        DWFInspect::WritePackageSummary(package, writer);
     } catch (const DWF::DwfError& failure) {
         throw ResultFailure(failure);
     }
     FinishOutput(writer);
     return 0;
 }
-
-}  // namespace
-
-const Command kInfoCommand = {"info", kUsage, RunInfo};
 
 }  // namespace PlintaryCli

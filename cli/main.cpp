@@ -1,7 +1,17 @@
-// The plintary command line: a small table of commands, each in a file of its own.
+// The plintary command line: the global options, then a command, each in a file of its own.
 #include "com_client.h"
+#include "command_line.h"
 #include "commands.h"
+#include "output_file.h"
+#include "package_input.h"
+#include "run_files.h"
+#include "automation/interface_table.h"
+#include "automation/package_identity.h"
 #include "module/module.h"
+#include "package/dwf_writer.h"
+#include "usage/help.h"
+
+#include <signal.h>
 
 #include <cstdio>
 
@@ -9,39 +19,72 @@ namespace {
 
 using namespace PlintaryCli;
 
-int RunVersion(const Arguments& arguments) {
-    if (!arguments.empty()) throw UsageError("version takes no arguments");
+int PrintVersions() {
+    const unsigned format = DWFWriter::DwfWriter::kPackageVersion;
     std::printf("plintary %s\n", PlintaryVersion());
+    std::printf("package format: DWF V%02u.%02u, DwfProductVersion %s\n", format / 100, format % 100,
+                DWFAutomation::PackageIdentity::kDwfProductVersion);
+    std::printf("type library: %s %d.%d\n", PLINTARY_LIBRARY_NAME, PLINTARY_LIBRARY_VERSION_MAJOR,
+                PLINTARY_LIBRARY_VERSION_MINOR);
     return 0;
 }
 
-const Command kVersionCommand = {"version", "version", RunVersion};
-
-const Command* const kCommands[] = {&kCreateCommand, &kReadCommand, &kExtractCommand, &kInfoCommand,
-                                    &kVersionCommand};
-
-void PrintUsage(std::FILE* to) {
-    std::fprintf(to, "usage:\n");
-    for (const Command* command : kCommands) std::fprintf(to, "  plintary %s\n", command->synopsis);
-    std::fprintf(to, "  plintary --version\n  plintary --help\n");
+int RunHelp(const CommandLine& line) {
+    if (line.arguments.empty()) {
+        PrintProgramHelp(stdout);
+        return 0;
+    }
+    const CommandInfo* command = FindCommand(line.arguments[0]);
+    if (command == nullptr) throw UsageError("help: unknown command " + line.arguments[0]);
+    PrintCommandHelp(*command, stdout);
+    return 0;
 }
 
-const Command* FindCommand(const std::string& name) {
-    for (const Command* command : kCommands)
-        if (name == command->name) return command;
-    return nullptr;
+int Dispatch(const CommandLine& line) {
+    const std::string name = line.command->name;
+    if (name == "version") return PrintVersions();
+    if (name == "help") return RunHelp(line);
+    RunFiles::Instance().MakeFolder();
+    if (name == "create") return RunCreate(line);
+    if (name == "read") return RunRead(line);
+    if (name == "extract") return RunExtract(line);
+    return RunInfo(line);
 }
 
 void Fail(const std::string& message) { std::fprintf(stderr, "plintary: %s\n", message.c_str()); }
 
-int Run(const Command& command, const Arguments& arguments) {
+int Run(const Arguments& arguments) {
+    GlobalFlags flags;
+    const size_t at = ParseGlobalOptions(arguments, flags);
+    if (flags.version) return PrintVersions();
+    if (at == arguments.size()) {
+        PrintProgramHelp(flags.help ? stdout : stderr);
+        return flags.help ? 0 : 2;
+    }
+    const CommandInfo* command = FindCommand(arguments[at]);
+    if (command == nullptr) throw UsageError("unknown command " + arguments[at]);
+    const CommandLine line = ParseCommandLine(*command, Arguments(arguments.begin() + at + 1, arguments.end()), flags);
+    if (line.flags.help) {
+        PrintCommandHelp(*command, stdout);
+        return 0;
+    }
+    if (line.flags.version) return PrintVersions();
+    return Dispatch(line);
+}
+
+int Guarded(const Arguments& arguments) {
     try {
-        return command.run(arguments);
+        return Run(arguments);
     } catch (const UsageError& e) {
         Fail(e.what());
         return 2;
     } catch (const ComFailure& e) {
-        Fail(FailureText(e));
+        Fail(ShownAsGiven(FailureText(e)));
+        return 1;
+    } catch (const OutputError& e) {
+        // Whoever read the output has gone: end quietly, as a pipeline expects.
+        if (e.Error() == EPIPE) return -SIGPIPE;
+        Fail(e.what());
         return 1;
     } catch (const std::exception& e) {
         Fail(e.what());
@@ -52,20 +95,12 @@ int Run(const Command& command, const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        PrintUsage(stderr);
-        return 2;
+    WatchSignals();
+    const int status = Guarded(Arguments(argv + 1, argv + argc));
+    RunFiles::Instance().RemoveAll();
+    if (status == -SIGPIPE) {
+        signal(SIGPIPE, SIG_DFL);
+        raise(SIGPIPE);
     }
-    const std::string name = argv[1];
-    if (name == "--help" || name == "-h" || name == "help") {
-        PrintUsage(stdout);
-        return 0;
-    }
-    const Command* command = FindCommand(name == "--version" ? "version" : name);
-    if (command == nullptr) {
-        Fail("unknown command " + name);
-        PrintUsage(stderr);
-        return 2;
-    }
-    return Run(*command, Arguments(argv + 2, argv + argc));
+    return status;
 }

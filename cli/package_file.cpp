@@ -35,6 +35,13 @@ void PackageFile::RequireEntry(const std::string& entry) {
         throw ResultFailure(DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry));
 }
 
+uint64_t PackageFile::EntrySize(const std::string& entry) {
+    DWFReader::EntryInfo info;
+    const DWF::DwfResult::Enum found = Reporting([&] { return reader_->GetFileInfo(String::FromUtf8(entry), info); });
+    if (found != DWF::DwfResult::Success) throw ResultFailure(DWF::DwfError(found, entry));
+    return info.uncompressedSize;
+}
+
 void PackageFile::CopyEntry(const std::string& entry, std::FILE* destination,
                             const std::string& destinationName) {
     Reporting([&] { reader_->CopyEntry(String::FromUtf8(entry), destination, destinationName); });

@@ -5,6 +5,7 @@
 
 #include "package/dwf_reader.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ public:
     std::string EntryCopy(const std::string& entry);
     // Throws File_Not_In_DWF when the package has no such entry.
     void RequireEntry(const std::string& entry);
+    // The entry's size, uncompressed; throws File_Not_In_DWF when there is no such entry.
+    uint64_t EntrySize(const std::string& entry);
     // Writes the entry's bytes to the open file, which messages call destinationName.
     void CopyEntry(const std::string& entry, std::FILE* destination, const std::string& destinationName);
 

@@ -11,11 +11,6 @@ constexpr HRESULT kForeignPackage = static_cast<HRESULT>(0x80040217);
 
 }  // namespace
 
-ComFailure ResultFailure(const DWF::DwfError& failure) {
-    return ComFailure(DWF::DwfResult::ComCode(failure.Code()), DWF::DwfResult::MessageText(failure.Code()),
-                      failure.Detail());
-}
-
 ParsingRun::ParsingRun(const std::string& package) : wrapper_(CreateObject<IGorvexWrapper>()) {
     const HRESULT hr = wrapper_->InitParser(Text(package).get(), data_.Out());
     if (hr == kForeignPackage) {

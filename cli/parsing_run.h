@@ -12,8 +12,7 @@
 
 namespace PlintaryCli {
 
-// A failure of the library, described by its code's message text and its detail.
-ComFailure ResultFailure(const DWF::DwfError& failure);
+using PlintaryClient::ResultFailure;
 
 class ParsingRun {
 public:

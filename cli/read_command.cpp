@@ -2,20 +2,28 @@
 // request the client files the package stores, copied out under their own names.
 #include "command_line.h"
 #include "edm_json.h"
+#include "file_names.h"
 #include "inspect/xml_tree.h"
+#include "output_file.h"
+#include "package_file.h"
+#include "package_input.h"
 #include "parsing_run.h"
+#include "progress.h"
+#include "run_files.h"
 
-#include <filesystem>
-#include <iostream>
-#include <set>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace PlintaryCli {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const char* const kUsage = "read PACKAGE [--extract DIR]";
 // The EDM section's descriptor lists the section's resources; the client files are those
 // with this role.
 const char* const kDescriptorEntry = "TavroEDM\\descriptor.xml";
@@ -50,57 +58,150 @@ std::string FileNameOf(const StoredFile& file) {
     return "file";
 }
 
-// "name.ext", "name (2).ext", "name (3).ext", ...; a leading dot starts no extension.
-std::string Numbered(const std::string& name, int number) {
-    if (number == 1) return name;
-    const size_t dot = name.find_last_of('.');
-    const size_t stemLength = dot == std::string::npos || dot == 0 ? name.size() : dot;
-    return name.substr(0, stemLength) + " (" + std::to_string(number) + ")" + name.substr(stemLength);
-}
-
-std::string UnusedName(const std::string& name, std::set<std::string>& used) {
-    for (int number = 1;; ++number) {
-        const std::string candidate = Numbered(name, number);
-        if (used.insert(candidate).second) return candidate;
+// The folder read --extract writes into, made when it is missing (not its parents). Each
+// file is made in it anew, under a name nothing has: never over a file, never through a
+// symbolic link. Until the run keeps them, what it made goes again when the run fails or
+// is interrupted, the folder too if the run made it.
+class ExtractionFolder {
+public:
+    explicit ExtractionFolder(const std::string& path) : path_(path) {
+        RunFiles& files = RunFiles::Instance();
+        int made = 0;
+        files.Exclusively([&] {
+            if (mkdir(path.c_str(), 0777) == 0) made = 1;
+            else if (errno != EEXIST) made = -errno;
+        });
+        if (made < 0) throw std::runtime_error("cannot make " + path + ": " + std::strerror(-made));
+        fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) {
+            const int error = errno;
+            if (made == 1) rmdir(path.c_str());
+            throw std::runtime_error("cannot write into " + path + ": " + std::strerror(error));
+        }
+        if (made == 1) {
+            parentFd_ = open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (parentFd_ >= 0) noted_.push_back(files.Note(parentFd_, LastComponent(path), true));
+        }
     }
-}
+    ~ExtractionFolder() {
+        for (auto it = noted_.rbegin(); it != noted_.rend(); ++it) RunFiles::Instance().Remove(*it);
+        if (fd_ >= 0) close(fd_);
+        if (parentFd_ >= 0) close(parentFd_);
+    }
+    ExtractionFolder(const ExtractionFolder&) = delete;
+    ExtractionFolder& operator=(const ExtractionFolder&) = delete;
 
-void CreateDirectory(const std::string& directory) {
-    std::error_code error;
-    fs::create_directories(directory, error);
-    if (error) throw std::runtime_error("cannot create " + directory + ": " + error.message());
-}
+    // A new file for the name, under its first free form; answers its descriptor and path.
+    int Create(const std::string& name, std::string& path) {
+        int fd = -1;
+        const std::string chosen = names_.Choose(name, [&](const std::string& candidate) {
+            int error = 0;
+            RunFiles::Instance().Exclusively([&] {
+                fd = openat(fd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            NewFileMode());
+                if (fd < 0)
+                    error = errno;
+                else
+                    noted_.push_back(RunFiles::Instance().Note(fd_, candidate));
+            });
+            if (fd >= 0) return true;
+            if (error == EEXIST) return false;
+            throw OutputError(Join(candidate), error);
+        });
+        path = Join(chosen);
+        return fd;
+    }
+
+    // Every file made stays.
+    void Keep() {
+        for (const uint64_t id : noted_) RunFiles::Instance().Keep(id);
+        noted_.clear();
+    }
+
+private:
+    static std::string ParentOf(const std::string& path) {
+        std::string trimmed = path;
+        while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+        const size_t slash = trimmed.find_last_of('/');
+        return slash == std::string::npos ? "." : slash == 0 ? "/" : trimmed.substr(0, slash);
+    }
+    std::string Join(const std::string& name) const {
+        return path_ + (path_.empty() || path_.back() == '/' ? "" : "/") + name;
+    }
+
+    std::string path_;
+    int fd_ = -1;
+    int parentFd_ = -1;
+    std::vector<uint64_t> noted_;
+    FileNames names_;
+};
 
 struct ExtractedFile {
     std::string entry;
     std::string path;
 };
 
-std::vector<ExtractedFile> ExtractStoredFiles(const ParsingRun& run, const std::string& directory) {
-    CreateDirectory(directory);
-    std::set<std::string> used;
+// Streams one stored file from the package into a new file of the folder; before tells
+// the bytes extracted before it.
+ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const StoredFile& file, Progress& progress,
+                      uint64_t before) {
+    std::string path;
+    const int fd = folder.Create(FileNameOf(file), path);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    CountingStream out(fd, [&](uint64_t written) { progress.Done(before + written); });
+    try {
+        package.CopyEntry(file.entry, out.Stream(), path);
+    } catch (const ComFailure&) {
+        if (out.Error() != 0) throw OutputError(path, out.Error());
+        throw;
+    }
+    if (std::fflush(out.Stream()) != 0) throw OutputError(path, out.Error() != 0 ? out.Error() : errno);
+    progress.Extracted(file.entry, path);
+    return {file.entry, path};
+}
+
+std::vector<ExtractedFile> ExtractStoredFiles(const ParsingRun& run, const std::string& packagePath,
+                                              ExtractionFolder& folder, Progress& progress) {
+    PackageFile package(packagePath);
+    const std::vector<StoredFile> files = StoredFiles(run);
+    uint64_t total = 0;
+    for (const StoredFile& file : files) total += package.EntrySize(file.entry);
+    progress.Extracting(total);
     std::vector<ExtractedFile> extracted;
-    for (const StoredFile& file : StoredFiles(run)) {
-        const std::string path = (fs::path(directory) / UnusedName(FileNameOf(file), used)).string();
-        run.CopyEntry(file.entry, path);
-        extracted.push_back({file.entry, path});
+    uint64_t done = 0;
+    for (const StoredFile& file : files) {
+        extracted.push_back(Extract(package, folder, file, progress, done));
+        done += package.EntrySize(file.entry);
     }
     return extracted;
 }
 
-int RunRead(const Arguments& arguments) {
-    if (PrintsHelp(kReadCommand, arguments)) return 0;
-    const CommandLine line = ParseCommandLine(kReadCommand, arguments, {{"PACKAGE"}, {"--extract"}, {}});
-    const ParsingRun run(line.positional[0]);
+}  // namespace
+
+int RunRead(const CommandLine& line) {
+    const std::string packagePath = PackagePath(line.arguments[0]);
+    Progress progress(line.flags.quiet, line.flags.verbose);
+    progress.ReadingItems();
+    const ParsingRun run(packagePath);
     IEDMPackageData& data = run.Data();
     std::vector<ExtractedFile> extracted;
-    const bool extract = !line.Option("--extract").empty();
-    if (extract) extracted = ExtractStoredFiles(run, line.Option("--extract"));
+    const bool extract = line.Has("extract");
+    std::unique_ptr<ExtractionFolder> folder;
+    if (extract) {
+        folder = std::make_unique<ExtractionFolder>(line.Value("extract"));
+        extracted = ExtractStoredFiles(run, packagePath, *folder, progress);
+    }
+    progress.Finish();
 
     DWFJson::JsonFileSink sink(stdout);
-    DWFJson::JsonWriter writer(sink);
+    DWFJson::JsonWriter writer(sink, line.Has("compact") ? DWFJson::JsonStyle::Compact : DWFJson::JsonStyle::Pretty);
+    DWFJson::EDMJsonWriteOptions options;
+    options.omitInitial = line.Has("omit-initial");
     writer.StartObject();
-    WritePackageDataMembers(data, writer);
+    WritePackageDataMembers(data, writer, options);
     if (extract) {
         writer.Key("extracted");
         writer.StartArray();
@@ -116,11 +217,8 @@ int RunRead(const Arguments& arguments) {
     }
     writer.EndObject();
     FinishOutput(writer);
+    if (folder) folder->Keep();
     return 0;
 }
-
-}  // namespace
-
-const Command kReadCommand = {"read", kUsage, RunRead};
 
 }  // namespace PlintaryCli

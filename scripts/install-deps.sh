@@ -7,7 +7,7 @@ if [ "${1:-}" = "windows" ]; then
             wine64 wine dpkg-dev python3)
 else
   packages=(build-essential cmake pkg-config zlib1g-dev libgtest-dev libgmock-dev
-            libbenchmark-dev nlohmann-json3-dev python3 python3-pytest dpkg-dev)
+            libbenchmark-dev nlohmann-json3-dev python3 python3-pytest dpkg-dev groff-base man-db)
 fi
 missing=()
 for p in "${packages[@]}"; do

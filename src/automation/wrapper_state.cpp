@@ -1,5 +1,6 @@
 #include "automation/wrapper_state.h"
 
+#include "automation/package_identity.h"
 #include "eplot/eplot_interface.h"
 #include "eplot/resource_roles.h"
 #include "package/resource_handler.h"
@@ -19,12 +20,10 @@ using DWFXmlFramework::MakeRef;
 
 namespace {
 
-// The product values the manifest carries as package properties; reading a package checks
-// them.
-const char* const kVendor = "TAVRO";
-const char* const kProductName = "Quillbridge";
-const char* const kProductVersion = "2004";
-const char* const kDwfProductVersion = "0.3";
+using PackageIdentity::kDwfProductVersion;
+using PackageIdentity::kProductName;
+using PackageIdentity::kProductVersion;
+using PackageIdentity::kVendor;
 const char* const kSourceProvider = "GorvexWrapper";
 const char* const kInitialPageTitle = "Initial Page for TavroEDM";
 const char* const kInitialPageSource = "DWFfile";

@@ -34,10 +34,11 @@ struct LastError {
 thread_local LastError lastError;
 
 void Remember(const Failure& failure) {
-    lastError.code = failure.code;
+    lastError.code = failure.Code();
     try {
-        lastError.message = failure.message;
-        lastError.detail = failure.detail;
+        const bool described = !failure.Description().empty() || SUCCEEDED(failure.Code());
+        lastError.message = described ? failure.Description() : "no error information";
+        lastError.detail = failure.Detail();
     } catch (const std::bad_alloc&) {
         lastError.message.clear();
         lastError.detail.clear();
@@ -61,7 +62,7 @@ HRESULT Entry(Body&& body) {
         failure = ResultFailure(DWF::DwfResult::Internal_Error);
     }
     Remember(failure);
-    return failure.code;
+    return failure.Code();
 }
 
 void Require(const void* argument, const char* name) {
@@ -94,8 +95,8 @@ struct FileCloser {
 };
 
 [[noreturn]] void CannotWrite(const std::string& what) {
-    throw Failure{DWF::DwfResult::ComCode(DWF::DwfResult::File_Write_Error),
-                  "cannot write " + what + ": " + std::strerror(errno)};
+    throw Failure(DWF::DwfResult::ComCode(DWF::DwfResult::File_Write_Error),
+                  "cannot write " + what + ": " + std::strerror(errno));
 }
 
 // As `plintary extract PACKAGE ENTRY -o OUT`: the entry is checked before the file is made,

@@ -57,7 +57,9 @@ const EDMChildInfo* ChildNamed(const EDMClassInfo& parent, std::string_view loca
 
 // ---- Writing -----------------------------------------------------------------------------
 
-void WriteElement(const EDMElement& element, XmlWriter& writer) {
+namespace {
+
+void Write(const EDMElement& element, XmlWriter& writer, DWFUtil::ItemTally* items) {
     const EDMClassInfo& info = element.Info();
     const bool declares = info.opening == EDMOpening::WithDeclarations;
     if (declares)
@@ -70,16 +72,27 @@ void WriteElement(const EDMElement& element, XmlWriter& writer) {
         writer.WriteAttribute(std::string_view(attribute.xmlName, attribute.nameLength),
                               element.Value(index));
     }
-    for (uint32_t i = 0; i < element.ListCount(); ++i) WriteElement(*element.ListAt(i), writer);
+    for (uint32_t i = 0; i < element.ListCount(); ++i) Write(*element.ListAt(i), writer, items);
     for (uint32_t slot = 0; slot < info.singleCount; ++slot) {
         const EDMElement* child = element.SingleAt(slot);
-        if (child != nullptr && child->IsValid()) WriteElement(*child, writer);
+        if (child != nullptr && child->IsValid()) Write(*child, writer, items);
     }
     writer.WriteText(element.GetText());
     if (declares)
         writer.CloseScoped();
     else
         writer.CloseElement();
+    if (items != nullptr && info.id == EDMClassId::EDMItem) items->Count();
+}
+
+}  // namespace
+
+void WriteElement(const EDMElement& element, XmlWriter& writer) { Write(element, writer, nullptr); }
+
+void WriteDocument(const EDMPackageData& data, XmlWriter& writer) {
+    DWFUtil::ItemTally items(&DWFUtil::RunObserver::ItemsWritten);
+    Write(data, writer, &items);
+    items.Finish();
 }
 
 String ElementText(const EDMElement& element) {
@@ -209,11 +222,15 @@ int EDMDocumentReader::EndElement(XmlParser::Node& node) {
     Open ended = std::move(open_.back());
     open_.pop_back();
     EDMElement& element = *ended.element;
+    if (element.ClassId() == EDMClassId::EDMItem) items_.Count();
     if (!node.text.empty()) element.SetText(String::FromUtf8(node.text));
     for (uint32_t slot = 0; slot < element.Info().singleCount; ++slot) {
         if (ended.singles[slot]) element.SetSingle(slot, ended.singles[slot].Object());
     }
-    if (!open_.empty()) Attach(open_.back(), ended.element);
+    if (open_.empty())
+        items_.Finish();
+    else
+        Attach(open_.back(), ended.element);
     return 0;
 }
 

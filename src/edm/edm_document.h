@@ -17,6 +17,7 @@
 #include "edm/edm_model.h"
 #include "util/dwf_result.h"
 #include "util/ref_count.h"
+#include "util/run_observer.h"
 #include "util/string.h"
 #include "xml/xml_object.h"
 #include "xml/xml_parser.h"
@@ -29,11 +30,14 @@ namespace DWFEDM {
 
 // Writes the element and everything below it.
 void WriteElement(const EDMElement& element, DWFXmlObjects::XmlWriter& writer);
+// Writes the package data as the EDM document, telling the run's observer of the items
+// written.
+void WriteDocument(const EDMPackageData& data, DWFXmlObjects::XmlWriter& writer);
 // The element's XML text, as WriteElement writes it.
 DWFUtil::String ElementText(const EDMElement& element);
 
-// Builds an EDM tree from the parser's events. A code thrown from here (only
-// Out_Of_Memory_Error) ends the parse.
+// Builds an EDM tree from the parser's events, telling the run's observer of the items
+// read. A code thrown from here (only Out_Of_Memory_Error) ends the parse.
 class EDMDocumentReader : public DWFUtil::IXmlParserCallback {
 public:
     EDMDocumentReader();
@@ -67,6 +71,7 @@ private:
     uint64_t skippedDepth_ = 0;  // inside an element no one reads
     DWFXmlObjects::PrefixMappings pending_;
     std::string decoded_;  // scratch for values with references
+    DWFUtil::ItemTally items_{&DWFUtil::RunObserver::ItemsRead};
 };
 
 }  // namespace DWFEDM

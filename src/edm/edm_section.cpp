@@ -74,7 +74,7 @@ bool EDMDocumentResourceHandler::WriteContent() {
     if (!out) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     {
         DWFXmlObjects::XmlWriter writer(*out);
-        WriteElement(*data_, writer);
+        WriteDocument(*data_, writer);
     }
     SetError(out->Error());
     return !out->Failed();

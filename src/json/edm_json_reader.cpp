@@ -215,8 +215,7 @@ bool EDMJsonReader::String(std::string_view value) {
             if (!files_.empty() && files_.back().attachment.Object() == object.element.Object())
                 files_.back().path = Resolve(value);
             else
-                files_.push_back({static_cast<EDMAttachment*>(object.element.Object()),
-                                  Resolve(value), false});
+                files_.push_back({static_cast<EDMAttachment*>(object.element.Object()), Resolve(value), 0});
         });
     } else {
         const uint32_t attribute = static_cast<uint32_t>(object.pendingAttribute);
@@ -235,11 +234,9 @@ bool EDMJsonReader::String(std::string_view value) {
 bool EDMJsonReader::EndObject() {
     Open& object = open_[depth_ - 1];
     StoreValues(object);
-    if (object.element->ClassId() == EDMClassId::EDMAttachment) {
-        const bool hasResourceId = (object.setValues & (1u << EDMAttachment::universalResourceID)) != 0;
-        if (!files_.empty() && files_.back().attachment.Object() == object.element.Object())
-            files_.back().hasResourceId = hasResourceId;
-    }
+    if (object.element->ClassId() == EDMClassId::EDMAttachment && !files_.empty() &&
+        files_.back().attachment.Object() == object.element.Object())
+        files_.back().givenAttributes = object.setValues;
     object.element = nullptr;
     --depth_;
     if (depth_ > 0 && open_[depth_ - 1].isList) {

@@ -26,8 +26,12 @@ class EDMJsonReader final : public JsonHandler {
 public:
     struct AttachedFile {
         DWFUtil::ObjectRef<DWFEDM::EDMAttachment> attachment;
-        std::string path;            // relative paths are taken from the base directory
-        bool hasResourceId = false;  // the document gave the attachment's universalResourceID
+        std::string path;  // relative paths are taken from the base directory
+        // The attributes the document gave the attachment, a bit per attribute index
+        // (EDMAttachment::fileName, ...).
+        uint32_t givenAttributes = 0;
+
+        bool Gave(uint32_t attribute) const { return (givenAttributes & (1u << attribute)) != 0; }
     };
 
     // Fills data; baseDirectory is where relative file paths start (empty: as they are).

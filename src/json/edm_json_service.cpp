@@ -2,10 +2,14 @@
 
 #include "automation/data_objects.h"
 #include "automation/error_report.h"
+#include "automation/wrapper_state.h"
 #include "json/edm_json_reader.h"
 #include "json/edm_json_writer.h"
+#include "package/resource_handler.h"
 
+#include <mutex>
 #include <new>
+#include <string>
 
 namespace DWFJson {
 
@@ -13,6 +17,9 @@ namespace {
 
 using DWFAutomation::CEDMAttachment;
 using DWFAutomation::CEDMPackageData;
+using DWFEDM::EDMAttachment;
+
+constexpr char kFileIsInPackage[] = "Yes";
 
 // The component's own data object behind the interface, or null for another one.
 CEDMPackageData* OwnData(IEDMPackageData* data) { return dynamic_cast<CEDMPackageData*>(data); }
@@ -52,21 +59,52 @@ public:
             for (const EDMJsonReader::AttachedFile& file : reader.TakeFiles()) {
                 CEDMAttachment* attachment = new CEDMAttachment(file.attachment);
                 attachment->AddRef();
-                files.File(attachment, file.path, file.hasResourceId);
+                files.File(attachment, file.path, EDMAttachmentGiven{file.givenAttributes});
                 attachment->Release();
             }
             return S_OK;
         });
     }
 
-    HRESULT STDMETHODCALLTYPE WriteMembers(IEDMPackageData* data, JsonWriter& writer) override {
+    HRESULT STDMETHODCALLTYPE WriteMembers(IEDMPackageData* data, JsonWriter& writer,
+                                           const EDMJsonWriteOptions& options) override {
         if (data == nullptr) return E_POINTER;
         CEDMPackageData* own = OwnData(data);
         if (own == nullptr) return E_NOINTERFACE;
         return Failing([&] {
-            WriteEDMJsonMembers(*own->ModelObject(), writer);
+            WriteEDMJsonMembers(*own->ModelObject(), writer, options);
             return S_OK;
         });
+    }
+
+    HRESULT STDMETHODCALLTYPE CompleteAttachment(IEDMAttachment* attachment, const char* path, const char* entry,
+                                                 const EDMAttachmentGiven& given) override {
+        if (attachment == nullptr || path == nullptr || entry == nullptr) return E_POINTER;
+        auto* own = dynamic_cast<CEDMAttachment*>(attachment);
+        if (own == nullptr) return E_NOINTERFACE;
+        return Failing([&] {
+            DWFAutomation::WrapperState& state = DWFAutomation::TheWrapperState();
+            const std::lock_guard<std::recursive_mutex> hold(state.lock);
+            if (!state.writer) throw DWF::DwfResult::Toolkit_Usage_Error;
+            const DWFUtil::String entryName = DWFUtil::String::FromUtf8(entry);
+            const std::string size = std::to_string(state.writer->GetResourceSize(entryName));
+            const DWFUtil::String fileName = DWFWriter::FileNameOfPath(DWFUtil::String::FromUtf8(path));
+            std::string_view values[DWFEDM::EDMElement::kMaxAttributes] = {};
+            const auto fill = [&](uint32_t attribute, std::string_view value) {
+                if ((given.attributes & (1u << attribute)) == 0) values[attribute] = value;
+            };
+            fill(EDMAttachment::universalResourceID, entry);
+            fill(EDMAttachment::fileName, fileName.NarrowView());
+            fill(EDMAttachment::fileSize, size);
+            fill(EDMAttachment::isFileInPackage, kFileIsInPackage);
+            own->ModelObject()->SetValues(values);
+            return S_OK;
+        });
+    }
+
+    HRESULT STDMETHODCALLTYPE SetRunObserver(DWFUtil::RunObserver* observer) override {
+        DWFUtil::SetRunObserver(observer);
+        return S_OK;
     }
 };
 

@@ -6,21 +6,29 @@
 #pragma once
 
 #include "automation/com_interfaces.h"
+#include "json/edm_json_writer.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "platform/com.h"
+#include "util/run_observer.h"
 
+#include <cstdint>
 #include <string>
 
 namespace DWFJson {
+
+// Which of an attachment's attributes its JSON object gave, for CompleteAttachment.
+struct EDMAttachmentGiven {
+    uint32_t attributes = 0;  // a bit per attribute index (DWFEDM::EDMAttachment::fileName, ...)
+};
 
 // Told, in document order, of the attachments whose "file" is to be stored.
 class EDMJsonFiles {
 public:
     // The attachment's data object (valid for the call; AddRef to keep it), the file's
-    // path (relative ones taken from the base directory), and whether the document gave
-    // the attachment's universalResourceID.
-    virtual void File(IEDMAttachment* attachment, const std::string& path, bool hasResourceId) = 0;
+    // path (relative ones taken from the base directory), and the attributes the document
+    // gave the attachment.
+    virtual void File(IEDMAttachment* attachment, const std::string& path, const EDMAttachmentGiven& given) = 0;
 
 protected:
     ~EDMJsonFiles() = default;
@@ -44,7 +52,19 @@ public:
                                            EDMJsonFault& fault) = 0;
     // Writes the members of the package data's JSON object; the caller opens and closes
     // the object, so that it can add members of its own.
-    virtual HRESULT STDMETHODCALLTYPE WriteMembers(IEDMPackageData* data, JsonWriter& writer) = 0;
+    virtual HRESULT STDMETHODCALLTYPE WriteMembers(IEDMPackageData* data, JsonWriter& writer,
+                                                   const EDMJsonWriteOptions& options = EDMJsonWriteOptions()) = 0;
+    // Completes an attachment of the creation run whose file was stored under entry, with
+    // what was stored, leaving alone each attribute the document gave: universalResourceID
+    // the entry, fileName the file's own name (the path's last part), fileSize the number
+    // of bytes stored, isFileInPackage "Yes". An attachment made for a file on the command
+    // line has nothing given. S_OK; E_POINTER for null; E_NOINTERFACE for a data object of
+    // another component; Toolkit_Usage_Error's code outside a creation run.
+    virtual HRESULT STDMETHODCALLTYPE CompleteAttachment(IEDMAttachment* attachment, const char* path,
+                                                         const char* entry, const EDMAttachmentGiven& given) = 0;
+    // Sets the observer that the process's runs tell of their progress (null: none). It
+    // must outlive every run it observes, or be replaced first.
+    virtual HRESULT STDMETHODCALLTYPE SetRunObserver(DWFUtil::RunObserver* observer) = 0;
 };
 
 // {BD1792D5-EB47-448A-9075-67A9D2D5DCBD}

@@ -61,7 +61,15 @@ bool DwfWriter::BeginResource(SectionDescriptor& section, const String& entryNam
 bool DwfWriter::WriteBytes(const void* bytes, size_t length) {
     if (!archive_ || !entryOpen_) return Refuse(DwfResult::Toolkit_Usage_Error);
     const DwfResult::Enum written = archive_->WriteEntryData(bytes, length);
-    return written == DwfResult::Success || RefuseEntry(written, currentEntryName_);
+    if (written != DwfResult::Success) return RefuseEntry(written, currentEntryName_);
+    if (observer_ != nullptr) {
+        entryBytes_ += length;
+        if (entryBytes_ >= nextReport_) {
+            nextReport_ = entryBytes_ + DWFUtil::RunObserver::kBytesStep;
+            observer_->EntryBytes(entryBytes_);
+        }
+    }
+    return true;
 }
 
 bool DwfWriter::EndResource() {
@@ -73,6 +81,9 @@ bool DwfWriter::EndResource() {
     info.compressedSize = static_cast<uint32_t>(archive_->CompressedSize());
     entryOpen_ = false;
     currentSection_ = nullptr;
+    if (observer_ != nullptr)
+        observer_->EntryStored(currentEntryName_.NarrowView(), archive_->UncompressedSize(),
+                               archive_->CompressedSize());
     return true;
 }
 
@@ -171,6 +182,9 @@ void DwfWriter::NoteOpenEntry(SectionDescriptor* section, const String& entryNam
     entryOpen_ = true;
     currentEntryName_ = entryName;
     currentSection_ = section;
+    observer_ = DWFUtil::TheRunObserver();
+    entryBytes_ = 0;
+    nextReport_ = DWFUtil::RunObserver::kBytesStep;
     ResourceInfo info;
     info.localHeaderOffset = static_cast<uint32_t>(archive_->LocalHeaderOffset());
     info.dataOffset = static_cast<uint32_t>(archive_->DataOffset());

@@ -12,6 +12,9 @@
 // Invalid_Argument_Error for an empty entry name, and from Close whatever the section
 // manager threw while making the manifest text.
 //
+// The run's observer (util/run_observer.h), if any, is told of the bytes each entry takes
+// and of each entry completed.
+//
 // DwfResourceWriter, below, is the I/O handler that writes into the open entry.
 #pragma once
 
@@ -21,6 +24,7 @@
 #include "util/dwf_result.h"
 #include "util/io_handler.h"
 #include "util/map.h"
+#include "util/run_observer.h"
 #include "util/string.h"
 
 #include <cstddef>
@@ -117,6 +121,10 @@ private:
     uint32_t version_;
     DWFUtil::String password_;
     SectionDescriptor* currentSection_ = nullptr;
+    // Of the open entry, for the run's observer.
+    DWFUtil::RunObserver* observer_ = nullptr;
+    uint64_t entryBytes_ = 0;
+    uint64_t nextReport_ = 0;
     DWF::DwfError lastError_;
     DWF::DwfError closeResult_;
 };

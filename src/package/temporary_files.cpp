@@ -128,17 +128,25 @@ std::string TemporaryFiles::MakeFolder(const std::string& parent, const std::str
 }
 
 // Creates the file under the first free name: the name itself, then the name with 0, 1,
-// 2, ... before its extension.
+// 2, ... before its extension. A name used before starts after the number it got last.
 std::string TemporaryFiles::MakeUniqueFile(const std::string& folder, const std::string& fileName) {
     const size_t dot = fileName.rfind('.');
     const std::string stem = fileName.substr(0, dot);
     const std::string extension = dot == std::string::npos ? "" : fileName.substr(dot);
-    for (int number = -1; number < kNumberedNames; ++number) {
+    const std::string base = folder + kSeparator + fileName;
+    const auto next = nextNumber_.find(base);
+    for (int number = next == nextNumber_.end() ? -1 : next->second; number < kNumberedNames; ++number) {
         const std::string candidate =
             folder + kSeparator + stem + (number < 0 ? "" : std::to_string(number)) + extension;
+        ++namesTried_;
         errno = 0;
         if (DWFUtil::CreateNewFile(String::FromUtf8(candidate))) {
             Record(candidate);
+            try {
+                nextNumber_[base] = number + 1;
+            } catch (const std::bad_alloc&) {
+                // Only the numbering's memory is lost: the next file of the name starts over.
+            }
             return candidate;
         }
         if (errno != EEXIST) throw DWF::SystemFailure(DwfResult::Temp_File_Error, candidate, errno);
@@ -168,6 +176,7 @@ void TemporaryFiles::RemoveAll() {
         }
     }
     paths_.clear();
+    nextNumber_.clear();
     directory_ = String();
 }
 

@@ -5,13 +5,16 @@
 // Entry names come from the package, so only their plain folder and file names are
 // used: empty, "." and ".." parts, drive letters ("C:") and server names ("\\server") are
 // dropped, and nothing is ever made outside the directory. Two files for the same name
-// get distinct paths (a number goes before the extension). RemoveAll deletes everything
-// made, the latest first, so directories go after their contents.
+// get distinct paths (a number goes before the extension); the numbering of a name goes on
+// where it stopped, so n files of one name cost n names tried, not n² / 2. RemoveAll
+// deletes everything made, the latest first, so directories go after their contents.
 #pragma once
 
 #include "util/string.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace DWFReader {
@@ -31,6 +34,8 @@ public:
     const DWFUtil::String& Directory() const { return directory_; }
     // Every file and directory made, in the order made.
     const std::vector<DWFUtil::String>& Paths() const { return paths_; }
+    // How many file names were tried so far: one per file while no names collide.
+    uint64_t NamesTried() const { return namesTried_; }
 
     // Deletes every path made; one that stays is reported on the diagnostic channel.
     void RemoveAll();
@@ -43,6 +48,9 @@ private:
 
     DWFUtil::String directory_;
     std::vector<DWFUtil::String> paths_;
+    // Per folder and file name, the number the next file of that name tries first.
+    std::unordered_map<std::string, int> nextNumber_;
+    uint64_t namesTried_ = 0;
 };
 
 }  // namespace DWFReader

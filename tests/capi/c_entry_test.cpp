@@ -147,7 +147,7 @@ TEST_F(CEntry, RefusesWhatTheCommandLineRefuses) {
              const char* files[] = {"present.txt"};
              return plintary_create(nullptr, 0, nullptr, files, 1, "absent/out.dwf", nullptr, nullptr);
          },
-         static_cast<HRESULT>(0x80040206), "cannot move the package to absent/out.dwf: No such file or directory"},
+         static_cast<HRESULT>(0x80040206), "cannot write absent/out.dwf: No such file or directory"},
         {"", {"read", "text.dwf"}, [&] { return plintary_read("text.dwf", &json.text, &json.length); },
          static_cast<HRESULT>(0x80040204), "FILE_OPEN_Error"},
         {"", {"read", "absent.dwf"}, [&] { return plintary_read("absent.dwf", &json.text, &json.length); },

@@ -17,9 +17,10 @@ namespace CliTest {
 namespace fs = std::filesystem;
 
 struct Outcome {
-    int status;
+    int status;  // the exit status; 128 + N for a process ended by signal N
     std::string out;
     std::string err;
+    std::string terminal;  // what went to the pseudo-terminal, for RunOnTerminal
 };
 
 inline std::string Quote(const std::string& text) {
@@ -40,6 +41,11 @@ inline void WriteFile(const fs::path& path, const std::string& text) {
 
 inline bool HasPython() { return std::system("python3 -c 'import zipfile' >/dev/null 2>&1") == 0; }
 
+inline int StatusOf(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
 class CliProcess : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,14 +58,64 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome Run(const std::vector<std::string>& arguments) const {
-        WriteFile(dir_ / "stdin", "");
-        std::string command = "cd " + Quote(dir_.string()) + " && TMPDIR=" + Quote(temporary_.string()) +
-                              " PLINTARY_REGISTRY=" + Quote((dir_ / "registry").string()) + " " + Quote(PLINTARY_CLI);
+    // The settings every run has, for a shell command line.
+    std::string Environment() const {
+        return "TMPDIR=" + Quote(temporary_.string()) + " PLINTARY_REGISTRY=" + Quote((dir_ / "registry").string()) +
+               " " + extraEnvironment_;
+    }
+    std::string CommandLine(const std::vector<std::string>& arguments) const {
+        std::string command = Quote(PLINTARY_CLI);
         for (const std::string& argument : arguments) command += " " + Quote(argument);
-        command += " <stdin >stdout 2>stderr";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileText(dir_ / "stdout"), FileText(dir_ / "stderr")};
+        return command;
+    }
+
+    // Runs plintary with the input on stdin, stdout and stderr into files (or where
+    // `output` sends stdout, as "/dev/full").
+    Outcome Run(const std::vector<std::string>& arguments, const std::string& input = "",
+                const std::string& output = "stdout") const {
+        WriteFile(dir_ / "stdin", input);
+        WriteFile(dir_ / "stdout", "");
+        return RunInShell(Environment() + " " + CommandLine(arguments) + " <stdin >" + output + " 2>stderr");
+    }
+
+    // Runs a shell command line in the test's directory, with the settings of every run and
+    // $PLINTARY naming the program; stdout and stderr as for Run.
+    Outcome RunPipeline(const std::string& script) const {
+        WriteFile(dir_ / "script.sh", script);
+        return RunInShell("PLINTARY=" + Quote(PLINTARY_CLI) + " " + Environment() + " sh script.sh >stdout 2>stderr");
+    }
+
+    // Runs plintary with stdout, stderr or both on a pseudo-terminal, made by Python's pty;
+    // what is not on the terminal goes into files as for Run.
+    Outcome RunOnTerminal(const std::vector<std::string>& arguments, bool stdoutTerminal, bool stderrTerminal) const {
+        const std::string script =
+            "import os, pty, subprocess, sys\n"
+            "master, slave = pty.openpty()\n"
+            "out = slave if sys.argv[1] == '1' else open('stdout', 'wb')\n"
+            "err = slave if sys.argv[2] == '1' else open('stderr', 'wb')\n"
+            "child = subprocess.Popen(sys.argv[3:], stdin=open('stdin', 'rb'), stdout=out, stderr=err)\n"
+            "os.close(slave)\n"
+            "seen = b''\n"
+            "while True:\n"
+            "    try:\n"
+            "        chunk = os.read(master, 65536)\n"
+            "    except OSError:\n"
+            "        break\n"
+            "    if not chunk:\n"
+            "        break\n"
+            "    seen += chunk\n"
+            "status = child.wait()\n"
+            "open('terminal', 'wb').write(seen)\n"
+            "sys.exit(status if status >= 0 else 128 - status)\n";
+        WriteFile(dir_ / "terminal.py", script);
+        WriteFile(dir_ / "stdin", "");
+        WriteFile(dir_ / "stdout", "");
+        WriteFile(dir_ / "stderr", "");
+        std::string command = Environment() + " python3 terminal.py " + (stdoutTerminal ? "1 " : "0 ") +
+                              (stderrTerminal ? "1 " : "0 ") + CommandLine(arguments);
+        Outcome outcome = RunInShell(command);
+        outcome.terminal = FileText(dir_ / "terminal");
+        return outcome;
     }
 
     // Runs a python3 script in the test's directory; true when it succeeded.
@@ -74,6 +130,13 @@ protected:
 
     fs::path dir_;
     fs::path temporary_;
+    std::string extraEnvironment_;  // more settings for the runs, "NAME=value ..."
+
+private:
+    Outcome RunInShell(const std::string& command) const {
+        const int status = std::system(("cd " + Quote(dir_.string()) + " && " + command).c_str());
+        return {StatusOf(status), FileText(dir_ / "stdout"), FileText(dir_ / "stderr"), std::string()};
+    }
 };
 
 }  // namespace CliTest

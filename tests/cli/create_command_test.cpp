@@ -239,7 +239,7 @@ TEST_F(CliCreate, RefusesBadArguments) {
         {{"unpack"}, "plintary: unknown command unpack"},
         {{"create", "--data"}, "plintary: --data needs a value"},
         {{"create", "-o", "a.dwf", "-o", "b.dwf"}, "plintary: -o given twice"},
-        {{"create", "--verbose"}, "plintary: create: unexpected argument --verbose"},
+        {{"create", "--colour"}, "plintary: create: unknown option --colour"},
         {{"create", "--data", "absent.json"}, "plintary: cannot read absent.json: No such file or directory"},
     };
     for (const Case& c : cases) {
@@ -250,10 +250,9 @@ TEST_F(CliCreate, RefusesBadArguments) {
     }
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("plintary create [--data EDM.json|-] [--attach FILE]... [-o OUT.dwf]"), std::string::npos);
-    const Outcome version = Run({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("plintary [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    EXPECT_NE(help.out.find("plintary create [--data EDM.json|-] [--attach FILE]... [--attach-record FILE]... "
+                            "[-o OUT.dwf|-]"),
+              std::string::npos);
 }
 
 // A failed run leaves nothing behind: no package at -o, none in the temporary directory.
@@ -274,7 +273,7 @@ TEST_F(CliCreate, AFailedRunReportsTheComponentsErrorAndLeavesNoPackage) {
         {{"create", "--attach", "folder", "-o", "out.dwf"}, "FILE_OPEN_Error (0x80040204): folder: Is a directory"},
         {{"create", "--attach", "pipe", "-o", "out.dwf"}, "FILE_OPEN_Error (0x80040204): pipe: not a regular file"},
         {{"create", "--attach", "present.txt", "-o", "absent/out.dwf"},
-         "cannot move the package to absent/out.dwf: No such file or directory"},
+         "cannot write absent/out.dwf: No such file or directory"},
     };
     for (const Case& c : cases) {
         const Outcome run = Run(c.arguments);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -51,16 +52,23 @@ protected:
     }
 };
 
-// The tree that create made of the document: its attachments' files stored, each under
-// the entry create answered unless the document gave a universalResourceID.
-void AsCreated(Json& value, const std::vector<std::string>& entries, size_t& next) {
+// The tree that create made of the document: its attachments' files stored, and each
+// attachment with a file completed from it where the document left that out: its entry,
+// the file's name and size, and that it is in the package.
+void AsCreated(Json& value, const std::string& base, const std::vector<std::string>& entries, size_t& next) {
     if (value.is_object() && value.contains("file")) {
+        const fs::path file = value["file"].get<std::string>();
         value.erase("file");
-        if (!value.contains("universalResourceID")) value["universalResourceID"] = entries.at(next);
+        const Json filled = {{"universalResourceID", entries.at(next)},
+                             {"fileName", file.filename().string()},
+                             {"fileSize", std::to_string(fs::file_size(base / file))},
+                             {"isFileInPackage", "Yes"}};
+        for (const auto& member : filled.items())
+            if (!value.contains(member.key())) value[member.key()] = member.value();
         ++next;
     }
     if (value.is_structured())
-        for (Json& child : value) AsCreated(child, entries, next);
+        for (Json& child : value) AsCreated(child, base, entries, next);
 }
 
 // Every key of expected is in actual with the same value, objects compared alike and
@@ -93,7 +101,7 @@ TEST_F(CliRead, ReadGivesBackTheTreeThatCreateWasGiven) {
     const std::vector<std::string> entries = CreateExample();
     Json expected = Json::parse(FileText(kExamples + "/assembly.json"));
     size_t next = 0;
-    AsCreated(expected, entries, next);
+    AsCreated(expected, kExamples, entries, next);
     ASSERT_EQ(next, entries.size());
 
     // Unique identifiers read back as they were written, without the underscore that the
@@ -108,8 +116,106 @@ TEST_F(CliRead, ReadGivesBackTheTreeThatCreateWasGiven) {
     EXPECT_EQ(RunJson({"read", "again.dwf"}), tree);
 }
 
+// An attachment with a file gets what the document leaves out from the stored file; what
+// the document gives stays as given.
+TEST_F(CliRead, AttachmentsAreFilledInFromTheirFiles) {
+    WriteFile(dir_ / "data/parts/drawing.pdf", std::string(1234, 'd'));
+    WriteFile(dir_ / "data/notes.txt", "five!");
+    WriteFile(dir_ / "data/edm.json", R"({
+        "attachments": [{"file": "parts/drawing.pdf", "description": "Drawing"},
+                        {"file": "notes.txt", "fileName": "kept.txt", "fileSize": "7", "isFileInPackage": "No"}],
+        "items": [{"attachments": [{"fileName": "no file here"}]}]
+    })");
+    const std::vector<std::string> entries = Create({"--data", "data/edm.json", "-o", "filled.dwf"});
+    ASSERT_EQ(entries.size(), 2u);
+    const Json tree = RunJson({"read", "filled.dwf"});
+    const Json& attachments = tree.at("attachments");
+    ASSERT_EQ(attachments.size(), 2u);
+    const auto expect = [](const Json& attachment, const char* key, const std::string& value) {
+        EXPECT_EQ(attachment.at(key), value) << key;
+    };
+    expect(attachments[0], "universalResourceID", entries[0]);
+    expect(attachments[0], "fileName", "drawing.pdf");
+    expect(attachments[0], "fileSize", "1234");
+    expect(attachments[0], "isFileInPackage", "Yes");
+    expect(attachments[0], "description", "Drawing");
+    expect(attachments[1], "universalResourceID", entries[1]);
+    expect(attachments[1], "fileName", "kept.txt");
+    expect(attachments[1], "fileSize", "7");
+    expect(attachments[1], "isFileInPackage", "No");
+    // An attachment without a file is left as the document gave it.
+    const Json& unfilled = tree.at("items")[0].at("attachments")[0];
+    expect(unfilled, "fileName", "no file here");
+    expect(unfilled, "fileSize", "FileSize");
+    expect(unfilled, "isFileInPackage", "IsFileInPackage");
+}
+
+// --attach-record adds a package-level attachment, filled in from the file as a "file" is,
+// after those of the document; --attach adds none.
+TEST_F(CliRead, AttachRecordAddsAPackageAttachment) {
+    WriteFile(dir_ / "plan.pdf", "the plan");
+    WriteFile(dir_ / "bare.txt", "no record");
+    WriteFile(dir_ / "edm.json", R"({"attachments": [{"description": "given"}]})");
+    const std::vector<std::string> entries = Create(
+        {"--data", "edm.json", "--attach", "bare.txt", "--attach-record", "plan.pdf", "-o", "records.dwf"});
+    ASSERT_EQ(entries.size(), 2u);
+    const Json tree = RunJson({"read", "--omit-initial", "records.dwf"});
+    const Json expected = {{{"description", "given"}, {"otherAttributes", Json::array()}},
+                           {{"fileName", "plan.pdf"},
+                            {"universalResourceID", entries[1]},
+                            {"fileSize", "8"},
+                            {"isFileInPackage", "Yes"},
+                            {"otherAttributes", Json::array()}}};
+    EXPECT_EQ(tree.at("attachments"), expected);
+
+    const std::vector<std::string> alone = Create({"--attach-record", "plan.pdf", "-o", "alone.dwf"});
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(RunJson({"read", "--omit-initial", "alone.dwf"}).at("attachments")[0].at("universalResourceID"),
+              alone[0]);
+}
+
+// --omit-initial leaves out what the document never gave, and nothing else; what is left
+// makes the same tree again. --compact is the same JSON on one line.
+TEST_F(CliRead, ReadCanLeaveOutInitialTextsAndPrintOneLine) {
+    const std::vector<std::string> entries = CreateExample();
+    Json expected = Json::parse(FileText(kExamples + "/assembly.json"));
+    size_t next = 0;
+    AsCreated(expected, kExamples, entries, next);
+    const Json full = RunJson({"read", "example.dwf"});
+    const Json omitted = RunJson({"read", "--omit-initial", "example.dwf"});
+    ExpectTree(expected, omitted, "");
+    // Nothing but what the document gave or create filled in, and the elements' own lists.
+    std::function<void(const Json&, const Json&, const std::string&)> nothingMore =
+        [&](const Json& given, const Json& actual, const std::string& place) {
+            if (actual.is_array()) {
+                for (size_t i = 0; i < actual.size(); ++i) nothingMore(given.at(i), actual[i], place + "[" + std::to_string(i) + "]");
+            } else if (actual.is_object()) {
+                for (const auto& member : actual.items()) {
+                    const std::string at = place + "." + member.key();
+                    if (given.contains(member.key()))
+                        nothingMore(given.at(member.key()), member.value(), at);
+                    else
+                        EXPECT_EQ(member.value(), Json::array()) << at;
+                }
+            }
+        };
+    nothingMore(expected, omitted, "");
+    EXPECT_LT(omitted.dump().size(), full.dump().size());
+
+    WriteFile(dir_ / "omitted.json", omitted.dump());
+    Create({"--data", "omitted.json", "-o", "again.dwf"});
+    EXPECT_EQ(RunJson({"read", "again.dwf"}), full);
+
+    const Outcome compact = Run({"read", "--compact", "--omit-initial", "example.dwf"});
+    ASSERT_EQ(compact.status, 0) << compact.err;
+    EXPECT_EQ(compact.out.find('\n'), compact.out.size() - 1);
+    EXPECT_EQ(Json::parse(compact.out), omitted);
+}
+
 TEST_F(CliRead, ReadExtractsTheStoredFilesUnderTheirTitles) {
     const std::vector<std::string> entries = CreateExample();
+    // The folder is made when its parent is there.
+    fs::create_directories(dir_ / "out");
     const Json tree = RunJson({"read", "example.dwf", "--extract", "out/files"});
     const Json expected = {{{"entry", entries[0]}, {"path", "out/files/bom.csv"}},
                            {{"entry", entries[1]}, {"path", "out/files/bracket-datasheet.txt"}}};
@@ -269,7 +375,7 @@ TEST_F(CliRead, RefusesBadArguments) {
         {{"extract", "a.dwf"}, "extract: missing ENTRY"},
         {{"extract", "a.dwf", "e", "-o", "x", "-o", "y"}, "-o given twice"},
         {{"info", "a.dwf", "b.dwf"}, "info: unexpected argument b.dwf"},
-        {{"info", "--verbose", "a.dwf"}, "info: unexpected argument --verbose"},
+        {{"info", "--colour", "a.dwf"}, "info: unknown option --colour"},
     };
     for (const Case& c : cases) ExpectFailure(c.arguments, 2, c.message);
 }

@@ -2,9 +2,13 @@
 #include "edm/edm_model.h"
 #include "xml/xml_parser.h"
 
+#include "util/io_handler.h"
+#include "util/run_observer.h"
 #include "xml/text_stream.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace DWFEDM;
 using DWF::DwfResult;
@@ -172,4 +176,54 @@ TEST(EDMDocument, NamespaceDeclarationsStayWithTheElementsThatKeepThem) {
         "<PackageData xmlns:t=\"urn:t\" xmlns:xsi=\"http://www.w3.org/2000/10/XMLSchema-instance\""
         " xsi:schemaLocation=\"urn:t t.xsd\" documentID=";
     EXPECT_EQ(Text(*read).substr(0, start.size()), start);
+}
+
+namespace {
+
+// What the run's observer is told of items, while it is set.
+class ItemRecorder final : public DWFUtil::RunObserver {
+public:
+    ItemRecorder() { DWFUtil::SetRunObserver(this); }
+    ~ItemRecorder() { DWFUtil::SetRunObserver(nullptr); }
+    void EntryBytes(uint64_t) override {}
+    void EntryStored(std::string_view, uint64_t, uint64_t) override {}
+    void ItemsWritten(uint64_t items) override { written.push_back(items); }
+    void ItemsRead(uint64_t items) override { read.push_back(items); }
+
+    std::vector<uint64_t> written;
+    std::vector<uint64_t> read;
+};
+
+std::string DocumentText(const EDMPackageData& data) {
+    DWFUtil::StringIOHandler output;
+    {
+        DWFXmlObjects::XmlWriter writer(output);
+        WriteDocument(data, writer);
+    }
+    String text;
+    output.GetString(text);
+    return std::string(text.NarrowView());
+}
+
+}  // namespace
+
+// Every 1,000 items and the count at the end, unless that was just told; an element
+// written alone is no document and tells nothing.
+TEST(EDMDocument, TheRunsObserverHearsOfTheItemsWrittenAndRead) {
+    struct Case {
+        int items;
+        std::vector<uint64_t> told;
+    };
+    const Case cases[] = {{0, {}}, {999, {999}}, {2000, {1000, 2000}}, {2500, {1000, 2000, 2500}}};
+    for (const Case& c : cases) {
+        const ObjectRef<EDMPackageData> tree = FullTree(c.items);
+        ItemRecorder recorder;
+        const std::string document = DocumentText(*tree);
+        EXPECT_EQ(recorder.written, c.told) << c.items;
+        const ObjectRef<EDMPackageData> read = Read(document, 4096);
+        ASSERT_FALSE(read.IsNull());
+        EXPECT_EQ(recorder.read, c.told) << c.items;
+        EXPECT_EQ(Text(*tree), document);
+        EXPECT_EQ(recorder.written, c.told) << c.items;
+    }
 }

@@ -1,6 +1,8 @@
 #include "edm/edm_document.h"
 #include "edm/edm_model.h"
 #include "json/edm_json_reader.h"
+#include "xml/text_stream.h"
+#include "xml/xml_parser.h"
 #include "json/edm_json_writer.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
@@ -32,11 +34,12 @@ Filled Fill(const std::string& document, const std::string& base = std::string()
     return filled;
 }
 
-std::string Json(const EDMElement& element, DWFJson::JsonStyle style = DWFJson::JsonStyle::Compact) {
+std::string Json(const EDMElement& element, DWFJson::JsonStyle style = DWFJson::JsonStyle::Compact,
+                 const DWFJson::EDMJsonWriteOptions& options = DWFJson::EDMJsonWriteOptions()) {
     std::string text;
     DWFJson::JsonStringSink sink(text);
     DWFJson::JsonWriter writer(sink, style);
-    DWFJson::WriteEDMJson(element, writer);
+    DWFJson::WriteEDMJson(element, writer, options);
     writer.Finish();
     return text;
 }
@@ -131,7 +134,8 @@ TEST(EDMJson, TheLaterOfTwoKeysWins) {
     ASSERT_EQ(filled.data->GetAttachments()->GetAttachmentCount(), 1u);
     ASSERT_EQ(filled.files.size(), 1u);
     EXPECT_EQ(filled.files[0].path, "/base/four.txt");
-    EXPECT_TRUE(filled.files[0].hasResourceId);
+    EXPECT_TRUE(filled.files[0].Gave(EDMAttachment::universalResourceID));
+    EXPECT_FALSE(filled.files[0].Gave(EDMAttachment::fileName));
     EXPECT_EQ(filled.files[0].attachment, filled.data->GetAttachments()->GetAttachment(0));
 }
 
@@ -147,4 +151,32 @@ TEST(EDMJson, DeepDocumentsAndLargeValues) {
     EXPECT_EQ(filled.data->Value(EDMPackageData::description), large);
     EXPECT_EQ(Json(*filled.data).size(), Json(*NewElement<EDMPackageData>()).size() + large.size() -
                                              std::string("Description").size());
+}
+
+// With omitInitial every attribute that holds its initial text is left out, whether it was
+// never set or set to that text, as a tree read from a package has every attribute; what
+// is left reads back to the same tree.
+TEST(EDMJson, AttributesThatHoldTheirInitialTextCanBeLeftOut) {
+    const Filled filled = Fill(
+        R"({"documentID":"D-1","description":"Description","items":[{"itemID":"P-1","makeBuy":"buy",)"
+        R"("itemUniqueID":"U-1"}],"attachments":[{"fileName":"FileName","fileSize":"12"}]})");
+    ASSERT_TRUE(filled.parse.ok()) << filled.fault;
+    DWFJson::EDMJsonWriteOptions omit;
+    omit.omitInitial = true;
+    const std::string expected =
+        R"({"documentID":"D-1","otherAttributes":[],"items":[{"itemID":"P-1","itemUniqueID":"U-1",)"
+        R"("makeBuy":"Buy","otherAttributes":[]}],"attachments":[{"fileSize":"12","otherAttributes":[]}]})";
+    EXPECT_EQ(Json(*filled.data, DWFJson::JsonStyle::Compact, omit), expected);
+
+    const std::string document = Xml(*filled.data);
+    TextStream stream(document, 4096);
+    EDMDocumentReader reader;
+    DWFUtil::XmlParser parser(&reader);
+    ASSERT_EQ(parser.Parse(&stream), DWF::DwfResult::Success);
+    EXPECT_EQ(Json(*reader.Result(), DWFJson::JsonStyle::Compact, omit), expected);
+
+    const Filled again = Fill(expected);
+    ASSERT_TRUE(again.parse.ok()) << again.fault;
+    EXPECT_EQ(Xml(*again.data), document);
+    EXPECT_EQ(Json(*again.data), Json(*filled.data));
 }

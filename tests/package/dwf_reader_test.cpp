@@ -385,6 +385,24 @@ TEST(DwfReaderTemporaryFiles, EntryNamesCannotLeadOutOfTheReadersDirectory) {
     EXPECT_TRUE(scope.TemporaryIsEmpty());
 }
 
+// Files of one name are numbered on from the last number given, so each costs one name
+// tried; a numbered name that is taken already is passed over.
+TEST(DwfReaderTemporaryFiles, NamesThatCollideCostOneTryEach) {
+    ScopedDirectories scope;
+    DWFReader::TemporaryFiles files;
+    const std::string taken = Narrow(files.MakeFile("S\\same1.txt"));
+    EXPECT_EQ(std::filesystem::path(taken).filename(), "same1.txt");
+    const int count = 5000;
+    for (int i = 0; i < count; ++i) {
+        const std::string path = Narrow(files.MakeFile("S\\same.txt"));
+        const std::string expected = i == 0 ? "same.txt" : "same" + std::to_string(i < 2 ? i - 1 : i) + ".txt";
+        ASSERT_EQ(std::filesystem::path(path).filename(), expected) << i;
+    }
+    EXPECT_EQ(files.NamesTried(), 1u + count + 1u);
+    files.RemoveAll();
+    EXPECT_TRUE(scope.TemporaryIsEmpty());
+}
+
 TEST(DwfReaderTemporaryFiles, AnEntryIsExtractedOnceAndEachReaderHasItsOwnFile) {
     REQUIRE_FIXTURES();
     ScopedDirectories scope;

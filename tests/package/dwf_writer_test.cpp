@@ -2,6 +2,7 @@
 #include "package/section_descriptor.h"
 
 #include "package_test_support.h"
+#include "util/run_observer.h"
 
 #include <gtest/gtest.h>
 
@@ -447,4 +448,59 @@ TEST(DwfWriter, CloseReportsAFullDisk) {
     EXPECT_FALSE(stored);
     EXPECT_FALSE(writer.Close());
     EXPECT_EQ(writer.LastError(), DwfResult::File_Write_Error);
+}
+
+namespace {
+
+// What the run's observer is told of entries, while it is set.
+class EntryRecorder final : public DWFUtil::RunObserver {
+public:
+    struct Stored {
+        std::string entry;
+        uint64_t size;
+        bool operator==(const Stored& other) const { return entry == other.entry && size == other.size; }
+    };
+    EntryRecorder() { DWFUtil::SetRunObserver(this); }
+    ~EntryRecorder() { DWFUtil::SetRunObserver(nullptr); }
+    void EntryBytes(uint64_t bytes) override { progress.push_back(bytes); }
+    void EntryStored(std::string_view entry, uint64_t size, uint64_t compressedSize) override {
+        stored.push_back({std::string(entry), size});
+        compressed.push_back(compressedSize);
+    }
+    void ItemsWritten(uint64_t) override {}
+    void ItemsRead(uint64_t) override {}
+
+    std::vector<uint64_t> progress;
+    std::vector<Stored> stored;
+    std::vector<uint64_t> compressed;
+};
+
+}  // namespace
+
+// Each MiB an entry takes, whatever the size of the writes, and each entry completed with
+// its sizes: the manifest's too, and not the abandoned one's.
+TEST(DwfWriter, TellsTheRunsObserverOfTheBytesEachEntryTakes) {
+    TempPackage file("observed");
+    FakeSectionManager manager;
+    EntryRecorder recorder;
+    {
+        Package package(file, manager);
+        ASSERT_TRUE(package.Begin("big.bin"));
+        const std::string piece(96 * 1024, 'x');
+        for (int i = 0; i < 36; ++i) ASSERT_TRUE(package.Write(piece));  // 3.375 MiB
+        ASSERT_TRUE(package.writer.EndResource());
+        ASSERT_TRUE(package.Add("small.txt", "hello"));
+        ASSERT_TRUE(package.Begin("dropped.bin"));
+        ASSERT_TRUE(package.Write(std::string(2 << 20, 'y')));
+        ASSERT_TRUE(package.writer.AbandonResource());
+        ASSERT_TRUE(package.writer.Close());
+    }
+    const uint64_t mib = 1 << 20;
+    EXPECT_EQ(recorder.progress, (std::vector<uint64_t>{96 * 1024 * 11, 96 * 1024 * 22, 96 * 1024 * 33, 2 * mib}));
+    ASSERT_EQ(recorder.stored.size(), 3u);
+    EXPECT_EQ(recorder.stored[0], (EntryRecorder::Stored{"big.bin", 36 * 96 * 1024}));
+    EXPECT_LT(recorder.compressed[0], mib / 100);
+    EXPECT_EQ(recorder.stored[1], (EntryRecorder::Stored{"small.txt", 5}));
+    EXPECT_EQ(recorder.stored[2].entry, "manifest.xml");
+    EXPECT_EQ(recorder.stored[2].size, manager.manifestText.size());
 }

@@ -190,4 +190,4 @@ def test_calls_from_threads_each_see_their_own_failure(work):
 
 
 def test_version_is_the_command_lines():
-    assert "plintary %s\n" % plintary.__version__ == cli("--version").stdout
+    assert "plintary %s" % plintary.__version__ == cli("--version").stdout.splitlines()[0]

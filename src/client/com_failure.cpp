@@ -1,13 +1,10 @@
-#include "com_client.h"
+#include "client/com_failure.h"
 
 #include "automation/error_detail.h"
 
-#include "module/module.h"
-
 #include <cstdio>
-#include <new>
 
-namespace PlintaryCli {
+namespace PlintaryClient {
 
 ComFailure::ComFailure(HRESULT code, const std::string& description, const std::string& detail)
     : std::runtime_error(description), code_(code), description_(description), detail_(detail) {}
@@ -21,6 +18,11 @@ void Check(HRESULT code) {
     if (FAILED(code)) throw FailureOf(code);
 }
 
+ComFailure ResultFailure(const DWF::DwfError& failure) {
+    return ComFailure(DWF::DwfResult::ComCode(failure.Code()), DWF::DwfResult::MessageText(failure.Code()),
+                      failure.Detail());
+}
+
 std::string FailureText(const ComFailure& failure) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(failure.Code()));
@@ -31,12 +33,4 @@ std::string FailureText(const ComFailure& failure) {
     return text;
 }
 
-HRESULT CreateFromFactory(REFCLSID clsid, REFIID iid, void** object) {
-    *object = nullptr;
-    ComRef<IClassFactory> factory;
-    const HRESULT hr = DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(factory.Out()));
-    if (FAILED(hr)) return hr;
-    return factory->CreateInstance(nullptr, iid, object);
-}
-
-}  // namespace PlintaryCli
+}  // namespace PlintaryClient

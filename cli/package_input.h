@@ -1,0 +1,18 @@
+// The package a command reads. The container is read by seeking, so a package that comes
+// through a pipe (PACKAGE "-" for standard input, or a path that names a pipe, such as
+// /dev/stdin or <(...)) is first copied into the run's folder; a file is read where it is.
+#pragma once
+
+#include <string>
+
+namespace PlintaryCli {
+
+// The path to open for the argument. Throws UsageError when standard input is a terminal,
+// std::runtime_error when the copy fails ("cannot read standard input: reason").
+std::string PackagePath(const std::string& argument);
+
+// The text with the path of each copy PackagePath made replaced by what the copy was made
+// of ("standard input", the pipe's path), so that messages name what the user gave.
+std::string ShownAsGiven(std::string text);
+
+}  // namespace PlintaryCli

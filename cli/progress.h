@@ -1,0 +1,72 @@
+// What the user sees of a run's work on standard error. Progress: one line, rewritten in
+// place, while standard error is a terminal and the work is large (more than
+// PLINTARY_PROGRESS_MIN: 16 MiB to store or extract, or 10,000 EDM items to write or
+// read), never with -q. With -v: one line per file stored or extracted, as zip lists them.
+//
+// The component tells of its work as the run's observer (util/run_observer.h), on the
+// thread that called it; the command line's own copying tells of its bytes itself.
+#pragma once
+
+#include "util/run_observer.h"
+
+#include <cstdint>
+#include <string>
+
+namespace PlintaryCli {
+
+class Progress final : public DWFUtil::RunObserver {
+public:
+    // Observes the component's runs until it goes; construct it before the run, so that it
+    // outlives the run's last work.
+    Progress(bool quiet, bool verbose);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // The stages of a run, each shown as it goes.
+    void StoringFiles(uint64_t totalBytes);
+    void WritingItems(uint64_t totalItems);
+    void ReadingItems();
+    void Extracting(uint64_t totalBytes);
+    void Copying(const std::string& to, uint64_t totalBytes);
+    // The bytes of the stage done so far, for the command line's own copying.
+    void Done(uint64_t bytes);
+    // Clears the line.
+    void Finish();
+
+    // -v's line for a file stored: "adding: PATH -> ENTRY (deflated 63%)", with the
+    // sizes the component told of the entry.
+    void Added(const std::string& path, const std::string& entry);
+    // -v's line for a file extracted: "extracting: ENTRY -> PATH".
+    void Extracted(const std::string& entry, const std::string& path);
+
+    void EntryBytes(uint64_t bytes) override;
+    void EntryStored(std::string_view entry, uint64_t size, uint64_t compressedSize) override;
+    void ItemsWritten(uint64_t items) override;
+    void ItemsRead(uint64_t items) override;
+
+private:
+    enum class Stage { None, Storing, Writing, Reading, Extracting, Copying };
+
+    void Begin(Stage stage, uint64_t total);
+    void Show();
+    void Print(const std::string& line);
+    void Clear();
+
+    bool showing_;  // standard error is a terminal, and no -q
+    bool verbose_;
+    uint64_t minimumBytes_;
+    uint64_t minimumItems_;
+    Stage stage_ = Stage::None;
+    bool large_ = false;  // the run's work passed the minimum
+    uint64_t total_ = 0;
+    uint64_t done_ = 0;      // of the stage, entries finished
+    uint64_t current_ = 0;   // the open entry's bytes
+    std::string copyTarget_;
+    std::string shown_;      // the line on the terminal now
+    std::string lastEntry_;  // as the component told of it
+    uint64_t lastSize_ = 0;
+    uint64_t lastCompressed_ = 0;
+};
+
+}  // namespace PlintaryCli

@@ -1,0 +1,147 @@
+#include "run_files.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace PlintaryCli {
+
+namespace {
+
+const int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+unsigned theFileMode = 0644;
+
+sigset_t WatchedSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kWatchedSignals) sigaddset(&set, signal);
+    return set;
+}
+
+void* WaitForSignals(void*) {
+    const sigset_t set = WatchedSet();
+    int signal = 0;
+    while (sigwait(&set, &signal) != 0) {
+    }
+    RunFiles::Instance().RemoveAllForGood();
+    // Ends the process as the signal would have: the shell sees 128 + its number.
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigaction(signal, &defaultAction, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+// Removes what lies under the folder, the folder too; the component's own thread may still
+// be making a file in it, so a folder that is not empty yet is tried again.
+void RemoveFolder(const std::string& folder) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(folder, error))) return;
+    }
+}
+
+}  // namespace
+
+void WatchSignals() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    theFileMode = 0666 & ~mask;
+
+    signal(SIGPIPE, SIG_IGN);
+    const sigset_t set = WatchedSet();
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
+    pthread_t watcher;
+    if (pthread_create(&watcher, nullptr, WaitForSignals, nullptr) != 0) {
+        // Without the watcher the signals do what they always do.
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        return;
+    }
+    pthread_detach(watcher);
+}
+
+unsigned NewFileMode() { return theFileMode; }
+
+RunFiles& RunFiles::Instance() {
+    // Never destroyed: the watcher may need it while the process exits.
+    static RunFiles* files = new RunFiles();
+    return *files;
+}
+
+void RunFiles::MakeFolder() {
+    const char* given = std::getenv("TMPDIR");
+    std::string base = given != nullptr && given[0] != '\0' ? given : "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string pattern = base + "/plintary-XXXXXX";
+    {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (mkdtemp(&pattern[0]) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder in " + base + ": " + std::strerror(errno));
+        temporaryDirectory_ = base;
+        folder_ = pattern;
+    }
+    setenv("TMPDIR", folder_.c_str(), 1);
+}
+
+uint64_t RunFiles::Note(int directoryFd, const std::string& name, bool isFolder) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    made_.push_back({nextId_, directoryFd, name, isFolder});
+    return nextId_++;
+}
+
+void RunFiles::Keep(uint64_t id) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    for (auto it = made_.begin(); it != made_.end(); ++it) {
+        if (it->id == id) {
+            made_.erase(it);
+            return;
+        }
+    }
+}
+
+void RunFiles::Remove(uint64_t id) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    for (auto it = made_.begin(); it != made_.end(); ++it) {
+        if (it->id == id) {
+            unlinkat(it->directoryFd, it->name.c_str(), it->isFolder ? AT_REMOVEDIR : 0);
+            made_.erase(it);
+            return;
+        }
+    }
+}
+
+void RunFiles::RemoveAll() {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    RemoveAllLocked();
+}
+
+void RunFiles::RemoveAllForGood() {
+    lock_.lock();  // and kept, while the process ends
+    RemoveAllLocked();
+}
+
+void RunFiles::RemoveAllLocked() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+        unlinkat(it->directoryFd, it->name.c_str(), it->isFolder ? AT_REMOVEDIR : 0);
+    made_.clear();
+    if (!folder_.empty()) RemoveFolder(folder_);
+    folder_.clear();
+}
+
+}  // namespace PlintaryCli

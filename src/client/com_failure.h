@@ -1,0 +1,39 @@
+// A failed call of the component, as its own tools (the command line, the C entry) take it
+// from the automation boundary: the COM code, the description its error information gave
+// and the detail beside it (the file or entry and the reason).
+#pragma once
+
+#include "platform/com.h"
+#include "util/dwf_error.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace PlintaryClient {
+
+class ComFailure : public std::runtime_error {
+public:
+    ComFailure(HRESULT code, const std::string& description, const std::string& detail = std::string());
+    HRESULT Code() const { return code_; }
+    const std::string& Description() const { return description_; }
+    const std::string& Detail() const { return detail_; }
+
+private:
+    HRESULT code_;
+    std::string description_;
+    std::string detail_;
+};
+
+// The failure of a call that answered code, described by the calling thread's error
+// information; to be taken before any further call replaces that.
+ComFailure FailureOf(HRESULT code);
+// Throws FailureOf(code) for a failure code.
+void Check(HRESULT code);
+// A failure of the library, described by its code's message text and its detail.
+ComFailure ResultFailure(const DWF::DwfError& failure);
+
+// "MESSAGE (0xHHHHHHHH)", then ": DETAIL" when there is one; "no error information" for
+// a failure that left none.
+std::string FailureText(const ComFailure& failure);
+
+}  // namespace PlintaryClient

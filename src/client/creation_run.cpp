@@ -1,0 +1,36 @@
+#include "client/creation_run.h"
+
+#include <cstdio>
+
+namespace PlintaryClient {
+
+CreationRun::CreationRun() : wrapper_(CreateObject<IGorvexWrapper>()) {
+    Text path;
+    const HRESULT hr = wrapper_->InitCreator(path.Out(), data_.Out());
+    path_ = path.Utf8();
+    if (FAILED(hr)) {
+        const ComFailure failure = FailureOf(hr);
+        Discard();
+        throw failure;
+    }
+}
+
+CreationRun::~CreationRun() {
+    if (!kept_) Discard();
+}
+
+std::string CreationRun::Store(const std::string& file) {
+    const Text source(file);
+    Text entry;
+    Check(wrapper_->AddEPlotPage(source.get(), entry.Out()));
+    return entry.Utf8();
+}
+
+void CreationRun::Finish() { Check(wrapper_->FinishCreator()); }
+
+void CreationRun::Discard() {
+    wrapper_->FinishCreator();
+    if (!path_.empty()) std::remove(path_.c_str());
+}
+
+}  // namespace PlintaryClient

@@ -1,0 +1,64 @@
+#include "client/edm_json_client.h"
+
+#include <plintary/module.h>
+
+#include <cstring>
+
+namespace PlintaryClient {
+
+namespace {
+
+DWFJson::IEDMJson& Service() {
+    static DWFJson::IEDMJson* service = [] {
+        void* object = nullptr;
+        Check(DllGetClassObject(DWFJson::CLSID_EDMJsonService, DWFJson::IID_IEDMJson, &object));
+        return static_cast<DWFJson::IEDMJson*>(object);
+    }();
+    return *service;
+}
+
+class Collected final : public DWFJson::EDMJsonFiles {
+public:
+    void File(IEDMAttachment* attachment, const std::string& path, const DWFJson::EDMAttachmentGiven& given) override {
+        files.push_back({ComRef<IEDMAttachment>::Retain(*attachment), path, given});
+    }
+    std::vector<AttachedFile> files;
+};
+
+std::string Named(const std::string& name, const std::string& message) {
+    return name.empty() ? message : name + ": " + message;
+}
+
+}  // namespace
+
+std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std::string& name,
+                                          const std::string& baseDirectory, IEDMPackageData& data) {
+    Collected collected;
+    DWFJson::EDMJsonFault fault;
+    const HRESULT hr = Service().Fill(&data, source, baseDirectory.c_str(), collected, fault);
+    if (hr == E_INVALIDARG) {
+        switch (fault.parse.status) {
+            case DWFJson::JsonStatus::Stopped: throw DataFault(fault.shape);
+            case DWFJson::JsonStatus::ReadError:
+                throw DataFault("cannot read " + (name.empty() ? std::string("data") : name) + ": " +
+                                std::strerror(fault.parse.errorNumber));
+            default: throw DataFault(Named(name, fault.parse.message));
+        }
+    }
+    Check(hr);
+    return std::move(collected.files);
+}
+
+void CompleteAttachment(IEDMAttachment& attachment, const std::string& path, const std::string& entry,
+                        const DWFJson::EDMAttachmentGiven& given) {
+    Check(Service().CompleteAttachment(&attachment, path.c_str(), entry.c_str(), given));
+}
+
+void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer,
+                             const DWFJson::EDMJsonWriteOptions& options) {
+    Check(Service().WriteMembers(&data, writer, options));
+}
+
+void ObserveRuns(DWFUtil::RunObserver* observer) { Service().SetRunObserver(observer); }
+
+}  // namespace PlintaryClient

@@ -1,0 +1,17 @@
+#include "util/run_observer.h"
+
+#include <atomic>
+
+namespace DWFUtil {
+
+namespace {
+
+std::atomic<RunObserver*> theObserver{nullptr};
+
+}  // namespace
+
+RunObserver* TheRunObserver() { return theObserver.load(std::memory_order_acquire); }
+
+void SetRunObserver(RunObserver* observer) { theObserver.store(observer, std::memory_order_release); }
+
+}  // namespace DWFUtil

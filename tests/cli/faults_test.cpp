@@ -1,0 +1,378 @@
+// Nothing lost on faults: paths that lead nowhere, what read --extract finds in its
+// folder, a full file system under -o (a small tmpfs, when the test runs as root), and
+// SIGKILL, SIGTERM, SIGINT and SIGHUP sent while a command works.
+#include "cli/cli_process.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace CliTest;
+using Json = nlohmann::json;
+
+// Bytes that deflate cannot make smaller, so that a package is as large as its files.
+std::string Noise(size_t size, uint32_t seed = 12345) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    return bytes;
+}
+
+// Waits, without a time limit of its own, until the condition holds or the process has
+// ended; answers whether the condition held. A stuck test is ended by ctest's timeout.
+template <class Condition>
+bool AwaitWhileRunning(pid_t pid, Condition condition) {
+    for (;;) {
+        if (condition()) return true;
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid)
+            return condition();
+        std::this_thread::yield();
+    }
+}
+
+class CliFaults : public CliProcess {
+protected:
+    void TearDown() override {
+        if (!mounted_.empty()) umount2(mounted_.c_str(), MNT_DETACH);
+        CliProcess::TearDown();
+    }
+
+    // Mounts a tmpfs of this size at dir_/name; false (with the reason) when that cannot
+    // be done here.
+    bool MountSmallFileSystem(const std::string& name, const std::string& size, std::string& why) {
+        if (geteuid() != 0) {
+            why = "not root: no tmpfs can be mounted for a full file system";
+            return false;
+        }
+        const fs::path point = dir_ / name;
+        fs::create_directories(point);
+        if (mount("tmpfs", point.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
+            why = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+            return false;
+        }
+        mounted_ = point.string();
+        return true;
+    }
+
+    // Starts plintary in the test's directory, stdin from `input` (a path) and stdout and
+    // stderr into files; answers its process id.
+    pid_t Start(const std::vector<std::string>& arguments, const std::string& input = "/dev/null",
+                const std::string& output = "stdout") {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, (dir_ / output).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        std::vector<std::string> words = {PLINTARY_CLI};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+        std::vector<std::string> settings = {"TMPDIR=" + temporary_.string(),
+                                             "PLINTARY_REGISTRY=" + (dir_ / "registry").string()};
+        std::vector<char*> envp;
+        for (std::string& setting : settings) envp.push_back(&setting[0]);
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (std::strncmp(*variable, "TMPDIR=", 7) != 0) envp.push_back(*variable);
+        envp.push_back(nullptr);
+        const std::string here = fs::current_path().string();
+        fs::current_path(dir_);
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        fs::current_path(here);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        return pid;
+    }
+
+    // The process's end, as a shell reports it: 128 + N when signal N ended it.
+    int Wait(pid_t pid) {
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        return StatusOf(status);
+    }
+
+    // The run's own folder, once the component has made the file in it.
+    bool RunFolderHas(const std::string& suffix) const {
+        std::error_code error;
+        for (const auto& folder : fs::directory_iterator(temporary_, error))
+            for (const auto& file : fs::directory_iterator(folder.path(), error)) {
+                const std::string name = file.path().filename().string();
+                if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                    return true;
+            }
+        return false;
+    }
+
+    // Whether the folder holds a file whose name begins with the prefix.
+    static bool Holds(const fs::path& folder, const std::string& prefix) {
+        std::error_code error;
+        for (const auto& file : fs::directory_iterator(folder, error))
+            if (file.path().filename().string().rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+
+    std::vector<std::string> Listing(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& file : fs::directory_iterator(folder)) names.push_back(file.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string mounted_;
+};
+
+// Every path a command is given must lead somewhere: no folder is made on the way.
+TEST_F(CliFaults, APathIntoAMissingFolderIsAnErrorNamingIt) {
+    WriteFile(dir_ / "note.txt", "a note");
+    const Outcome made = Run({"create", "--attach", "note.txt", "-o", "note.dwf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string entry = Json::parse(made.out).at("files")[0].at("entry");
+    fs::create_directories(dir_ / "folder");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"create", "--attach", "note.txt", "-o", "missing/out.dwf"}, 1,
+         "cannot write missing/out.dwf: No such file or directory"},
+        {{"create", "--attach", "note.txt", "-o", "folder"}, 1, "cannot write folder: Is a directory"},
+        {{"extract", "note.dwf", entry, "-o", "missing/note.txt"}, 1,
+         "cannot write missing/note.txt: No such file or directory"},
+        {{"read", "note.dwf", "--extract", "missing/files"}, 1, "cannot make missing/files: No such file or directory"},
+        {{"create", "--data", "missing/edm.json"}, 2, "cannot read missing/edm.json: No such file or directory"},
+        {{"read", "missing/note.dwf"}, 1, "FILE_OPEN_Error (0x80040204): missing/note.dwf: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Run(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.message;
+        EXPECT_EQ(run.err, "plintary: " + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir_ / "missing")) << c.message;
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << c.message;
+    }
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+}
+
+// read --extract writes only files it makes: a symbolic link or a file that has a stored
+// file's name is left as it is, and the stored file takes the next free name.
+TEST_F(CliFaults, ExtractionNeverFollowsALinkNorReplacesAFile) {
+    WriteFile(dir_ / "a/notes.txt", "first notes");
+    WriteFile(dir_ / "b/notes.txt", "second notes");
+    WriteFile(dir_ / "plan.pdf", "the plan");
+    const Outcome made =
+        Run({"create", "--attach", "a/notes.txt", "--attach", "b/notes.txt", "--attach", "plan.pdf", "-o", "p.dwf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    WriteFile(dir_ / "elsewhere.txt", "not to be written");
+    fs::create_directories(dir_ / "out");
+    fs::create_symlink(dir_ / "elsewhere.txt", dir_ / "out/notes.txt");
+    fs::create_symlink(dir_ / "nowhere", dir_ / "out/notes (2).txt");  // dangling
+    WriteFile(dir_ / "out/plan.pdf", "an older plan");
+
+    const Outcome run = Run({"read", "p.dwf", "--extract", "out"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json extracted = Json::parse(run.out).at("extracted");
+    ASSERT_EQ(extracted.size(), 3u);
+    EXPECT_EQ(extracted[0].at("path"), "out/notes (3).txt");
+    EXPECT_EQ(extracted[1].at("path"), "out/notes (4).txt");
+    EXPECT_EQ(extracted[2].at("path"), "out/plan (2).pdf");
+    EXPECT_EQ(FileText(dir_ / "out/notes (3).txt"), "first notes");
+    EXPECT_EQ(FileText(dir_ / "out/notes (4).txt"), "second notes");
+    EXPECT_EQ(FileText(dir_ / "out/plan (2).pdf"), "the plan");
+    EXPECT_EQ(FileText(dir_ / "elsewhere.txt"), "not to be written");
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "out/notes.txt"));
+    EXPECT_EQ(FileText(dir_ / "out/plan.pdf"), "an older plan");
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+}
+
+// A file system too small for the output: the old file stays as it was, and nothing is
+// left on either file system.
+TEST_F(CliFaults, AFullFileSystemUnderTheOutputLeavesTheOldFile) {
+    std::string why;
+    if (!MountSmallFileSystem("small", "1m", why)) GTEST_SKIP() << why;
+    WriteFile(dir_ / "noise.bin", Noise(3 << 20));
+    const Outcome made = Run({"create", "--attach", "noise.bin", "-o", "noise.dwf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string entry = Json::parse(made.out).at("files")[0].at("entry");
+    WriteFile(dir_ / "small/out.dwf", "the old package");
+    WriteFile(dir_ / "small/noise.bin", "the old entry");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"create", "--attach", "noise.bin", "-o", "small/out.dwf"},
+         "cannot write small/out.dwf: No space left on device"},
+        {{"extract", "noise.dwf", entry, "-o", "small/noise.bin"}, "cannot write small/noise.bin: No space left on device"},
+        {{"read", "noise.dwf", "--extract", "small/files"}, "cannot write small/files/noise.bin: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Run(c.arguments);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.err, std::string("plintary: ") + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Listing(dir_ / "small"), (std::vector<std::string>{"noise.bin", "out.dwf"})) << c.message;
+        EXPECT_EQ(FileText(dir_ / "small/out.dwf"), "the old package");
+        EXPECT_EQ(FileText(dir_ / "small/noise.bin"), "the old entry");
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << c.message;
+    }
+}
+
+// SIGKILL while the package is copied to another file system: the path holds the old file
+// or the complete new one, never a part.
+TEST_F(CliFaults, AKilledCopyLeavesTheOldPackageOrTheNewOne) {
+    std::string why;
+    if (!MountSmallFileSystem("other", "256m", why)) GTEST_SKIP() << why;
+    const std::string noise = Noise(48 << 20);
+    WriteFile(dir_ / "noise.bin", noise);
+    WriteFile(dir_ / "other/out.dwf", "the old package");
+    const pid_t pid = Start({"create", "--attach", "noise.bin", "-o", "other/out.dwf"});
+    const bool copying = AwaitWhileRunning(pid, [&] { return Holds(dir_ / "other", ".out.dwf."); });
+    kill(pid, SIGKILL);
+    const int status = Wait(pid);
+    const std::string left = FileText(dir_ / "other/out.dwf");
+    if (status == 128 + SIGKILL && copying) {
+        EXPECT_EQ(left, "the old package");
+    } else {
+        ASSERT_EQ(status, 0) << FileText(dir_ / "stderr");
+        EXPECT_EQ(left.rfind("(DWF V06.00)PK", 0), 0u);
+        EXPECT_GT(left.size(), noise.size());
+    }
+    // The next run is not disturbed by what SIGKILL left.
+    const Outcome again = Run({"create", "--attach", "noise.bin", "-o", "other/out.dwf"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    const Outcome read = Run({"read", "other/out.dwf", "--extract", "files"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(FileText(dir_ / "files/noise.bin"), noise);
+}
+
+// A signal while create waits for its EDM data: the run's folder and the package in it
+// go, the old output stays, and the process ends by the signal.
+TEST_F(CliFaults, ASignalEndsCreateAndLeavesNothing) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove(dir_ / "edm.fifo");
+        ASSERT_EQ(mkfifo((dir_ / "edm.fifo").c_str(), 0600), 0);
+        WriteFile(dir_ / "out.dwf", "the old package");
+        const pid_t pid = Start({"create", "--data", "edm.fifo", "-o", "out.dwf"});
+        const int fifo = open((dir_ / "edm.fifo").c_str(), O_WRONLY);
+        ASSERT_GE(fifo, 0);
+        const std::string start = R"({"items": [{"itemID": "P-1"},)";
+        ASSERT_EQ(write(fifo, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+        EXPECT_TRUE(AwaitWhileRunning(pid, [&] { return RunFolderHas("_Gorvex.dwf"); }));
+        kill(pid, signal);
+        EXPECT_EQ(Wait(pid), 128 + signal);
+        close(fifo);
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+        EXPECT_EQ(FileText(dir_ / "out.dwf"), "the old package");
+        EXPECT_FALSE(Holds(dir_, ".out.dwf."));
+    }
+}
+
+// A signal while a package comes through a pipe, while an entry goes out through one, and
+// while read writes its result after extracting: the run's folder, the partial copy and
+// the extracted files go.
+TEST_F(CliFaults, ASignalEndsReadingAndExtractingAndLeavesNothing) {
+    WriteFile(dir_ / "noise.bin", Noise(4 << 20));
+    std::string document = R"({"items": [)";
+    for (int i = 0; i < 2000; ++i) document += std::string(i == 0 ? "" : ",") + R"({"itemID": "P-)" + std::to_string(i) + "\"}";
+    WriteFile(dir_ / "edm.json", document + "]}");
+    const Outcome made = Run({"create", "--data", "edm.json", "--attach", "noise.bin", "-o", "noise.dwf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string entry = Json::parse(made.out).at("files")[0].at("entry");
+    const std::string package = FileText(dir_ / "noise.dwf");
+
+    // The package arrives through a pipe that is held open half way.
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"read", "-"}, {"info", "-"}, {"extract", "-", entry, "-o", "x.bin"}}) {
+        SCOPED_TRACE(arguments[0]);
+        fs::remove(dir_ / "in.fifo");
+        ASSERT_EQ(mkfifo((dir_ / "in.fifo").c_str(), 0600), 0);
+        // Opened for both, so that neither this open nor the child's waits for the other.
+        const int fifo = open((dir_ / "in.fifo").c_str(), O_RDWR);
+        ASSERT_GE(fifo, 0);
+        const pid_t pid = Start(arguments, (dir_ / "in.fifo").string());
+        ASSERT_EQ(write(fifo, package.data(), package.size() / 2), static_cast<ssize_t>(package.size() / 2));
+        EXPECT_TRUE(AwaitWhileRunning(pid, [&] { return RunFolderHas(".dwf"); }));
+        kill(pid, SIGINT);
+        EXPECT_EQ(Wait(pid), 128 + SIGINT);
+        close(fifo);
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+        EXPECT_FALSE(fs::exists(dir_ / "x.bin"));
+    }
+
+    // The entry goes out through a pipe that nobody reads, so extract waits in its write.
+    {
+        ASSERT_EQ(mkfifo((dir_ / "out.fifo").c_str(), 0600), 0);
+        const int reader = open((dir_ / "out.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const pid_t pid = Start({"extract", "noise.dwf", entry}, "/dev/null", "out.fifo");
+        EXPECT_TRUE(AwaitWhileRunning(pid, [&] { return !fs::is_empty(temporary_); }));
+        kill(pid, SIGTERM);
+        EXPECT_EQ(Wait(pid), 128 + SIGTERM);
+        close(reader);
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+    }
+
+    // read writes its result, more than a pipe holds, after extracting: interrupted there,
+    // it takes the files it extracted back, and the folder it made for them.
+    {
+        fs::remove(dir_ / "out.fifo");
+        ASSERT_EQ(mkfifo((dir_ / "out.fifo").c_str(), 0600), 0);
+        const int reader = open((dir_ / "out.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const pid_t pid = Start({"read", "noise.dwf", "--extract", "files"}, "/dev/null", "out.fifo");
+        EXPECT_TRUE(AwaitWhileRunning(pid, [&] {
+            std::error_code error;
+            return fs::file_size(dir_ / "files/noise.bin", error) == (4u << 20);
+        }));
+        kill(pid, SIGTERM);
+        EXPECT_EQ(Wait(pid), 128 + SIGTERM);
+        close(reader);
+        EXPECT_FALSE(fs::exists(dir_ / "files"));
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+    }
+}
+
+// A signal while an entry is written beside its output: the temporary file goes and the
+// old file stays; had the entry been complete first, the new file is whole.
+TEST_F(CliFaults, ASignalDuringAnOutputLeavesTheOldFileOrTheNewOne) {
+    const std::string noise = Noise(64 << 20);
+    WriteFile(dir_ / "noise.bin", noise);
+    const Outcome made = Run({"create", "--attach", "noise.bin", "-o", "noise.dwf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string entry = Json::parse(made.out).at("files")[0].at("entry");
+    WriteFile(dir_ / "x.bin", "the old entry");
+    const pid_t pid = Start({"extract", "noise.dwf", entry, "-o", "x.bin"});
+    const bool writing = AwaitWhileRunning(pid, [&] { return Holds(dir_, ".x.bin."); });
+    kill(pid, SIGTERM);
+    const int status = Wait(pid);
+    if (status == 128 + SIGTERM && writing) {
+        EXPECT_EQ(FileText(dir_ / "x.bin"), "the old entry");
+    } else {
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(FileText(dir_ / "x.bin"), noise);
+    }
+    EXPECT_FALSE(Holds(dir_, ".x.bin."));
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+}
+
+}  // namespace
