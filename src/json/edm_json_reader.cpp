@@ -32,8 +32,8 @@ void CollectAttachments(const EDMElement& element, std::unordered_set<const EDME
 
 }  // namespace
 
-EDMJsonReader::EDMJsonReader(DWFEDM::EDMPackageData& data, std::string baseDirectory)
-    : data_(data), baseDirectory_(std::move(baseDirectory)) {}
+EDMJsonReader::EDMJsonReader(DWFEDM::EDMPackageData& data, std::string baseDirectory, Values values)
+    : data_(data), baseDirectory_(std::move(baseDirectory)), values_(values) {}
 
 std::vector<EDMJsonReader::AttachedFile> EDMJsonReader::TakeFiles() {
     if (replaced_) {
@@ -222,7 +222,8 @@ bool EDMJsonReader::String(std::string_view value) {
         const uint32_t attribute = static_cast<uint32_t>(object.pendingAttribute);
         const DWFAutomation::PropertyRule rule =
             DWFAutomation::PropertiesOf(object.element->ClassId()).RuleOf(attribute);
-        const std::string_view stored = DWFAutomation::StoredValue(rule, value, scratch_);
+        const std::string_view stored =
+            values_ == Values::AsWritten ? value : DWFAutomation::StoredValue(rule, value, scratch_);
         object.valueStarts[attribute] = static_cast<uint32_t>(object.values.size());
         DWFUtil::Allocating([&] { object.values.append(stored); });
         object.valueEnds[attribute] = static_cast<uint32_t>(object.values.size());

@@ -30,8 +30,12 @@ public:
         bool hasResourceId = false;  // the document gave the attachment's universalResourceID
     };
 
+    // How values reach the tree: as the automation properties store them, or exactly as
+    // the document writes them (for checking what a document says).
+    enum class Values : uint8_t { Stored, AsWritten };
+
     // Fills data; baseDirectory is where relative file paths start (empty: as they are).
-    EDMJsonReader(DWFEDM::EDMPackageData& data, std::string baseDirectory);
+    EDMJsonReader(DWFEDM::EDMPackageData& data, std::string baseDirectory, Values values = Values::Stored);
 
     // The fault that stopped the reading, as "place: problem"; empty when there was none.
     const std::string& Fault() const { return fault_; }
@@ -86,6 +90,7 @@ private:
     std::string scratch_;
     std::vector<AttachedFile> files_;
     bool replaced_ = false;  // a key given twice dropped children read before
+    Values values_;
 };
 
 }  // namespace DWFJson
