@@ -27,5 +27,8 @@ extern const Command kCreateCommand;
 extern const Command kReadCommand;
 extern const Command kExtractCommand;
 extern const Command kInfoCommand;
+extern const Command kValidateCommand;
+extern const Command kDiffCommand;
+extern const Command kTableCommand;
 
 }  // namespace PlintaryCli

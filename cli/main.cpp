@@ -17,8 +17,8 @@ int RunVersion(const Arguments& arguments) {
 
 const Command kVersionCommand = {"version", "version", RunVersion};
 
-const Command* const kCommands[] = {&kCreateCommand, &kReadCommand, &kExtractCommand, &kInfoCommand,
-                                    &kVersionCommand};
+const Command* const kCommands[] = {&kCreateCommand,   &kReadCommand, &kExtractCommand, &kInfoCommand,
+                                    &kValidateCommand, &kDiffCommand, &kTableCommand,   &kVersionCommand};
 
 void PrintUsage(std::FILE* to) {
     std::fprintf(to, "usage:\n");

@@ -1,0 +1,32 @@
+#include "inspect_support.h"
+
+#include "automation/wrapper_state.h"
+#include "com_client.h"
+#include "inspect/tree_source.h"
+#include "parsing_run.h"
+
+#include <algorithm>
+
+namespace PlintaryCli {
+
+bool TakeFlag(Arguments& arguments, const std::string& flag) {
+    const auto end = std::remove(arguments.begin(), arguments.end(), flag);
+    const bool found = end != arguments.end();
+    arguments.erase(end, arguments.end());
+    return found;
+}
+
+void Inspecting(const std::function<void()>& operation) {
+    using DWFAutomation::ForeignPackage;
+    try {
+        operation();
+    } catch (const DWF::DwfError& failure) {
+        throw ResultFailure(failure);
+    } catch (const ForeignPackage& foreign) {
+        throw ComFailure(static_cast<HRESULT>(ForeignPackage::Code), ForeignPackage::Text, foreign.detail);
+    } catch (const DWFInspect::DataFault& fault) {
+        throw UsageError(fault.what());
+    }
+}
+
+}  // namespace PlintaryCli
