@@ -4,6 +4,8 @@
 #include "com_client.h"
 #include "command_line.h"
 #include "edm_json.h"
+#include "inspect/validation.h"
+#include "inspect_support.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +16,7 @@ namespace PlintaryCli {
 
 namespace {
 
-const char* const kUsage = "create [--data EDM.json|-] [--attach FILE]... [-o OUT.dwf]";
+const char* const kUsage = "create [--data EDM.json|-] [--attach FILE]... [-o OUT.dwf] [--strict]";
 
 struct CreateOptions {
     std::string dataPath;  // empty: no data; "-": standard input
@@ -161,9 +163,29 @@ void PrintResult(const std::string& package, const std::vector<StoredFile>& stor
     FinishOutput(writer);
 }
 
-int RunCreate(const Arguments& arguments) {
-    if (PrintsHelp(kCreateCommand, arguments)) return 0;
+// --strict: a document with any finding of validate, warnings included, is refused before
+// anything is written.
+void RefuseFindings(const std::string& dataPath) {
+    if (dataPath.empty()) return;
+    if (dataPath == "-") throw UsageError("create --strict reads the document twice: give it as a file");
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(dataPath.c_str(), "rb"));
+    if (!file) throw UsageError("cannot read " + dataPath + ": " + std::strerror(errno));
+    DWFJson::JsonFileSource input(file.get());
+    DWFInspect::Findings findings;
+    const std::string directory = DirectoryOf(dataPath);
+    Inspecting([&] { DWFInspect::ValidateData(input, dataPath, directory.empty() ? directory : directory + "/", findings); });
+    if (findings.Empty()) return;
+    std::fputs(DWFInspect::FindingsText(findings).c_str(), stderr);
+    throw UsageError("create --strict: " + std::to_string(findings.All().size()) + " finding(s) in " + dataPath +
+                     "; nothing written");
+}
+
+int RunCreate(const Arguments& given) {
+    if (PrintsHelp(kCreateCommand, given)) return 0;
+    Arguments arguments = given;
+    const bool strict = TakeFlag(arguments, "--strict");
     const CreateOptions options = ParseOptions(kCreateCommand, arguments);
+    if (strict) RefuseFindings(options.dataPath);
     CreationRun run;
     const std::vector<AttachedFile> attached = FillFromDocument(options.dataPath, run.Data());
     const std::vector<StoredFile> stored = StoreFiles(run, attached, options.attachPaths);
