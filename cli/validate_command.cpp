@@ -10,12 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace PlintaryCli {
 
 namespace {
 
-const char* const kUsage = "validate PACKAGE|--data EDM.json [--json]";
+const char* const kUsage = "validate PACKAGE|--data EDM.json|- [--json]";
 
 int RunValidate(const Arguments& given) {
     if (PrintsHelp(kValidateCommand, given)) return 0;
@@ -26,18 +27,23 @@ int RunValidate(const Arguments& given) {
                                   : ParseCommandLine(kValidateCommand, arguments, {{"PACKAGE"}, {}, {}});
     DWFInspect::Findings findings;
     Inspecting([&] {
-    if (data) {
+        if (!data) {
+            DWFInspect::ValidatePackage(line.positional[0], findings);
+            return;
+        }
         const std::string path = line.Option("--data");
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
-        DWFJson::JsonFileSource source(file);
+        if (path == "-") {
+            DWFJson::JsonFileSource input(stdin);
+            DWFJson::JsonSpoolingSource source(input);
+            DWFInspect::ValidateData(source, "standard input", std::string(), findings);
+            return;
+        }
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+        if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
+        DWFJson::JsonFileSource source(file.get());
         const size_t slash = path.find_last_of('/');
         DWFInspect::ValidateData(source, path, slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
                                  findings);
-        std::fclose(file);
-    } else {
-        DWFInspect::ValidatePackage(line.positional[0], findings);
-    }
     });
     if (json) {
         DWFJson::JsonFileSink sink(stdout);

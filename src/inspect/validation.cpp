@@ -10,6 +10,7 @@
 #include "util/dwf_error.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
