@@ -6,6 +6,7 @@ Usage: plant.py PACKAGE OPERATION [ARGUMENT]...
   crc ENTRY               flips the CRC-32 of the entry in its local header and in the
                           directory alike, so the two still agree
   local-time ENTRY        changes the modification time in the entry's local header only
+  cross-link ENTRY OTHER  points the entry's directory record at the local header of OTHER
   drop ENTRY              rewrites the archive without the entry
   add-entry NAME          rewrites the archive with one more small entry of that name
   replace ENTRY OLD NEW   rewrites the archive with OLD replaced by NEW in the entry
@@ -90,6 +91,11 @@ def main():
         patch(data, arguments[0], flip_crc)
     elif operation == 'local-time':
         patch(data, arguments[0], change_time)
+    elif operation == 'cross-link':
+        target = [local for name, record, local in central_records(data) if name == arguments[1]][0]
+        def link(data, record, local):
+            data[record + 42:record + 46] = struct.pack('<I', target - (local - struct.unpack('<I', data[record + 42:record + 46])[0]))
+        patch(data, arguments[0], link)
     elif operation == 'drop':
         data = rewrite(data, lambda entries: [e for e in entries if e[0].filename != arguments[0]])
     elif operation == 'add-entry':

@@ -86,6 +86,11 @@ TEST_F(Validation, EachPlantedFaultIsReportedOnceWhereItIs) {
         {"undefined entity", {}, {"replace", edm, "itemID=\"P-1\"", "itemID=\"P-1&bogus;\""},
          {{Severity::Error, item1 + "/@itemID", "\"bogus\""}}},
         {"local header disagrees", {}, {"local-time", "{entry}"}, {{Severity::Error, "{entry}", "modification time"}}},
+        // One record pointing at another entry's bytes: what it says and what is there differ.
+        {"overlapping entries", {}, {"cross-link", "{entry}", edm},
+         {{Severity::Error, "{entry}", "the local header disagrees with the directory: name \"" + edm + "\""},
+          {Severity::Error, edm, "the entry's bytes overlap those of {entry}"},
+          {Severity::Error, "{entry}", "the entry's local header is damaged (Corrupt_File_Error)"}}},
         {"name given twice", {}, {"add-entry", "{entry}"}, {{Severity::Error, "{entry}", "earlier entry of this name"}}},
         {"name leading out", {}, {"add-entry", "../escape.txt"},
          {{Severity::Error, "../escape.txt", "leads out"}, {Severity::Warning, "../escape.txt", "no section"}}},
