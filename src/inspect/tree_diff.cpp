@@ -18,7 +18,7 @@ namespace {
 constexpr int kNone = -1;
 
 // What identifies an element of a list, and what names it.
-struct KeySpec {
+struct ListKey {
     EDMClassId id;
     const char* word;
     int first;
@@ -27,7 +27,7 @@ struct KeySpec {
     int content;   // the attribute that names the element's bytes
 };
 
-const KeySpec kKeys[] = {
+const ListKey kKeys[] = {
     {EDMClassId::EDMItem, "item", DWFEDM::EDMItem::itemID, kNone, kNone, kNone},
     {EDMClassId::EDMBillOfMaterialItem, "line", DWFEDM::EDMBillOfMaterialItem::billOfMaterialItemID, kNone,
      DWFEDM::EDMBillOfMaterialItem::itemQuantity, kNone},
@@ -42,9 +42,9 @@ const KeySpec kKeys[] = {
     {EDMClassId::EDMOtherAttribute, "attribute", DWFEDM::EDMOtherAttribute::name, kNone, kNone, kNone},
 };
 
-const KeySpec* SpecOf(EDMClassId id) {
-    for (const KeySpec& spec : kKeys)
-        if (spec.id == id) return &spec;
+const ListKey* ListKeyOf(EDMClassId id) {
+    for (const ListKey& listKey : kKeys)
+        if (listKey.id == id) return &listKey;
     return nullptr;
 }
 
@@ -61,10 +61,10 @@ struct KeyHash {
     }
 };
 
-Key KeyFor(const KeySpec* spec, const EDMElement& element) {
-    if (spec == nullptr) return {};
-    return {element.Value(static_cast<uint32_t>(spec->first)),
-            spec->second == kNone ? std::string_view() : element.Value(static_cast<uint32_t>(spec->second))};
+Key KeyFor(const ListKey* listKey, const EDMElement& element) {
+    if (listKey == nullptr) return {};
+    return {element.Value(static_cast<uint32_t>(listKey->first)),
+            listKey->second == kNone ? std::string_view() : element.Value(static_cast<uint32_t>(listKey->second))};
 }
 
 // The elements of one list, matched by key.
@@ -74,13 +74,13 @@ public:
 
     // Fills change with how after differs from before; true when it does.
     bool Compare(const EDMElement& a, const EDMElement& b, ElementChange& change) {
-        const KeySpec* spec = SpecOf(a.ClassId());
+        const ListKey* listKey = ListKeyOf(a.ClassId());
         int skipped = kNone;
-        if (spec != nullptr && spec->content != kNone) {
+        if (listKey != nullptr && listKey->content != kNone) {
             const auto& attachmentA = static_cast<const EDMAttachment&>(a);
             const auto& attachmentB = static_cast<const EDMAttachment&>(b);
             if (before_.ContentOf(attachmentA, change.beforeContent) && after_.ContentOf(attachmentB, change.afterContent)) {
-                skipped = spec->content;
+                skipped = listKey->content;
                 change.contentChanged = change.beforeContent.size != change.afterContent.size ||
                                         change.beforeContent.crc != change.afterContent.crc;
             }
@@ -122,7 +122,7 @@ public:
         const uint32_t m = ownerB != nullptr ? ownerB->ListCount() : 0;
         if (n == 0 && m == 0) return;
         const EDMClassId elementClass = (ownerA != nullptr ? ownerA : ownerB)->Info().ListChild()->childClass;
-        const KeySpec* spec = SpecOf(elementClass);
+        const ListKey* listKey = ListKeyOf(elementClass);
 
         // The second list's elements of each key, chained in list order.
         struct Chain {
@@ -137,7 +137,7 @@ public:
         std::vector<uint32_t> occurrence(m);
         std::vector<uint32_t> partner(m, UINT32_MAX);
         for (uint32_t j = 0; j < m; ++j) {
-            Chain& chain = chains[KeyFor(spec, *ownerB->ListAt(j))];
+            Chain& chain = chains[KeyFor(listKey, *ownerB->ListAt(j))];
             occurrence[j] = ++chain.countB;
             if (chain.head == UINT32_MAX)
                 chain.head = j;
@@ -147,7 +147,7 @@ public:
         }
         for (uint32_t i = 0; i < n; ++i) {
             const EDMElement& a = *ownerA->ListAt(i);
-            Chain& chain = chains[KeyFor(spec, a)];
+            Chain& chain = chains[KeyFor(listKey, a)];
             const uint32_t seen = ++chain.countA;
             if (chain.head != UINT32_MAX) {
                 partner[chain.head] = i;
@@ -198,15 +198,15 @@ bool DiffTrees(const TreeSource& before, const TreeSource& after, DiffSink& sink
 
 ElementKey KeyOf(const EDMElement& element) {
     ElementKey key{"", {}, nullptr};
-    const KeySpec* spec = SpecOf(element.ClassId());
-    if (spec == nullptr) return key;
+    const ListKey* listKey = ListKeyOf(element.ClassId());
+    if (listKey == nullptr) return key;
     const EDMClassInfo& info = element.Info();
-    key.word = spec->word;
-    for (const int attribute : {spec->first, spec->second}) {
+    key.word = listKey->word;
+    for (const int attribute : {listKey->first, listKey->second}) {
         if (attribute == kNone) continue;
         key.values.emplace_back(&info.attributes[attribute], element.Value(static_cast<uint32_t>(attribute)));
     }
-    if (spec->quantity != kNone) key.quantity = &info.attributes[spec->quantity];
+    if (listKey->quantity != kNone) key.quantity = &info.attributes[listKey->quantity];
     return key;
 }
 
