@@ -24,5 +24,8 @@ int RunCreate(const CommandLine& line);
 int RunRead(const CommandLine& line);
 int RunExtract(const CommandLine& line);
 int RunInfo(const CommandLine& line);
+int RunValidate(const CommandLine& line);
+int RunDiff(const CommandLine& line);
+int RunTable(const CommandLine& line);
 
 }  // namespace PlintaryCli

@@ -5,6 +5,8 @@
 #include "com_client.h"
 #include "command_line.h"
 #include "edm_json.h"
+#include "inspect/validation.h"
+#include "inspect_support.h"
 #include "output_file.h"
 #include "progress.h"
 #include "run_files.h"
@@ -148,6 +150,23 @@ std::string LeaveInTemporaryDirectory(const std::string& package) {
     return kept;
 }
 
+// --strict: a document with any finding of validate, warnings included, is refused before
+// anything is written.
+void RefuseFindings(const std::string& dataPath) {
+    if (dataPath.empty()) return;
+    if (dataPath == "-") throw UsageError("create --strict reads the document twice: give it as a file");
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(dataPath.c_str(), "rb"));
+    if (!file) throw UsageError("cannot read " + dataPath + ": " + std::strerror(errno));
+    DWFJson::JsonFileSource input(file.get());
+    DWFInspect::Findings findings;
+    const std::string directory = DirectoryOf(dataPath);
+    Inspecting([&] { DWFInspect::ValidateData(input, dataPath, directory.empty() ? directory : directory + "/", findings); });
+    if (findings.Empty()) return;
+    std::fputs(DWFInspect::FindingsText(findings).c_str(), stderr);
+    throw UsageError("create --strict: " + std::to_string(findings.All().size()) + " finding(s) in " + dataPath +
+                     "; nothing written");
+}
+
 }  // namespace
 
 int RunCreate(const CommandLine& line) {
@@ -155,6 +174,7 @@ int RunCreate(const CommandLine& line) {
     const bool toOutput = !options.outputPath.empty();
     const bool toStandardOutput = toOutput && OutputFile::IsStandardOutput(options.outputPath);
     if (toOutput) CheckOutputPath(options.outputPath);
+    if (line.Has("strict")) RefuseFindings(options.dataPath);
     Progress progress(line.flags.quiet, line.flags.verbose);
     CreationRun run;
     const std::vector<AttachedFile> attached = FillFromDocument(options.dataPath, run.Data());

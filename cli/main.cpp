@@ -48,6 +48,9 @@ int Dispatch(const CommandLine& line) {
     if (name == "create") return RunCreate(line);
     if (name == "read") return RunRead(line);
     if (name == "extract") return RunExtract(line);
+    if (name == "validate") return RunValidate(line);
+    if (name == "diff") return RunDiff(line);
+    if (name == "table") return RunTable(line);
     return RunInfo(line);
 }
 

@@ -74,7 +74,11 @@ const std::vector<CommandInfo>& Commands() {
           {'o', "output", "OUT.dwf|-", ValueKind::File, kOnce,
            "Put the package at OUT.dwf, whose folder must exist; a file there is replaced only by the "
            "complete package. - writes the package to standard output, and no result is printed. Without "
-           "-o the package stays in the temporary folder (TMPDIR)."}},
+           "-o the package stays in the temporary folder (TMPDIR)."},
+          {0, "strict", nullptr, ValueKind::None, kOnce,
+           "Check the document of --data as validate --data does first, and refuse it with any finding, "
+           "warnings included: the findings are printed on standard error, nothing is written, and the exit "
+           "status is 2. The document must be a file."}},
          {"Makes a package: the EDM tree is filled from the JSON document of --data, the file of each "
           "attachment that names one with \"file\" is stored in the package, in document order, then the "
           "--attach and --attach-record files in the order given.",
@@ -125,6 +129,48 @@ const std::vector<CommandInfo>& Commands() {
           "\"value\", \"type\"}, ...], \"interfaces\": [{\"objectId\", \"name\", \"href\"}, ...], "
           "\"sections\": [{\"name\", \"type\", \"title\", \"source\", \"resources\": [{\"role\", \"mime\", "
           "\"href\"}, ...]}, ...]}; header is null for a file without one."}},
+        {"validate",
+         "report everything a receiver can trip over in a package, or in EDM data before create",
+         {{"[PACKAGE|-]", ValueKind::File}},
+         {{0, "data", "EDM.json|-", ValueKind::File, kOnce,
+           "Check this EDM JSON document instead of a package, as create would take it, and the files its "
+           "attachments name; - reads it from standard input."},
+          {0, "json", nullptr, ValueKind::None, kOnce, "Print the findings as a JSON list."}},
+         {"Checks a package and reports every finding, not just the first: in the container (the header, "
+          "every entry inflated with its size and CRC-32 checked, local headers against the directory, names "
+          "given twice or leading out of a folder, overlapping entries), in the manifest (each resource names "
+          "an entry, each entry is listed, each section's descriptor is there, the product properties that "
+          "InitParser checks) and in the EDM document (strict XML 1.0, values that normalisation would store "
+          "as Other, unique identifiers given twice, attachments whose file is in the package naming a stored "
+          "entry of the fileSize they give). Give a PACKAGE or --data, one of them.",
+          "Exits 0 without errors (warnings allowed), 1 with errors, 2 for bad arguments."},
+         {"One line per finding on standard output, error|warning LOCATION: message, where LOCATION is an "
+          "entry name, the package's path, an XML path (PackageData/Items/Item[3]/@makeBuy) or a JSON path "
+          "(items[2].makeBuy); with --json a list of {\"severity\", \"location\", \"message\"}."}},
+        {"diff",
+         "compare two revisions, each a package or an EDM JSON document",
+         {{"A", ValueKind::File}, {"B", ValueKind::File}},
+         {{0, "json", nullptr, ValueKind::None, kOnce, "Print the changes as a JSON list."}},
+         {"Compares the EDM trees of A and B. Items are matched by itemID, bill-of-material lines by "
+          "billOfMaterialItemID within their item, manufacturers by manufacturerPartID and manufacturedBy, "
+          "alternate identifiers by number, attachments by fileName (their stored bytes by size and CRC-32), "
+          "attribute groups by label and their attributes by name; equal keys pair in list order, and an "
+          "element that only moved is no change.",
+          "Exits 0 when the trees are equal, 1 when they differ, 2 on trouble, as diff(1) does."},
+         {"One line per added (+), removed (-) or changed (~) element, as a change order reads: ~ item "
+          "P-0000042: revisionID C -> D; billOfMaterial: + P-0000301 x2. With --json one object per change "
+          "with its path, attribute, old and new value."}},
+        {"table",
+         "write one kind of element of a package as a table for spreadsheets",
+         {{kPackageArgument, ValueKind::File}},
+         {{0, "of", "items|bom|manufacturers|attachments|attributes", ValueKind::None, kOnce,
+           "The kind of element, one row each (required)."},
+          {0, "format", "csv|tsv", ValueKind::None, kOnce, "CSV per RFC 4180 (the default) or TSV."}},
+         {"Writes a table of the package's (or an EDM JSON document's) elements of one kind as the tree is "
+          "walked: a header row, the owning item's itemID first for elements that belong to an item, then "
+          "every attribute in the order of the JSON form."},
+         {"The table on standard output, UTF-8: CSV with CRLF line ends, quoted where needed, or TSV with "
+          "tab, line feed, carriage return and backslash escaped."}},
         {"version",
          "print the versions of the program, of the packages it writes and of its type library",
          {},
@@ -177,6 +223,9 @@ const std::vector<SettingInfo>& Settings() {
         {"PLINTARY_REGISTRY",
          "The registry file that registration writes and ProgID look-ups read; default "
          "$XDG_CONFIG_HOME/plintary/registry."},
+        {"PLINTARY_MAX_XML_SIZE",
+         "The longest XML document that is inflated and parsed, in bytes or with K, M, G or T; 0 for no "
+         "limit; default 16G. A longer one fails with Invalid_XML_Content_Error."},
         {"PLINTARY_DEBUG", "1 prints the package reader's diagnostic messages on standard error."},
     };
     return settings;
@@ -185,8 +234,10 @@ const std::vector<SettingInfo>& Settings() {
 const std::vector<ExitStatusInfo>& ExitStatuses() {
     static const std::vector<ExitStatusInfo> statuses = {
         {"0", "Success."},
-        {"1", "A failure while working: one line on standard error, plintary: MESSAGE (0xHHHHHHHH) for the "
-              "component's failures, plintary: cannot write OUT: REASON and the like for the program's own."},
+        {"1", "A failure while working: one line on standard error, plintary: MESSAGE (0xHHHHHHHH): DETAIL for "
+              "the component's failures (the detail names the file or entry and the reason, where known), "
+              "plintary: cannot write OUT: REASON and the like for the program's own. validate exits 1 for a "
+              "package with errors, diff for trees that differ."},
         {"2", "Bad arguments, or an input that is no EDM data: one line on standard error naming what is "
               "wrong."},
         {"128+N", "Ended by signal N (130 for SIGINT, 143 for SIGTERM), after removing what the run made."},

@@ -9,6 +9,7 @@
 #include "util/dwf_result.h"
 
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace DWFAutomation {
@@ -18,6 +19,7 @@ namespace DWFAutomation {
 struct ForeignPackage {
     static constexpr uint32_t Code = 0x80040217;
     static constexpr const char* Text = "Target_Dwf_File_Format_Not_Match_GorvexWrapper";
+    std::string detail;  // which property, where the caller can say
 };
 
 // Reports a failure of the library; returns its code's COM failure code.

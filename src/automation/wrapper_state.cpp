@@ -136,22 +136,22 @@ void DropCreation(WrapperState& state) {
 
 // The package properties a package of this component carries at positions 2, 3 and 4.
 const char* const kRequiredProperties[] = {kVendor, kProductName, kProductVersion};
+constexpr uint32_t kDwfProductVersionPosition = 6;
+const char* const kDwfProductVersions = "0.2 or 0.3";
 
-// The entry of the EDM document by the DWF product version at position 6.
+// The entry of the EDM document by the DWF product version at position 6; empty for any
+// other version.
 String EdmDocumentEntry(const String& dwfProductVersion) {
     if (dwfProductVersion == "0.2") return String("TavroEDM\\descriptor.xml");
     if (dwfProductVersion == "0.3") return String("TavroEDM\\EDMdata.xml");
-    throw ForeignPackage();
+    return String();
 }
 
-// The value of the simple property at a 1-based position; ForeignPackage when there is none.
-String PropertyValueAt(const DWFManifest::Manifest& manifest, uint32_t position) {
+// The simple property at a 1-based position; null when there is none.
+const DWFManifest::SimpleProperty* PropertyAt(const DWFManifest::Manifest& manifest, uint32_t position) {
     const ObjectRef<DWFManifest::Properties> properties = manifest.GetProperties();
-    if (properties.IsNull() || properties->Count() < position) throw ForeignPackage();
-    const auto* property =
-        dynamic_cast<const DWFManifest::SimpleProperty*>(properties->Items()[position - 1].Object());
-    if (property == nullptr) throw ForeignPackage();
-    return property->Value();
+    if (properties.IsNull() || properties->Count() < position) return nullptr;
+    return dynamic_cast<const DWFManifest::SimpleProperty*>(properties->Items()[position - 1].Object());
 }
 
 }  // namespace
@@ -213,14 +213,33 @@ DWF::DwfError FinishCreation(WrapperState& state) {
     return result;
 }
 
+ProductCheck CheckProduct(const DWFManifest::Manifest& manifest) {
+    ProductCheck check;
+    const auto expect = [&](uint32_t position, const char* required, bool (*accepts)(const String&, const char*)) {
+        const DWFManifest::SimpleProperty* property = PropertyAt(manifest, position);
+        if (property != nullptr && accepts(property->Value(), required)) return;
+        check.mismatches.push_back({position, required, property != nullptr,
+                                    property != nullptr ? property->Name() : String(),
+                                    property != nullptr ? property->Value() : String()});
+    };
+    for (uint32_t i = 0; i < 3; ++i)
+        expect(i + 2, kRequiredProperties[i], [](const String& value, const char* required) { return value == required; });
+    expect(kDwfProductVersionPosition, kDwfProductVersions,
+           [](const String& value, const char*) { return !EdmDocumentEntry(value).IsEmpty(); });
+    if (const DWFManifest::SimpleProperty* version = PropertyAt(manifest, kDwfProductVersionPosition))
+        check.edmEntry = EdmDocumentEntry(version->Value());
+    if (check.edmEntry.IsEmpty()) check.edmEntry = EdmDocumentEntry(String(kDwfProductVersion));
+    return check;
+}
+
 ObjectRef<DWFEDM::EDMPackageData> OpenParsing(WrapperState& state, const String& path) {
     // A package that cannot be opened leaves the open one as it was; one that opens
     // replaces it, and the old reader takes its temporary files with it.
     state.reader = std::make_unique<DWFEDM::GorvexReader>(path, String());
     const ObjectRef<DWFManifest::Manifest> manifest = state.reader->GetManifest();
-    for (uint32_t i = 0; i < 3; ++i)
-        if (PropertyValueAt(*manifest, i + 2) != kRequiredProperties[i]) throw ForeignPackage();
-    const String entry = EdmDocumentEntry(PropertyValueAt(*manifest, 6));
+    const ProductCheck check = CheckProduct(*manifest);
+    if (!check.mismatches.empty()) throw ForeignPackage();
+    const String& entry = check.edmEntry;
     const ObjectRef<DWFEDM::EDMPackageData> tree = state.reader->ReadPackageData(entry);
     if (tree.IsNull())
         throw DWF::DwfError(DwfResult::Building_XML_Object_Error,

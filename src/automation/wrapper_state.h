@@ -8,6 +8,7 @@
 #include "edm/edm_section.h"
 #include "edm/gorvex_reader.h"
 #include "eplot/eplot_page_descriptor.h"
+#include "manifest/manifest.h"
 #include "package/dwf_writer.h"
 #include "util/dwf_error.h"
 #include "util/dwf_result.h"
@@ -16,6 +17,8 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace DWFAutomation {
 
@@ -53,6 +56,26 @@ DWF::DwfError FinishCreation(WrapperState& state);
 
 // The parsing run. OpenParsing throws ForeignPackage (automation/error_report.h) for a
 // package that this component did not write, and result codes otherwise.
+//
+// A package property that makes OpenParsing refuse the package: the one at a 1-based
+// position, absent (or of another kind than a simple property) or with another value.
+struct ProductMismatch {
+    uint32_t position;
+    const char* required;  // the value wanted, as a sentence part: "TAVRO", "0.2 or 0.3"
+    bool present;
+    DWFUtil::String name;   // of the property found there
+    DWFUtil::String value;  // found there
+};
+
+// What OpenParsing makes of a manifest's package properties: every property that makes
+// it refuse the package, and the entry it reads the EDM document from (when position 6
+// names none, the entry this component writes it to).
+struct ProductCheck {
+    std::vector<ProductMismatch> mismatches;
+    DWFUtil::String edmEntry;
+};
+ProductCheck CheckProduct(const DWFManifest::Manifest& manifest);
+
 // Opens the package, checks that this component wrote it and reads its EDM tree. The
 // new reader replaces one still open (which is destroyed, with its temporary files) once
 // the package has opened; a package that cannot be opened leaves the open one in place.

@@ -2,8 +2,10 @@
 
 #include "automation/normalisation.h"
 #include "automation/property_table.h"
+#include "package/resource_handler.h"
 #include "util/allocation.h"
 
+#include <string>
 #include <unordered_set>
 #include <utility>
 
@@ -32,8 +34,8 @@ void CollectAttachments(const EDMElement& element, std::unordered_set<const EDME
 
 }  // namespace
 
-EDMJsonReader::EDMJsonReader(DWFEDM::EDMPackageData& data, std::string baseDirectory)
-    : data_(data), baseDirectory_(std::move(baseDirectory)) {}
+EDMJsonReader::EDMJsonReader(DWFEDM::EDMPackageData& data, std::string baseDirectory, Values values)
+    : data_(data), baseDirectory_(std::move(baseDirectory)), values_(values) {}
 
 std::vector<EDMJsonReader::AttachedFile> EDMJsonReader::TakeFiles() {
     if (replaced_) {
@@ -221,7 +223,8 @@ bool EDMJsonReader::String(std::string_view value) {
         const uint32_t attribute = static_cast<uint32_t>(object.pendingAttribute);
         const DWFAutomation::PropertyRule rule =
             DWFAutomation::PropertiesOf(object.element->ClassId()).RuleOf(attribute);
-        const std::string_view stored = DWFAutomation::StoredValue(rule, value, scratch_);
+        const std::string_view stored =
+            values_ == Values::AsWritten ? value : DWFAutomation::StoredValue(rule, value, scratch_);
         object.valueStarts[attribute] = static_cast<uint32_t>(object.values.size());
         DWFUtil::Allocating([&] { object.values.append(stored); });
         object.valueEnds[attribute] = static_cast<uint32_t>(object.values.size());
@@ -265,5 +268,21 @@ bool EDMJsonReader::EndArray() {
 bool EDMJsonReader::Number(std::string_view) { return Misplaced(); }
 bool EDMJsonReader::Boolean(bool) { return Misplaced(); }
 bool EDMJsonReader::Null() { return Misplaced(); }
+
+void CompleteAttachment(DWFEDM::EDMAttachment& attachment, uint32_t givenAttributes, std::string_view entry,
+                        std::string_view path, uint64_t size) {
+    using DWFEDM::EDMAttachment;
+    const std::string sizeText = std::to_string(size);
+    const DWFUtil::String fileName = DWFWriter::FileNameOfPath(DWFUtil::String::FromUtf8(path));
+    std::string_view values[DWFEDM::EDMElement::kMaxAttributes] = {};
+    const auto fill = [&](uint32_t attribute, std::string_view value) {
+        if ((givenAttributes & (1u << attribute)) == 0 && !value.empty()) values[attribute] = value;
+    };
+    fill(EDMAttachment::universalResourceID, entry);
+    fill(EDMAttachment::fileName, fileName.NarrowView());
+    fill(EDMAttachment::fileSize, sizeText);
+    fill(EDMAttachment::isFileInPackage, "Yes");
+    attachment.SetValues(values);
+}
 
 }  // namespace DWFJson

@@ -34,8 +34,12 @@ public:
         bool Gave(uint32_t attribute) const { return (givenAttributes & (1u << attribute)) != 0; }
     };
 
+    // How values reach the tree: as the automation properties store them, or exactly as
+    // the document writes them (for checking what a document says).
+    enum class Values : uint8_t { Stored, AsWritten };
+
     // Fills data; baseDirectory is where relative file paths start (empty: as they are).
-    EDMJsonReader(DWFEDM::EDMPackageData& data, std::string baseDirectory);
+    EDMJsonReader(DWFEDM::EDMPackageData& data, std::string baseDirectory, Values values = Values::Stored);
 
     // The fault that stopped the reading, as "place: problem"; empty when there was none.
     const std::string& Fault() const { return fault_; }
@@ -90,6 +94,14 @@ private:
     std::string scratch_;
     std::vector<AttachedFile> files_;
     bool replaced_ = false;  // a key given twice dropped children read before
+    Values values_;
 };
+
+// The rule for an attachment whose JSON object names a "file", once the file is stored:
+// what the object did not give (givenAttributes, as AttachedFile has them) is taken from
+// the file, universalResourceID its entry (unless entry is empty: not stored), fileName
+// the file's own name, fileSize its size in bytes, isFileInPackage "Yes".
+void CompleteAttachment(DWFEDM::EDMAttachment& attachment, uint32_t givenAttributes, std::string_view entry,
+                        std::string_view path, uint64_t size);
 
 }  // namespace DWFJson

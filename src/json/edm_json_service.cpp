@@ -19,7 +19,6 @@ using DWFAutomation::CEDMAttachment;
 using DWFAutomation::CEDMPackageData;
 using DWFEDM::EDMAttachment;
 
-constexpr char kFileIsInPackage[] = "Yes";
 
 // The component's own data object behind the interface, or null for another one.
 CEDMPackageData* OwnData(IEDMPackageData* data) { return dynamic_cast<CEDMPackageData*>(data); }
@@ -85,19 +84,9 @@ public:
         return Failing([&] {
             DWFAutomation::WrapperState& state = DWFAutomation::TheWrapperState();
             const std::lock_guard<std::recursive_mutex> hold(state.lock);
-            if (!state.writer) throw DWF::DwfResult::Toolkit_Usage_Error;
-            const DWFUtil::String entryName = DWFUtil::String::FromUtf8(entry);
-            const std::string size = std::to_string(state.writer->GetResourceSize(entryName));
-            const DWFUtil::String fileName = DWFWriter::FileNameOfPath(DWFUtil::String::FromUtf8(path));
-            std::string_view values[DWFEDM::EDMElement::kMaxAttributes] = {};
-            const auto fill = [&](uint32_t attribute, std::string_view value) {
-                if ((given.attributes & (1u << attribute)) == 0) values[attribute] = value;
-            };
-            fill(EDMAttachment::universalResourceID, entry);
-            fill(EDMAttachment::fileName, fileName.NarrowView());
-            fill(EDMAttachment::fileSize, size);
-            fill(EDMAttachment::isFileInPackage, kFileIsInPackage);
-            own->ModelObject()->SetValues(values);
+            if (!state.writer) throw DWF::DwfError(DWF::DwfResult::Toolkit_Usage_Error);
+            const uint64_t size = state.writer->GetResourceSize(DWFUtil::String::FromUtf8(entry));
+            DWFJson::CompleteAttachment(*own->ModelObject(), given.attributes, entry, path, size);
             return S_OK;
         });
     }

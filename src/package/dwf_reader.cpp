@@ -28,9 +28,9 @@ constexpr std::string_view kTypeInfoSuffix = ".TYPEINFO";
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Entry names compare by this key: ASCII letters in lower case, every separator a
-// backslash, no leading separator.
-std::string NameKey(std::string_view name) {
+}  // namespace
+
+std::string EntryNameKey(std::string_view name) {
     while (!name.empty() && IsSeparator(name.front())) name.remove_prefix(1);
     std::string key(name);
     for (char& c : key) {
@@ -39,6 +39,8 @@ std::string NameKey(std::string_view name) {
     }
     return key;
 }
+
+namespace {
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -136,14 +138,14 @@ void DwfReader::ReadDirectory() {
     for (DirectoryEntry& entry : directory) {
         Record record;
         static_cast<DirectoryEntry&>(record) = std::move(entry);
-        index_.insert(NameKey(record.info.name.NarrowView()), entries_.size());
+        index_.insert(EntryNameKey(record.info.name.NarrowView()), entries_.size());
         entries_.push_back(std::move(record));
     }
 }
 
 DwfReader::Record* DwfReader::Locate(const String& entryName) {
     if (!open_) throw DWF::DwfError(DwfResult::Toolkit_Usage_Error);
-    const auto found = index_.find(NameKey(entryName.NarrowView()));
+    const auto found = index_.find(EntryNameKey(entryName.NarrowView()));
     return found == index_.end() ? nullptr : &entries_[found->second];
 }
 
@@ -209,14 +211,14 @@ bool DwfReader::HasFile(const String& entryName) {
 }
 
 bool DwfReader::GetExtractedPath(const String& entryName, String& path) {
-    const auto found = extractedPaths_.find(NameKey(entryName.NarrowView()));
+    const auto found = extractedPaths_.find(EntryNameKey(entryName.NarrowView()));
     if (found == extractedPaths_.end()) return false;
     path = found->second;
     return true;
 }
 
 void DwfReader::AddExtractedPath(const String& entryName, const String& path) {
-    extractedPaths_[NameKey(entryName.NarrowView())] = path;
+    extractedPaths_[EntryNameKey(entryName.NarrowView())] = path;
 }
 
 IStream* DwfReader::OpenEntryStream(const String& entryName) {

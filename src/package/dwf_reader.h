@@ -37,6 +37,19 @@
 
 namespace DWFReader {
 
+// How the reader compares entry names: ASCII letters in lower case, every separator a
+// backslash, no leading separator.
+std::string EntryNameKey(std::string_view name);
+
+// Something in the archive's own records that a receiver can trip over; entry is empty for
+// the archive as a whole.
+struct ArchiveProblem {
+    std::string entry;
+    bool warning = false;
+    std::string message;
+    bool dataUnreadable = false;  // the entry's data cannot be found at all
+};
+
 class DwfReader {
 public:
     // What the first 12 bytes of the file are (GetVersion).
@@ -130,6 +143,17 @@ public:
     // entry, and the codes of OpenEntryStream for an entry that cannot be read at all.
     // The failure's detail names the entry and, where known, the reason.
     DWF::DwfError ReadDocument(const DWFUtil::String& entryName, DWFUtil::IXmlParserCallback& callback);
+
+    // The archive's records checked against each other, in archive order: the package
+    // header; each entry's local header against its directory record; names that lead out
+    // of the folder they are extracted into; names given twice (as the reader compares
+    // them, so that the later entry cannot be reached); entries whose bytes overlap.
+    // Nothing is inflated; a read failure is thrown.
+    std::vector<ArchiveProblem> CheckArchive();
+
+    // Inflates the entry at the index to its end, checked as every read is, and keeps
+    // nothing of it: Success, or the entry's failure with its name in front.
+    DWF::DwfError TestEntry(size_t index);
 
 private:
     struct Record : DirectoryEntry {

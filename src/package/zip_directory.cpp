@@ -1,5 +1,6 @@
 #include "package/zip_directory.h"
 
+#include "package/zip_format.h"
 #include "util/dwf_error.h"
 
 #include <algorithm>
@@ -15,12 +16,14 @@ constexpr uint32_t kCentralSignature = 0x02014B50;
 constexpr uint32_t kEndSignature = 0x06054B50;
 constexpr uint32_t kZip64EndSignature = 0x06064B50;
 constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr uint32_t kDataDescriptorSignature = 0x08074B50;
 
 constexpr size_t kLocalSize = 30;
 constexpr size_t kCentralSize = 46;
 constexpr size_t kEndSize = 22;
 constexpr size_t kZip64EndSize = 56;
 constexpr size_t kZip64LocatorSize = 20;
+constexpr size_t kDataDescriptorSize = 12;  // CRC-32 and the two sizes, without signature
 constexpr size_t kMaxCommentLength = 0xFFFF;
 
 constexpr uint16_t kZip64ExtraId = 0x0001;
@@ -183,7 +186,8 @@ private:
 };
 
 // The ZIP64 extra field carries, in this order, each of these that the record saturated.
-void ApplyZip64Extra(Fields extra, EntryInfo& info, uint64_t& localHeader) {
+template <class Sizes>
+void ApplyZip64Extra(Fields extra, Sizes& info, uint64_t& localHeader) {
     while (extra.Left() >= 4) {
         const uint16_t id = extra.U16();
         const uint16_t size = extra.U16();
@@ -268,6 +272,45 @@ uint64_t ZipDirectory::DataOffset(PackageFileSource& file, uint64_t fileSize, co
     if (data > fileSize || entry.info.compressedSize > fileSize - data)
         throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the entry's data runs past the end of the file");
     return data;
+}
+
+LocalHeader ZipDirectory::ReadLocalHeader(PackageFileSource& file, uint64_t fileSize, const DirectoryEntry& entry) {
+    const DWF::DwfError absent(DwfResult::Corrupt_File_Error, "no local header at the offset the directory gives");
+    if (fileSize < kLocalSize || entry.localHeader > fileSize - kLocalSize) throw absent;
+    unsigned char fixed[kLocalSize];
+    ReadExactly(file, entry.localHeader, fixed, sizeof fixed);
+    Fields fields(fixed, sizeof fixed);
+    if (fields.U32() != kLocalSignature) throw absent;
+    LocalHeader header;
+    fields.Skip(2);  // version needed
+    header.flags = fields.U16();
+    header.method = fields.U16();
+    const uint16_t time = fields.U16();
+    const uint16_t date = fields.U16();
+    header.dosDateTime = (uint32_t(date) << 16) | time;
+    header.crc = fields.U32();
+    header.compressedSize = fields.U32();
+    header.uncompressedSize = fields.U32();
+    const uint16_t nameLength = fields.U16();
+    const uint16_t extraLength = fields.U16();
+    const uint64_t variable = entry.localHeader + kLocalSize;
+    if (variable + nameLength + extraLength > fileSize) throw absent;
+    std::vector<unsigned char> bytes(size_t(nameLength) + extraLength);
+    if (!bytes.empty()) ReadExactly(file, variable, bytes.data(), bytes.size());
+    header.name.assign(reinterpret_cast<const char*>(bytes.data()), nameLength);
+    uint64_t unused = 0;
+    ApplyZip64Extra(Fields(bytes.data() + nameLength, extraLength), header, unused);
+    header.dataOffset = variable + nameLength + extraLength;
+    if ((header.flags & DWFPackage::kHasDataDescriptor) != 0) {
+        header.descriptorSize = kDataDescriptorSize;
+        unsigned char signature[4];
+        const uint64_t after = header.dataOffset + entry.info.compressedSize;
+        if (after <= fileSize - sizeof signature) {
+            ReadExactly(file, after, signature, sizeof signature);
+            if (SignatureAt(signature) == kDataDescriptorSignature) header.descriptorSize += 4;
+        }
+    }
+    return header;
 }
 
 }  // namespace DWFReader

@@ -12,6 +12,7 @@
 #include "package/entry_inflater.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace DWFReader {
@@ -19,6 +20,20 @@ namespace DWFReader {
 struct DirectoryEntry {
     EntryInfo info;
     uint64_t localHeader = 0;  // file offset of the entry's local header
+};
+
+// An entry's local header as the archive holds it, its ZIP64 extra field applied.
+struct LocalHeader {
+    uint16_t flags = 0;
+    uint16_t method = 0;
+    uint32_t dosDateTime = 0;
+    uint32_t crc = 0;
+    uint64_t compressedSize = 0;
+    uint64_t uncompressedSize = 0;
+    std::string name;         // the stored bytes
+    uint64_t dataOffset = 0;  // file offset of the data that follows it
+    // Bytes of the data descriptor after the data (flag bit 3), 0 without one.
+    uint64_t descriptorSize = 0;
 };
 
 class ZipDirectory {
@@ -32,6 +47,10 @@ public:
     // agree with the directory on the compression method and the name's length; the data
     // must lie within the file. Corrupt_File_Error otherwise.
     static uint64_t DataOffset(PackageFileSource& file, uint64_t fileSize, const DirectoryEntry& entry);
+
+    // The local header at the entry's offset, whatever it says: Corrupt_File_Error only
+    // when no local header can be read there.
+    static LocalHeader ReadLocalHeader(PackageFileSource& file, uint64_t fileSize, const DirectoryEntry& entry);
 };
 
 }  // namespace DWFReader

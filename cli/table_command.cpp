@@ -1,0 +1,31 @@
+// plintary table: one kind of element of a package's EDM tree as a table for spreadsheets,
+// CSV or TSV, written as the tree is walked.
+#include "command_line.h"
+#include "inspect/table_export.h"
+#include "inspect/tree_source.h"
+#include "inspect_support.h"
+#include "output_file.h"
+#include "package_input.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace PlintaryCli {
+
+int RunTable(const CommandLine& line) {
+    DWFInspect::TableOf of;
+    if (!line.Has("of")) throw UsageError("table: missing --of");
+    if (!DWFInspect::TableOfName(line.Value("of"), of)) throw UsageError("table: unknown --of " + line.Value("of"));
+    const std::string format = line.Value("format");
+    if (!format.empty() && format != "csv" && format != "tsv") throw UsageError("table: unknown --format " + format);
+    std::unique_ptr<DWFInspect::TreeSource> tree;
+    Inspecting([&] { tree = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0])); });
+    DWFJson::JsonFileSink sink(stdout);
+    const int error = DWFInspect::WriteTable(tree->Root(), of,
+                                             format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv, sink);
+    if (error != 0) throw OutputError("standard output", error);
+    return 0;
+}
+
+}  // namespace PlintaryCli

@@ -1,0 +1,54 @@
+// plintary validate: every finding a receiver can trip over in a package, or in an EDM
+// JSON document before create makes a package of it, one line each (or as JSON). Exits 0
+// without errors, 1 with errors, 2 for bad arguments.
+#include "command_line.h"
+#include "edm_json.h"
+#include "inspect/validation.h"
+#include "inspect_support.h"
+#include "output_file.h"
+#include "package_input.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace PlintaryCli {
+
+int RunValidate(const CommandLine& line) {
+    const bool data = line.Has("data");
+    if (data == !line.arguments.empty()) throw UsageError("validate: give a PACKAGE or --data EDM.json, one of them");
+    DWFInspect::Findings findings;
+    Inspecting([&] {
+        if (!data) {
+            DWFInspect::ValidatePackage(PackagePath(line.arguments[0]), findings);
+            return;
+        }
+        const std::string path = line.Value("data");
+        if (path == "-") {
+            DWFJson::JsonFileSource input(stdin);
+            DWFJson::JsonSpoolingSource source(input);
+            DWFInspect::ValidateData(source, "standard input", std::string(), findings);
+            return;
+        }
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+        if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
+        DWFJson::JsonFileSource source(file.get());
+        const size_t slash = path.find_last_of('/');
+        DWFInspect::ValidateData(source, path, slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
+                                 findings);
+    });
+    if (line.Has("json")) {
+        DWFJson::JsonFileSink sink(stdout);
+        DWFJson::JsonWriter writer(sink);
+        DWFInspect::WriteFindingsJson(findings, writer);
+        FinishOutput(writer);
+    } else {
+        const std::string text = DWFInspect::FindingsText(findings);
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+            throw OutputError("standard output", errno);
+    }
+    return findings.ErrorCount() == 0 ? 0 : 1;
+}
+
+}  // namespace PlintaryCli
