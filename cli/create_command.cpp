@@ -108,7 +108,7 @@ std::vector<StoredFile> StoreFiles(CreationRun& run, const std::vector<AttachedF
     progress.StoringFiles(TotalSize(attached, files));
     std::vector<StoredFile> stored;
     for (const AttachedFile& file : attached) {
-        const std::string entry = run.Store(file.path);
+        const std::string entry = PlintaryClient::StoreAttachedFile(run, file);
         progress.Added(file.path, entry);
         CompleteAttachment(*file.attachment, file.path, entry, file.given);
         stored.push_back({file.path, entry});

@@ -101,7 +101,7 @@ std::string CreatePackage(std::string_view document, const std::string& baseDire
     std::vector<StoredFile> stored;
     if (!document.empty()) {
         for (const AttachedFile& file : Fill(document, baseDirectory, run.Data())) {
-            const std::string entry = run.Store(file.path);
+            const std::string entry = PlintaryClient::StoreAttachedFile(run, file);
             PlintaryClient::CompleteAttachment(*file.attachment, file.path, entry, file.given);
             stored.push_back({file.path, entry});
         }

@@ -19,8 +19,9 @@ DWFJson::IEDMJson& Service() {
 
 class Collected final : public DWFJson::EDMJsonFiles {
 public:
-    void File(IEDMAttachment* attachment, const std::string& path, const DWFJson::EDMAttachmentGiven& given) override {
-        files.push_back({ComRef<IEDMAttachment>::Retain(*attachment), path, given});
+    void File(IEDMAttachment* attachment, const std::string& path, const DWFJson::EDMAttachmentGiven& given,
+              const std::string& place) override {
+        files.push_back({ComRef<IEDMAttachment>::Retain(*attachment), path, given, place});
     }
     std::vector<AttachedFile> files;
 };
@@ -47,6 +48,15 @@ std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std
     }
     Check(hr);
     return std::move(collected.files);
+}
+
+std::string StoreAttachedFile(CreationRun& run, const AttachedFile& file) {
+    try {
+        return run.Store(file.path);
+    } catch (const ComFailure& failure) {
+        const std::string detail = failure.Detail().empty() ? file.place : file.place + ": " + failure.Detail();
+        throw ComFailure(failure.Code(), failure.Description(), detail);
+    }
 }
 
 void CompleteAttachment(IEDMAttachment& attachment, const std::string& path, const std::string& entry,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/com_objects.h"
+#include "client/creation_run.h"
 #include "json/edm_json_service.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
@@ -20,6 +21,7 @@ struct AttachedFile {
     ComRef<IEDMAttachment> attachment;
     std::string path;  // relative paths taken from the document's directory
     DWFJson::EDMAttachmentGiven given;
+    std::string place;  // the JSON path of its "file"
 };
 
 // A document that is no EDM data, with the message that says why.
@@ -35,6 +37,10 @@ public:
 // value of the wrong shape, "cannot read NAME: reason" when reading fails.
 std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std::string& name,
                                           const std::string& baseDirectory, IEDMPackageData& data);
+
+// Stores the file of an attachment in the run: its entry. A failure names the JSON path of
+// the "file" in front of its detail.
+std::string StoreAttachedFile(CreationRun& run, const AttachedFile& file);
 
 // Completes the attachment from the file stored under entry (fileName, fileSize,
 // isFileInPackage, universalResourceID), leaving alone what the document gave.

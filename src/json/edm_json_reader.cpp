@@ -214,10 +214,10 @@ bool EDMJsonReader::String(std::string_view value) {
     if (expect_ == Expect::File) {
         DWFUtil::Allocating([&] {
             // An attachment has no attachments inside, so its file so far is the last one.
-            if (!files_.empty() && files_.back().attachment.Object() == object.element.Object())
-                files_.back().path = Resolve(value);
-            else
-                files_.push_back({static_cast<EDMAttachment*>(object.element.Object()), Resolve(value), 0});
+            if (files_.empty() || files_.back().attachment.Object() != object.element.Object())
+                files_.push_back({static_cast<EDMAttachment*>(object.element.Object()), std::string(), 0, std::string()});
+            files_.back().path = Resolve(value);
+            files_.back().place = Place(true);
         });
     } else {
         const uint32_t attribute = static_cast<uint32_t>(object.pendingAttribute);

@@ -30,6 +30,7 @@ public:
         // The attributes the document gave the attachment, a bit per attribute index
         // (EDMAttachment::fileName, ...).
         uint32_t givenAttributes = 0;
+        std::string place;  // the JSON path of its "file", for messages
 
         bool Gave(uint32_t attribute) const { return (givenAttributes & (1u << attribute)) != 0; }
     };

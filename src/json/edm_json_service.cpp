@@ -58,7 +58,7 @@ public:
             for (const EDMJsonReader::AttachedFile& file : reader.TakeFiles()) {
                 CEDMAttachment* attachment = new CEDMAttachment(file.attachment);
                 attachment->AddRef();
-                files.File(attachment, file.path, EDMAttachmentGiven{file.givenAttributes});
+                files.File(attachment, file.path, EDMAttachmentGiven{file.givenAttributes}, file.place);
                 attachment->Release();
             }
             return S_OK;

@@ -26,9 +26,10 @@ struct EDMAttachmentGiven {
 class EDMJsonFiles {
 public:
     // The attachment's data object (valid for the call; AddRef to keep it), the file's
-    // path (relative ones taken from the base directory), and the attributes the document
-    // gave the attachment.
-    virtual void File(IEDMAttachment* attachment, const std::string& path, const EDMAttachmentGiven& given) = 0;
+    // path (relative ones taken from the base directory), the attributes the document
+    // gave the attachment, and the JSON path of its "file" (items[0].attachments[1].file).
+    virtual void File(IEDMAttachment* attachment, const std::string& path, const EDMAttachmentGiven& given,
+                      const std::string& place) = 0;
 
 protected:
     ~EDMJsonFiles() = default;

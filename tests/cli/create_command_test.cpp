@@ -269,7 +269,7 @@ TEST_F(CliCreate, AFailedRunReportsTheComponentsErrorAndLeavesNoPackage) {
         {{"create", "--attach", "present.txt", "--attach", "absent.txt", "-o", "out.dwf"},
          "FILE_OPEN_Error (0x80040204): absent.txt: No such file or directory"},
         {{"create", "--data", "edm.json", "-o", "out.dwf"},
-         "FILE_OPEN_Error (0x80040204): absent.pdf: No such file or directory"},
+         "FILE_OPEN_Error (0x80040204): items[0].attachments[0].file: absent.pdf: No such file or directory"},
         {{"create", "--attach", "folder", "-o", "out.dwf"}, "FILE_OPEN_Error (0x80040204): folder: Is a directory"},
         {{"create", "--attach", "pipe", "-o", "out.dwf"}, "FILE_OPEN_Error (0x80040204): pipe: not a regular file"},
         {{"create", "--attach", "present.txt", "-o", "absent/out.dwf"},
