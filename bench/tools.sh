@@ -18,23 +18,7 @@ cd "$work"
 
 echo "making two packages of $n items"
 python3 "$gen" "$n" >a.json
-# Revision B: every 100th item a new revision, every 1000th bill-of-material line a new
-# quantity, the last item gone and one item more.
-python3 - a.json b.json <<'PY'
-import re, sys
-text = open(sys.argv[1], encoding='utf-8').read()
-def every(n, new):
-    count = [0]
-    def change(match):
-        count[0] += 1
-        return new if count[0] % n == 0 else match.group(0)
-    return change
-text = re.sub(r'"revisionID": "C"', every(100, '"revisionID": "D"'), text)
-text = re.sub(r'"itemQuantity": "1"', every(1000, '"itemQuantity": "9"'), text)
-last = text.rfind(', {"itemID"')
-text = text[:last] + ', {"itemID": "P-NEW"}]}'
-open(sys.argv[2], 'w', encoding='utf-8').write(text)
-PY
+python3 "$here/revise_edm.py" a.json b.json
 "$plintary" create --data a.json -o a.dwf >/dev/null
 "$plintary" create --data b.json -o b.dwf >/dev/null
 rm a.json b.json

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# With the argument "windows": those of the Windows cross build instead.
+# With the argument "windows": those of the Windows cross build instead; with "bench":
+# the tools that bench/compare.sh measures the command line against.
 set -euo pipefail
 if [ "${1:-}" = "windows" ]; then
   packages=(cmake make g++ g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev libwine-dev
             wine64 wine dpkg-dev python3)
+elif [ "${1:-}" = "bench" ]; then
+  packages=(hyperfine time gzip pigz zip unzip libxml2-utils python3)
 else
   packages=(build-essential cmake pkg-config zlib1g-dev libgtest-dev libgmock-dev
             libbenchmark-dev nlohmann-json3-dev python3 python3-pytest dpkg-dev groff-base man-db)
