@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# With the argument "windows": those of the Windows cross build instead.
+# With the argument "windows": those of the Windows cross build instead; with "fuzz":
+# also clang with its libFuzzer runtime and expat, for the fuzz build.
 set -euo pipefail
 if [ "${1:-}" = "windows" ]; then
   packages=(cmake make g++ g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev libwine-dev
@@ -8,6 +9,9 @@ if [ "${1:-}" = "windows" ]; then
 else
   packages=(build-essential cmake pkg-config zlib1g-dev libgtest-dev libgmock-dev
             libbenchmark-dev nlohmann-json3-dev python3 python3-pytest dpkg-dev groff-base man-db)
+  if [ "${1:-}" = "fuzz" ]; then
+    packages+=(clang libclang-rt-dev libexpat1-dev)
+  fi
 fi
 missing=()
 for p in "${packages[@]}"; do
