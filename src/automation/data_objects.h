@@ -12,7 +12,6 @@
 #include "automation/normalisation.h"
 #include "edm/edm_model.h"
 #include "util/ref_count.h"
-#include "util/string.h"
 
 #include <new>
 #include <string>
@@ -59,10 +58,10 @@ protected:
             thread_local std::string written;
             thread_local std::string scratch;
             Utf8OfBstr(value, written);
-            // The package's XML cannot carry them: the text would come back changed.
-            if (const char* unstorable = DWFUtil::UnstorableCharacter(written))
+            // The package's XML cannot carry a NUL; the text would be cut short there.
+            if (written.find('\0') != std::string::npos)
                 throw DWF::DwfError(DWF::DwfResult::Invalid_Argument_Error,
-                                    std::string(unstorable) + " cannot be stored in a package");
+                                    "a NUL character cannot be stored in a package");
             model_->SetValue(attribute, StoredValue(rule, written, scratch));
             return S_OK;
         });

@@ -4,7 +4,6 @@
 #include "automation/property_table.h"
 #include "package/resource_handler.h"
 #include "util/allocation.h"
-#include "util/string.h"
 
 #include <string>
 #include <unordered_set>
@@ -208,9 +207,9 @@ bool EDMJsonReader::Key(std::string_view key) {
 
 bool EDMJsonReader::String(std::string_view value) {
     if (expect_ != Expect::Attribute && expect_ != Expect::File) return Misplaced();
-    // A package keeps its values as XML attribute text.
-    if (const char* unstorable = DWFUtil::UnstorableCharacter(value))
-        return Fail(Place(true), (std::string(unstorable) + " cannot be stored in a package").c_str());
+    // A package keeps its values as XML attribute text, which cannot hold U+0000.
+    if (value.find('\0') != std::string_view::npos)
+        return Fail(Place(true), "a NUL character cannot be stored in a package");
     Open& object = open_[depth_ - 1];
     if (expect_ == Expect::File) {
         DWFUtil::Allocating([&] {

@@ -331,14 +331,4 @@ void AppendUnescapedXml(std::string_view in, std::string& out) {
     });
 }
 
-const char* UnstorableCharacter(std::string_view text) {
-    const char* nul = static_cast<const char*>(std::memchr(text.data(), '\0', text.size()));
-    const size_t end = nul != nullptr ? static_cast<size_t>(nul - text.data()) : text.size();
-    for (size_t at = text.find('\xEF'); at < end; at = text.find('\xEF', at + 1)) {
-        if (text.compare(at, 3, "\xEF\xBF\xBE") == 0) return "the noncharacter U+FFFE";
-        if (text.compare(at, 3, "\xEF\xBF\xBF") == 0) return "the noncharacter U+FFFF";
-    }
-    return nul != nullptr ? "a NUL character" : nullptr;
-}
-
 }  // namespace DWFUtil

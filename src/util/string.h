@@ -96,10 +96,4 @@ void AppendEscapedXml(std::string_view text, bool attribute, std::string& out);
 // throws Out_Of_Memory_Error when memory runs out.
 void AppendUnescapedXml(std::string_view text, std::string& out);
 
-// The first character of the UTF-8 text that XML 1.0 cannot carry even as a reference, so
-// that no package can store it: "a NUL character", "the noncharacter U+FFFE" or "the
-// noncharacter U+FFFF"; null when there is none. (Other control characters travel as
-// references of the format's own.)
-const char* UnstorableCharacter(std::string_view text);
-
 }  // namespace DWFUtil

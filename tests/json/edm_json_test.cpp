@@ -108,11 +108,6 @@ TEST(EDMJson, TheFirstFaultInDocumentOrderIsReported) {
         {R"({"items": [{"description": "a\u0000b"}]})", JsonStatus::Stopped,
          "items[0].description: a NUL character cannot be stored in a package"},
         {R"({"a\u0000b\n": 1})", JsonStatus::Stopped, "a\\u0000b\\u000a: unknown key"},
-        // Nor can XML 1.0 carry U+FFFE and U+FFFF, even as references.
-        {R"({"description": "a\uFFFFb"})", JsonStatus::Stopped,
-         "description: the noncharacter U+FFFF cannot be stored in a package"},
-        {R"({"items": [{"itemID": "\uFFFE"}]})", JsonStatus::Stopped,
-         "items[0].itemID: the noncharacter U+FFFE cannot be stored in a package"},
     };
     for (const Case& c : cases) {
         const Filled filled = Fill(c.document);
