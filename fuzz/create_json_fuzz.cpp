@@ -2,7 +2,8 @@
 // the document fills a creation run's tree, as create does (the files its attachments
 // name are not stored), and the run's package is read back with InitParser. Then
 // - the EDM document of the package parses as XML 1.0 with expat, once the format's
-//   references to control characters (which XML 1.0 cannot carry) are taken out;
+//   references to characters that XML 1.0 cannot carry (controls, U+FFFE and U+FFFF,
+//   which the document writes as references and reads back as they were) are taken out;
 // - the tree read back gives the JSON the filled tree gave;
 // - filling a tree normalises its values once: the JSON read back fills a new tree, whose
 //   JSON (initial values such as "MakeBuy" normalised now) fills another that gives the
@@ -32,8 +33,8 @@ bool IsXmlCharacter(unsigned long value) {
            (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
 }
 
-// The text with each reference to a control character that XML 1.0 cannot carry replaced
-// by a reference to a space.
+// The text with each reference to a character that XML 1.0 cannot carry replaced by a
+// reference to a space.
 std::string WithoutControlReferences(const std::string& xml) {
     std::string out;
     out.reserve(xml.size());
@@ -44,7 +45,7 @@ std::string WithoutControlReferences(const std::string& xml) {
             const std::string digits = xml.substr(at + (hex ? 3 : 2), end - at - (hex ? 3 : 2));
             char* stop = nullptr;
             const unsigned long value = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
-            if (!digits.empty() && *stop == '\0' && value < 0x20 && !IsXmlCharacter(value)) {
+            if (!digits.empty() && *stop == '\0' && value <= 0xFFFF && !IsXmlCharacter(value)) {
                 out += "&#x20;";
                 at = end + 1;
                 continue;
