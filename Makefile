@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test asan windows test-windows clean
+.PHONY: all deps configure build run test asan fuzz windows test-windows clean
 
 all: build
 
@@ -47,6 +47,19 @@ test: build
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DPLINTARY_SANITIZE=ON -DPLINTARY_BENCHMARKS=OFF $(CMAKE_FLAGS)"
 
+# Every fuzz target for FUZZ_SECONDS from a scratch copy of its committed corpus, built
+# with clang under AddressSanitizer and UndefinedBehaviorSanitizer (fuzz/README.md).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_JOBS ?= 1
+
+fuzz:
+	@scripts/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINTARY_FUZZ=ON -DPLINTARY_TESTS=OFF -DPLINTARY_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/campaign.sh -b $(FUZZ_BUILD) -t $(FUZZ_SECONDS) -j $(FUZZ_JOBS)
+
 # Plintary.dll and its test clients, cross-compiled for 64-bit Windows with mingw-w64.
 WINDOWS_BUILD ?= build-windows
 
@@ -61,4 +74,4 @@ test-windows: build windows
 	tests/windows/run.sh $(WINDOWS_BUILD) $(BUILD)
 
 clean:
-	rm -rf build build-asan build-windows
+	rm -rf build build-asan build-fuzz build-windows

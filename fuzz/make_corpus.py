@@ -1,9 +1,10 @@
-"""Writes the seed inputs of the fuzz targets into corpus/xml, corpus/package and corpus/json.
+"""Writes the seed inputs of the fuzz targets into corpus/TARGET, one folder per target.
 
 usage: python3 make_corpus.py   (from any directory; the corpus goes next to this file)
 """
 import io
 import os
+import random
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -92,16 +93,131 @@ JSON_SEEDS = {
 }
 
 
+EPLOT = "com.tavro.dwf.ePlot_534E0B3A6D4623B8440E34580A54C6A8"
+STORED = "TavroEDM\\0F1E2D3C4B5A69788796A5B4C3D2E1F0.pdf"
+
+
+def resource(role, mime, href):
+    return '<dwf:Resource dwf:role="%s" dwf:mime="%s" dwf:href="%s" />' % (role, mime, href)
+
+
+def full_manifest(vendor="TAVRO"):
+    return (
+        '<dwf:Manifest xmlns:dwf="DWF-Manifest:6.0" version="6.0" objectId="X">'
+        '<dwf:Interfaces><dwf:Interface objectId="715941D4-1AC2-4545-8185-BC40E053B551"'
+        ' name="ePlot" href="http://www.tavro.example/viewers" /></dwf:Interfaces><dwf:Properties>'
+        + prop("DwfFrameworkVersion", "2.1") + prop("SourceProductVendor", vendor)
+        + prop("SourceProductName", "Quillbridge") + prop("SourceProductVersion", "2004")
+        + prop("DwfProductVendor", "TAVRO") + prop("DwfProductVersion", "0.3")
+        + '</dwf:Properties><dwf:Sections><dwf:Section type="com.tavro.dwf.ePlot" name="%s"' % EPLOT
+        + ' title="Initial Page for TavroEDM"><dwf:Source provider="Quillbridge" dwf:href="DWFfile" /><dwf:Toc>'
+        + resource("descriptor", "text/xml", EPLOT + "\\descriptor.xml")
+        + '</dwf:Toc></dwf:Section><dwf:Section type="TavroEDM" name="TavroEDM" title="TavroEDM">'
+        '<dwf:Source provider="GorvexWrapper" dwf:href="TavroEDM" /><dwf:Toc>'
+        + resource("Package File", "Attachment File", STORED)
+        + resource("Package Data", "text/xml", "TavroEDM\\EDMdata.xml")
+        + resource("descriptor", "text/xml", "TavroEDM\\descriptor.xml")
+        + '</dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>'
+    )
+
+
+EDM_DESCRIPTOR = (
+    '<TavroEDM:Package xmlns:TavroEDM="DWF-TavroEDM:0.3"'
+    ' xmlns:xsi="http://www.w3.org/2000/10/XMLSchema-instance"'
+    ' xsi:schemaLocation="DWF-TavroEDM:0.3 http://www.tavro.example/global/dwf/TavroEDM.xsd" version="0.3">'
+    '<TavroEDM:Resources><TavroEDM:Resource role="Package File" mime="Attachment File" href="%s"'
+    ' title="drawing.pdf" objectId="" /><TavroEDM:Resource role="Package Data" mime="text/xml"'
+    ' href="TavroEDM\\EDMdata.xml" title="EDMdata.xml" objectId="" /></TavroEDM:Resources></TavroEDM:Package>'
+    % STORED
+)
+
+EPLOT_DESCRIPTOR = (
+    '<ePlot:Page xmlns:ePlot="DWF-ePlot:1.2" version="1.2" name="%s" objectId="6C61444A-2795-4859-BC5E-869C2458C95D"'
+    ' plotOrder="0"><ePlot:Paper units="mm" width="297" height="210" show="false" clip="0 0 297 210" />'
+    '<ePlot:Resources><ePlot:GraphicResource role="2d streaming graphics" mime="application/x-w2d"'
+    ' href="%s\\W.w2d" title="W2D.w2d" objectId="A" transform="1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1" />'
+    '<ePlot:ImageResource role="thumbnail" mime="image/png" href="%s\\P.png" title="PNG.png"'
+    ' parentResourceIndex="1" colorDepth="16777216" extents="0 0 220 170" />'
+    '<ePlot:FontResource role="font" mime="application/x-font" href="%s\\F.fnt" title="FNT.fnt"'
+    ' request="5" privilege="editable" characterCode="unicode" canonicalName="Trebuchet MS"'
+    ' logfontName="Trebuchet MS" /></ePlot:Resources></ePlot:Page>' % (EPLOT, EPLOT, EPLOT, EPLOT)
+)
+
+# An EDM document whose attachments, at each level that has them, name the stored file,
+# a file that is missing and, by fileName only, the document itself.
+ATTACHED_EDM = (
+    '<PackageData documentID="D-1" documentCreateDate="a" documentModificationDate="b"'
+    ' originatorByName="c" originatedByID="d" description="e">'
+    '<Items><Item itemID="P-1" itemUniqueID="_U"><BillOfMaterial><BillOfMaterialItem'
+    ' billOfMaterialItemID="P-2"><Attachments><Attachment fileName="x" universalResourceID="TavroEDM\\missing.txt"/>'
+    '</Attachments></BillOfMaterialItem></BillOfMaterial><Attachments><Attachment fileName="TavroEDM\\EDMdata.xml"/>'
+    '</Attachments></Item></Items><Attachments><Attachment fileName="drawing.pdf" universalResourceID="%s"'
+    ' isFileInPackage="Yes" fileSize="23"/></Attachments></PackageData>' % STORED
+)
+
+
+def full_package(vendor="TAVRO", method=zipfile.ZIP_DEFLATED):
+    return package([
+        (EPLOT + "\\descriptor.xml", EPLOT_DESCRIPTOR),
+        (STORED, "%PDF-1.4 a stored file\n"),
+        ("TavroEDM\\EDMdata.xml", ATTACHED_EDM),
+        ("TavroEDM\\descriptor.xml", EDM_DESCRIPTOR),
+        ("manifest.xml", full_manifest(vendor)),
+    ], method)
+
+
+# The command line's JSON input of create: the bundled example and values at the edges of
+# what the package's XML carries.
+CREATE_SEEDS = {
+    "edm.json": JSON_SEEDS["edm.json"],
+    "markup.json": '{"documentID": "<&>\\"\'", "description": "tab\\tline\\nreturn\\r end",'
+                   ' "originatorByName": "\\u0001\\u001f\\u007f\\u0085", "originatedByID": "  two  spaces ",'
+                   ' "items": [{"itemID": "]]>", "itemUniqueID": "", "makeBuy": "buy",'
+                   ' "globalLifeCyclePhase": "PROD", "description": "\\uD83D\\uDE00 \\uFFFD \\uFFFF"}]}',
+    "nested.json": '{"items": [{"itemID": "A", "billOfMaterial": [{"billOfMaterialItemID": "B",'
+                   ' "billOfMaterialType": "x", "otherAttributes": [{"groupLabel": "g", "attributes":'
+                   ' [{"name": "n", "value": "v", "dataType": "integer"}]}], "attachments": [{"fileName": "f"}]}],'
+                   ' "approvedManufacturerList": [{"manufacturerPartID": "M", "alternateIdentifiers":'
+                   ' [{"alternateIdentifierNumber": "1", "description": "d"}]}],'
+                   ' "alternateIdentifiers": [{"alternateIdentifierNumber": "2", "description": "e"}],'
+                   ' "attachments": [{"fileName": "a.pdf", "file": "missing.pdf"}]}],'
+                   ' "attachments": [{"fileName": "b", "isFileInPackage": "Yes"}]}',
+    "refused_nul.json": '{"description": "a\\u0000b"}',
+    "refused_shape.json": '{"items": {"itemID": 1}}',
+}
+
+
+def creation_calls_seeds():
+    """Byte strings for the calls of a creation run: the target reads its choices from
+    them, so fixed pseudo-random bytes of a few lengths are as good a start as any."""
+    generator = random.Random(13)
+    return {"calls_%03d.bin" % size: bytes(generator.randrange(256) for _ in range(size))
+            for size in (8, 32, 128, 512, 2048)}
+
+
 def main():
     for name, text in JSON_SEEDS.items():
-        write("json", name, text.encode("utf-8", "surrogatepass"))
-    write("xml", "edm.xml", EDM)
-    write("xml", "manifest.xml", MANIFEST)
-    write("xml", "empty_package_data.xml", "<PackageData />")
+        write("json_reader", name, text.encode("utf-8", "surrogatepass"))
+    write("xml_document", "edm.xml", EDM)
+    write("xml_document", "manifest.xml", MANIFEST)
+    write("xml_document", "empty_package_data.xml", "<PackageData />")
     entries = [("manifest.xml", MANIFEST), ("TavroEDM/EDMdata.xml", EDM)]
     write("package", "package.dwf", package(entries))
     write("package", "stored.dwf", package(entries, zipfile.ZIP_STORED))
     write("package", "bare.zip", package(entries, header=False))
+    write("automation_parse", "attachments.dwf", full_package())
+    write("automation_parse", "attachments_stored.dwf", full_package(method=zipfile.ZIP_STORED))
+    write("automation_parse", "foreign.dwf", full_package(vendor="OTHER"))
+    write("automation_parse", "minimal.dwf", package(entries))
+    write("descriptor", "edm_descriptor.xml", EDM_DESCRIPTOR)
+    write("descriptor", "eplot_descriptor.xml", EPLOT_DESCRIPTOR)
+    write("descriptor", "no_resources.xml", '<TavroEDM:Package xmlns:TavroEDM="DWF-TavroEDM:0.3" />')
+    for name, text in CREATE_SEEDS.items():
+        write("create_json", name, text)
+    with open(os.path.join(os.path.dirname(HERE), "examples", "assembly.json"), "rb") as f:
+        write("create_json", "assembly.json", f.read())
+    for name, data in creation_calls_seeds().items():
+        write("creation_calls", name, data)
 
 
 main()

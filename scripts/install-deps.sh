@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 # With the argument "windows": those of the Windows cross build instead; with "bench":
-# the tools that bench/compare.sh measures the command line against.
+# the tools that bench/compare.sh measures the command line against; with "fuzz": also
+# clang with its libFuzzer runtime and expat, for the fuzz build.
 set -euo pipefail
 if [ "${1:-}" = "windows" ]; then
   packages=(cmake make g++ g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev libwine-dev
@@ -11,6 +12,9 @@ elif [ "${1:-}" = "bench" ]; then
 else
   packages=(build-essential cmake pkg-config zlib1g-dev libgtest-dev libgmock-dev
             libbenchmark-dev nlohmann-json3-dev python3 python3-pytest dpkg-dev groff-base man-db)
+  if [ "${1:-}" = "fuzz" ]; then
+    packages+=(clang libclang-rt-dev libexpat1-dev)
+  fi
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -58,6 +58,10 @@ protected:
             thread_local std::string written;
             thread_local std::string scratch;
             Utf8OfBstr(value, written);
+            // The package's XML cannot carry a NUL; the text would be cut short there.
+            if (written.find('\0') != std::string::npos)
+                throw DWF::DwfError(DWF::DwfResult::Invalid_Argument_Error,
+                                    "a NUL character cannot be stored in a package");
             model_->SetValue(attribute, StoredValue(rule, written, scratch));
             return S_OK;
         });

@@ -97,6 +97,8 @@ EDMSectionDescriptor::~EDMSectionDescriptor() {
     } catch (...) {
         // A destructor cannot report; the creation run finishes the section itself.
     }
+    // A Finish cut short must not be completed by the base, from a page that is gone.
+    DropDescriptor();
 }
 
 DwfResult::Enum EDMSectionDescriptor::SetData(const ObjectRef<EDMPackageData>& data) {

@@ -105,6 +105,11 @@ void SectionDescriptor::SetDescriptorHandler(const ObjectRef<ResourceHandler>& h
     if (descriptorHandler_.IsNull()) descriptorHandler_ = handler;
 }
 
+void SectionDescriptor::DropDescriptor() {
+    descriptorWritten_ = true;
+    descriptorHandler_ = nullptr;
+}
+
 bool SectionDescriptor::WriteDescriptor() {
     if (descriptorHandler_.IsNull() || descriptorWritten_) return false;
     descriptorWritten_ = true;

@@ -44,6 +44,9 @@ public:
 
     // Only the first handler set is kept.
     void SetDescriptorHandler(const DWFUtil::ObjectRef<ResourceHandler>& handler);
+    // Gives up the descriptor.xml not written yet: for a derived section's destructor,
+    // whose handler writes from members that go before this base's destructor runs.
+    void DropDescriptor();
     // Writes descriptor.xml once; false without a handler or the second time.
     bool WriteDescriptor();
     // Writes what the section still owes the package (here its descriptor.xml) and

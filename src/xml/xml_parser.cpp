@@ -35,13 +35,14 @@ struct CharClasses {
     bool name[256] = {};
 
     constexpr CharClasses() {
-        space[' '] = space['\t'] = space['\n'] = space['\r'] = true;
+        space[At(' ')] = space[At('\t')] = space[At('\n')] = space[At('\r')] = true;
         for (int c = 'A'; c <= 'Z'; ++c) nameStart[c] = nameStart[c - 'A' + 'a'] = true;
-        nameStart[':'] = nameStart['_'] = true;
+        nameStart[At(':')] = nameStart[At('_')] = true;
         for (int c = 0; c < 256; ++c) name[c] = nameStart[c];
         for (int c = '0'; c <= '9'; ++c) name[c] = true;
-        name['-'] = name['.'] = true;
+        name[At('-')] = name[At('.')] = true;
     }
+    static constexpr size_t At(char c) { return static_cast<unsigned char>(c); }
 };
 
 constexpr CharClasses kClasses;

@@ -1,5 +1,7 @@
 #include "automation_test_support.h"
 
+#include "util/dwf_result.h"
+
 #include <gtest/gtest.h>
 
 using namespace AutomationTest;
@@ -53,6 +55,18 @@ TEST_F(DataObjects, TextIsKeptAsUtf8SoAnUnpairedSurrogateReadsBackAsReplacement)
         Text read;
         ASSERT_EQ(item->get_description(read.Out()), S_OK);
         EXPECT_EQ(std::u16string(read.get(), SysStringLen(read.get())), c.read);
+    }
+}
+
+// The package's XML cannot carry a NUL: a text with one is refused, the value kept.
+TEST_F(DataObjects, TextWithANulIsRefusedAndTheValueKept) {
+    Ref<IEDMItem> item;
+    ASSERT_EQ(Create(item), S_OK);
+    for (const std::u16string& put : {std::u16string(u"a\0b", 3), std::u16string(u"\0", 1)}) {
+        Text value;
+        *value.Out() = SysAllocStringLen(put.data(), static_cast<UINT>(put.size()));
+        EXPECT_EQ(item->put_description(value.get()), DWF::DwfResult::ComCode(DWF::DwfResult::Invalid_Argument_Error));
+        EXPECT_EQ(Read(item.get(), &IEDMItem::get_description), "Description");
     }
 }
 
