@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# With the argument "windows": those of the Windows cross build instead.
+# With the argument "windows": those of the Windows cross build instead; with "bench": the
+# tools bench/compare.sh and bench/tools.sh measure with and against (optional).
 set -euo pipefail
-if [ "${1:-}" = "windows" ]; then
+if [ "${1:-}" = "bench" ]; then
+  packages=(hyperfine pigz zip time python3)
+elif [ "${1:-}" = "windows" ]; then
   packages=(cmake make g++ g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev libwine-dev
             wine64 wine dpkg-dev python3)
 else

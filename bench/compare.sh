@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# plintary side by side with other tools, one table row per command: the median wall time
+# of RUNS runs (hyperfine) and the peak resident memory of one more run (/usr/bin/time -v).
+#
+# usage: bench/compare.sh [PLINTARY]
+#   PLINTARY    the command line to time (default build-release/cli/plintary, made with
+#               cmake -B build-release -DCMAKE_BUILD_TYPE=Release)
+# Settings, all optional:
+#   STORE_SIZE  the size of each input of the storing rows, as head -c takes it (default 1G;
+#               STORE_SIZE=256M for a quick run)
+#   THREADS     the thread count of the threaded rows (default nproc, at most 16)
+#   RUNS        timed runs per row (default 3)
+#   CACHE       where the inputs are made once and kept between runs
+#               (default ${TMPDIR:-/tmp}/plintary-bench)
+#   OUT         where the outputs go, removed at the end (default a new folder in /dev/shm,
+#               so that no disk's speed is timed)
+#   BASELINE    another plintary (of an earlier commit, say) for a row of its own, run with
+#               PLINTARY_THREADS unset
+#
+# More rows: write a function that makes its inputs under $CACHE with cached_input, calls
+# measure_row for each command (LAST_SECONDS and LAST_RSS_MIB hold the row's figures
+# afterwards) and prints what it compares; call it at the end with the others.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+plintary=$(realpath "${1:-$here/../build-release/cli/plintary}")
+STORE_SIZE=${STORE_SIZE:-1G}
+RUNS=${RUNS:-3}
+CACHE=${CACHE:-${TMPDIR:-/tmp}/plintary-bench}
+nproc=$(nproc)
+THREADS=${THREADS:-$((nproc < 16 ? nproc : 16))}
+
+require_tools() {
+    local missing=()
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || missing+=("$tool")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "compare.sh needs ${missing[*]}: scripts/install-deps.sh bench installs them" >&2
+        exit 2
+    fi
+}
+
+# The file NAME under $CACHE, made by the command after it when it is not there yet.
+cached_input() {
+    local name=$1
+    shift
+    local path=$CACHE/$name
+    if [ ! -f "$path" ]; then
+        echo "making $path" >&2
+        "$@" >"$path.part"
+        mv "$path.part" "$path"
+    fi
+    echo "$path"
+}
+
+# Prints one row for the command: NAME, its median time and its peak memory. PREPARE, when
+# set, is a shell command run before each run (removing the output, say).
+measure_row() {
+    local name=$1
+    shift
+    local command json=$OUT/row.json
+    command=$(printf '%q ' "$@")
+    hyperfine --runs "$RUNS" --style none ${PREPARE:+--prepare "$PREPARE"} --export-json "$json" \
+        "$command" >/dev/null
+    LAST_SECONDS=$(python3 -c 'import json, sys; print("%.3f" % json.load(open(sys.argv[1]))["results"][0]["median"])' "$json")
+    [ -z "${PREPARE:-}" ] || sh -c "$PREPARE"
+    local kib
+    /usr/bin/time -v -o "$OUT/time.txt" "$@" >/dev/null 2>&1
+    kib=$(awk '/Maximum resident/ {print $6}' "$OUT/time.txt")
+    LAST_RSS_MIB=$(awk -v k="${kib:-0}" 'BEGIN { printf "%.1f", k / 1024 }')
+    printf '  %-52s %8s s %8s MiB\n' "$name" "$LAST_SECONDS" "$LAST_RSS_MIB"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+# The compressed size of the largest entry of a ZIP archive (a package's attachment).
+entry_size() {
+    python3 -c 'import sys, zipfile; print(max(i.compress_size for i in zipfile.ZipFile(sys.argv[1]).infolist()))' "$1"
+}
+
+# Storing one file: plintary create with the file as its one attachment, against zip -6 and
+# pigz -6 with as many threads, and plintary again with one deflate stream.
+store_rows() {
+    local title=$1 input=$2
+    local package=$OUT/store.dwf archive=$OUT/store.zip
+    echo "storing $title ($STORE_SIZE)"
+    PREPARE="rm -f $archive" measure_row "zip -6" zip -q -6 -j "$archive" "$input"
+    local zip_seconds=$LAST_SECONDS zip_size
+    zip_size=$(entry_size "$archive")
+    measure_row "pigz -6 -p $THREADS" sh -c "pigz -6 -p $THREADS -c '$input' >'$OUT/store.gz'"
+    local pigz_seconds=$LAST_SECONDS
+    PREPARE="rm -f $package" measure_row "plintary create, PLINTARY_THREADS=$THREADS" \
+        env PLINTARY_THREADS="$THREADS" TMPDIR="$OUT" "$plintary" -q create --attach "$input" -o "$package"
+    local threaded_seconds=$LAST_SECONDS threaded_size
+    threaded_size=$(entry_size "$package")
+    PREPARE="rm -f $package" measure_row "plintary create, one stream (PLINTARY_THREADS=0)" \
+        env PLINTARY_THREADS=0 TMPDIR="$OUT" "$plintary" -q create --attach "$input" -o "$package"
+    local single_seconds=$LAST_SECONDS single_size
+    single_size=$(entry_size "$package")
+    if [ -n "${BASELINE:-}" ]; then
+        PREPARE="rm -f $package" measure_row "baseline plintary create, unset" \
+            env -u PLINTARY_THREADS TMPDIR="$OUT" "$BASELINE" -q create --attach "$input" -o "$package"
+        echo "    one stream against the baseline: $(ratio "$LAST_SECONDS" "$single_seconds")x its speed"
+    fi
+    echo "    $THREADS threads: $(ratio "$zip_seconds" "$threaded_seconds")x the speed of zip -6," \
+        "$(ratio "$pigz_seconds" "$threaded_seconds")x that of pigz -6 -p $THREADS;" \
+        "entry $(ratio "$threaded_size" "$zip_size")x zip's size"
+    echo "    one stream: $(ratio "$zip_seconds" "$single_seconds")x the speed of zip -6;" \
+        "entry $(ratio "$single_size" "$zip_size")x zip's size"
+    rm -f "$package" "$archive" "$OUT/store.gz"
+}
+
+# The files under /usr/share one after another, as often as it takes to fill STORE_SIZE.
+usr_share_mix() {
+    set +o pipefail
+    while :; do
+        local status=0
+        find /usr/share -type f -size +0 2>/dev/null | sort | xargs -r -d '\n' cat 2>/dev/null || status=$?
+        [ "$status" -ne 125 ] || break  # cat ended by SIGPIPE: head has what it takes
+    done | head -c "$STORE_SIZE"
+}
+
+require_tools hyperfine pigz zip python3 /usr/bin/time
+if [ ! -x "$plintary" ]; then
+    echo "no plintary at $plintary: build it with cmake -B build-release -DCMAKE_BUILD_TYPE=Release" >&2
+    exit 2
+fi
+mkdir -p "$CACHE"
+if [ -z "${OUT:-}" ]; then
+    OUT=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "$CACHE")/plintary-bench-out.XXXXXX")
+fi
+trap 'rm -rf "$OUT"' EXIT
+
+echo "compare.sh: $plintary, $THREADS threads, nproc $nproc, median of $RUNS runs, peak RSS of one"
+text=$(cached_input "text-$STORE_SIZE" sh -c "yes 'the quick brown fox jumps over the lazy dog 0123456789' | head -c $STORE_SIZE")
+mix=$(cached_input "usr-share-$STORE_SIZE" usr_share_mix)
+noise=$(cached_input "random-$STORE_SIZE" head -c "$STORE_SIZE" /dev/urandom)
+store_rows "text" "$text"
+store_rows "a mix of /usr/share" "$mix"
+store_rows "random bytes" "$noise"
