@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test asan fuzz windows test-windows clean
+.PHONY: all deps configure build run test asan tsan fuzz windows test-windows clean
 
 all: build
 
@@ -47,6 +47,18 @@ test: build
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DPLINTARY_SANITIZE=ON -DPLINTARY_BENCHMARKS=OFF $(CMAKE_FLAGS)"
 
+# The package and EDM tests under ThreadSanitizer, as they are and again with every entry
+# deflated in blocks on workers and every large document read ahead.
+TSAN_BUILD ?= build-tsan
+TSAN_TESTS = $(TSAN_BUILD)/tests/test_package $(TSAN_BUILD)/tests/test_edm
+
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINTARY_TSAN=ON \
+	  -DPLINTARY_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_package test_edm
+	for test in $(TSAN_TESTS); do TSAN_OPTIONS=halt_on_error=1 $$test || exit 1; done
+	for test in $(TSAN_TESTS); do TSAN_OPTIONS=halt_on_error=1 PLINTARY_THREADS=4 $$test || exit 1; done
+
 # Every fuzz target for FUZZ_SECONDS from a scratch copy of its committed corpus, built
 # with clang under AddressSanitizer and UndefinedBehaviorSanitizer (fuzz/README.md).
 FUZZ_BUILD ?= build-fuzz
@@ -74,4 +86,4 @@ test-windows: build windows
 	tests/windows/run.sh $(WINDOWS_BUILD) $(BUILD)
 
 clean:
-	rm -rf build build-asan build-fuzz build-windows
+	rm -rf build build-asan build-tsan build-fuzz build-windows

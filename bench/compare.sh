@@ -1,181 +1,227 @@
 #!/usr/bin/env bash
-# The command line side by side with the tools a user would otherwise pick, on the same
-# bytes in one run: the median time of each command (hyperfine) and its peak resident
-# memory (/usr/bin/time -v), one table row per job with plintary's time as a ratio of
-# the peer's.
+# plintary side by side with other tools, one table row per command: the median wall time
+# of RUNS runs (hyperfine) and the peak resident memory of one more run (/usr/bin/time -v).
 #
 # usage: bench/compare.sh [PLINTARY]
-#   PLINTARY  the command line to measure (default build-release/cli/plintary beside
-#             this script; build it with -DCMAKE_BUILD_TYPE=Release)
-# Settings, from the environment:
-#   ITEMS=100000   the size of the EDM rows, in items of the benchmark shape
-#   SMALL=10000    the smaller size of the linearity rows
-#   MILLION=1      the rows of 1,000,000 items (0 leaves them out; the input is made once)
-#   RUNS=3         timed runs of each command, after one warm-up
-#   CACHE=DIR      where the generated inputs are kept between runs
-#                  (default ${TMPDIR:-/tmp}/plintary-bench)
-#   GEN_EDM=FILE   the generator of EDM documents (default ../shared/bench/gen_edm.py
-#                  beside the work tree)
-# Packages and outputs of a run are made in a temporary folder under TMPDIR, removed at
-# the end; only the generated JSON inputs and their packages stay in CACHE.
+#   PLINTARY    the command line to time (default build-release/cli/plintary, made with
+#               cmake -B build-release -DCMAKE_BUILD_TYPE=Release)
+# Settings, all optional:
+#   ROWS        which groups of rows to run (default "store edm million")
+#   STORE_SIZE  the size of each input of the storing rows, as head -c takes it (default 1G;
+#               STORE_SIZE=256M for a quick run)
+#   ITEMS       the EDM rows' size in items of the benchmark shape (default 100000); the
+#               linearity rows compare it with ITEMS/10
+#   GEN_EDM     the generator of EDM documents (default ../shared/bench/gen_edm.py beside
+#               the work tree); its inputs are made once and kept in CACHE, never while
+#               measuring
+#   THREADS     the thread count of the threaded rows (default nproc, at most 16)
+#   RUNS        timed runs per row (default 3)
+#   CACHE       where the inputs are made once and kept between runs
+#               (default ${TMPDIR:-/tmp}/plintary-bench)
+#   OUT         where the outputs go, removed at the end (default a new folder in /dev/shm,
+#               so that no disk's speed is timed)
+#   BASELINE    another plintary (of an earlier commit, say) for a row of its own, run with
+#               PLINTARY_THREADS unset
+#
+# More rows: write a function that makes its inputs under $CACHE with cached_input, calls
+# measure_row for each command (LAST_SECONDS and LAST_RSS_MIB hold the row's figures
+# afterwards) and prints what it compares; call it at the end with the others.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 plintary=$(realpath "${1:-$here/../build-release/cli/plintary}")
+ROWS=${ROWS:-store edm million}
+STORE_SIZE=${STORE_SIZE:-1G}
 ITEMS=${ITEMS:-100000}
-SMALL=${SMALL:-10000}
-MILLION=${MILLION:-1}
+GEN_EDM=${GEN_EDM:-$here/../../shared/bench/gen_edm.py}
 RUNS=${RUNS:-3}
 CACHE=${CACHE:-${TMPDIR:-/tmp}/plintary-bench}
-GEN_EDM=${GEN_EDM:-$here/../../shared/bench/gen_edm.py}
+nproc=$(nproc)
+THREADS=${THREADS:-$((nproc < 16 ? nproc : 16))}
 
 require_tools() {
     local missing=()
     for tool in "$@"; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
-    [ -x /usr/bin/time ] || missing+=(/usr/bin/time)
     if [ ${#missing[@]} -gt 0 ]; then
-        echo "compare.sh: missing ${missing[*]} (scripts/install-deps.sh bench installs them)" >&2
-        exit 2
-    fi
-    if [ ! -x "$plintary" ]; then
-        echo "compare.sh: no command line at $plintary: build it in Release first" >&2
+        echo "compare.sh needs ${missing[*]}: scripts/install-deps.sh bench installs them" >&2
         exit 2
     fi
 }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/plintary_compare_XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$CACHE"
-
-# The median of RUNS runs of a shell command, in seconds.
-# A command without a pipe or a list runs without a shell, its output discarded by hyperfine.
-median_seconds() {
-    local command=$1 shell=()
-    if [[ $command == *[\|\;]* ]]; then
-        shell=(--shell sh)
-    else
-        shell=(--shell none --output null)
-        command=${command% >/dev/null}
+# The file NAME under $CACHE, made by the command after it when it is not there yet.
+cached_input() {
+    local name=$1
+    shift
+    local path=$CACHE/$name
+    if [ ! -f "$path" ]; then
+        echo "making $path" >&2
+        "$@" >"$path.part"
+        mv "$path.part" "$path"
     fi
-    hyperfine --warmup 1 --runs "$RUNS" --style none "${shell[@]}" \
-        --export-json "$work/timing.json" "$command" >/dev/null
-    python3 -c 'import json, sys; print("%.3f" % json.load(open(sys.argv[1]))["results"][0]["median"])' \
-        "$work/timing.json"
+    echo "$path"
 }
 
-# The peak resident memory of a shell command, in MiB (the largest of its processes).
-peak_mib() {
-    /usr/bin/time -v sh -c "$1" 2>&1 >/dev/null |
-        awk '/Maximum resident/ { printf "%.1f", $6 / 1024 }'
-}
-
-print_header() {
-    printf '\n%-34s %10s %10s %7s %10s %10s\n' job "plintary s" "peer s" ratio "plintary MiB" "peer MiB"
-}
-
-# One row: plintary's command against a peer's on the same input; PEER may be "-".
+# Prints one row for the command: NAME, its median time and its peak memory. PREPARE, when
+# set, is a shell command run before each run (removing the output, say).
 measure_row() {
-    local name=$1 ours=$2 peer=$3
-    local our_time our_rss peer_time=- peer_rss=- ratio=-
-    our_time=$(median_seconds "$ours")
-    our_rss=$(peak_mib "$ours")
-    if [ "$peer" != - ]; then
-        peer_time=$(median_seconds "$peer")
-        peer_rss=$(peak_mib "$peer")
-        ratio=$(python3 -c 'import sys; print("%.2fx" % (float(sys.argv[1]) / float(sys.argv[2])))' \
-            "$our_time" "$peer_time")
-    fi
-    printf '%-34s %10s %10s %7s %10s %10s\n' "$name" "$our_time" "$peer_time" "$ratio" "$our_rss" "$peer_rss"
-    echo "$name $our_time $our_rss" >>"$work/rows"
+    local name=$1
+    shift
+    local command json=$OUT/row.json
+    command=$(printf '%q ' "$@")
+    hyperfine --runs "$RUNS" --style none ${PREPARE:+--prepare "$PREPARE"} --export-json "$json" \
+        "$command" >/dev/null
+    LAST_SECONDS=$(python3 -c 'import json, sys; print("%.3f" % json.load(open(sys.argv[1]))["results"][0]["median"])' "$json")
+    [ -z "${PREPARE:-}" ] || sh -c "$PREPARE"
+    local kib
+    /usr/bin/time -v -o "$OUT/time.txt" "$@" >/dev/null 2>&1
+    kib=$(awk '/Maximum resident/ {print $6}' "$OUT/time.txt")
+    LAST_RSS_MIB=$(awk -v k="${kib:-0}" 'BEGIN { printf "%.1f", k / 1024 }')
+    printf '  %-52s %8s s %8s MiB\n' "$name" "$LAST_SECONDS" "$LAST_RSS_MIB"
 }
 
-# The JSON input of N items, made once and kept in CACHE.
-edm_input() {
-    local file=$CACHE/items-$1.json
-    if [ ! -s "$file" ]; then
-        echo "making $file" >&2
-        python3 "$GEN_EDM" "$1" >"$file.part" && mv "$file.part" "$file"
-    fi
-    echo "$file"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+# The compressed size of the largest entry of a ZIP archive (a package's attachment).
+entry_size() {
+    python3 -c 'import sys, zipfile; print(max(i.compress_size for i in zipfile.ZipFile(sys.argv[1]).infolist()))' "$1"
 }
 
-# The package of N items and its EDM document, made once from the input and kept too.
-edm_package() {
-    local package=$CACHE/items-$1.dwf
-    if [ ! -s "$package" ]; then
-        echo "making $package" >&2
-        "$plintary" -q create --data "$(edm_input "$1")" -o "$package" >/dev/null
-        "$plintary" extract -o "$CACHE/items-$1.xml" "$package" 'TavroEDM\EDMdata.xml'
+# Storing one file: plintary create with the file as its one attachment, against zip -6 and
+# pigz -6 with as many threads, and plintary again with one deflate stream.
+store_rows() {
+    local title=$1 input=$2
+    local package=$OUT/store.dwf archive=$OUT/store.zip
+    echo "storing $title ($STORE_SIZE)"
+    PREPARE="rm -f $archive" measure_row "zip -6" zip -q -6 -j "$archive" "$input"
+    local zip_seconds=$LAST_SECONDS zip_size
+    zip_size=$(entry_size "$archive")
+    measure_row "pigz -6 -p $THREADS" sh -c "pigz -6 -p $THREADS -c '$input' >'$OUT/store.gz'"
+    local pigz_seconds=$LAST_SECONDS
+    PREPARE="rm -f $package" measure_row "plintary create, PLINTARY_THREADS=$THREADS" \
+        env PLINTARY_THREADS="$THREADS" TMPDIR="$OUT" "$plintary" -q create --attach "$input" -o "$package"
+    local threaded_seconds=$LAST_SECONDS threaded_size
+    threaded_size=$(entry_size "$package")
+    PREPARE="rm -f $package" measure_row "plintary create, one stream (PLINTARY_THREADS=0)" \
+        env PLINTARY_THREADS=0 TMPDIR="$OUT" "$plintary" -q create --attach "$input" -o "$package"
+    local single_seconds=$LAST_SECONDS single_size
+    single_size=$(entry_size "$package")
+    if [ -n "${BASELINE:-}" ]; then
+        PREPARE="rm -f $package" measure_row "baseline plintary create, unset" \
+            env -u PLINTARY_THREADS TMPDIR="$OUT" "$BASELINE" -q create --attach "$input" -o "$package"
+        echo "    one stream against the baseline: $(ratio "$LAST_SECONDS" "$single_seconds")x its speed"
     fi
-    echo "$package"
+    echo "    $THREADS threads: $(ratio "$zip_seconds" "$threaded_seconds")x the speed of zip -6," \
+        "$(ratio "$pigz_seconds" "$threaded_seconds")x that of pigz -6 -p $THREADS;" \
+        "entry $(ratio "$threaded_size" "$zip_size")x zip's size"
+    echo "    one stream: $(ratio "$zip_seconds" "$single_seconds")x the speed of zip -6;" \
+        "entry $(ratio "$single_size" "$zip_size")x zip's size"
+    rm -f "$package" "$archive" "$OUT/store.gz"
 }
 
-# Creating and reading N items, against gzip -6 of the same EDM document and against
-# inflating it with unzip and parsing it with xmllint's streaming reader.
+# The EDM input of N items, its package and the package's EDM document, made once.
+edm_inputs() {
+    local n=$1
+    EDM_JSON=$(cached_input "items-$n.json" python3 "$GEN_EDM" "$n")
+    EDM_PACKAGE=$CACHE/items-$n.dwf
+    if [ ! -f "$EDM_PACKAGE" ]; then
+        echo "making $EDM_PACKAGE" >&2
+        TMPDIR=$OUT "$plintary" -q create --data "$EDM_JSON" -o "$EDM_PACKAGE" >/dev/null
+    fi
+    EDM_DOCUMENT=$(cached_input "items-$n.xml" "$plintary" extract "$EDM_PACKAGE" 'TavroEDM\EDMdata.xml')
+}
+
+declare -A EDM_SECONDS EDM_RSS
+
+# Creating and reading N items: create against gzip -6 of the same EDM document, read
+# (its JSON discarded) against inflating the document with unzip into xmllint's streaming
+# parser.
 edm_rows() {
-    local n=$1 input package document
-    input=$(edm_input "$n")
-    package=$(edm_package "$n")
-    document=$CACHE/items-$n.xml
-    measure_row "create $n items" "$plintary -q create --data $input -o $work/out.dwf" \
-        "gzip -6 -c $document >/dev/null"
-    measure_row "read $n items" "$plintary read $package >/dev/null" \
-        "unzip -p $package 'TavroEDM?EDMdata.xml' | xmllint --stream --noout -"
+    local n=$1 package=$OUT/edm.dwf
+    edm_inputs "$n"
+    echo "EDM data of $n items ($(du -h "$EDM_DOCUMENT" | cut -f1) of EDMdata.xml)"
+    measure_row "gzip -6 of EDMdata.xml" sh -c "gzip -6 -c '$EDM_DOCUMENT' >/dev/null"
+    local gzip_seconds=$LAST_SECONDS
+    PREPARE="rm -f $package" measure_row "plintary create" \
+        env TMPDIR="$OUT" "$plintary" -q create --data "$EDM_JSON" -o "$package"
+    EDM_SECONDS[create $n]=$LAST_SECONDS EDM_RSS[create $n]=$LAST_RSS_MIB
+    echo "    create: $(ratio "$LAST_SECONDS" "$gzip_seconds")x the time of gzip -6"
+    measure_row "unzip -p | xmllint --stream" \
+        sh -c "unzip -p '$EDM_PACKAGE' 'TavroEDM?EDMdata.xml' | xmllint --stream --noout -"
+    local peer_seconds=$LAST_SECONDS
+    measure_row "plintary read" sh -c "TMPDIR='$OUT' '$plintary' read '$EDM_PACKAGE' >/dev/null"
+    EDM_SECONDS[read $n]=$LAST_SECONDS EDM_RSS[read $n]=$LAST_RSS_MIB
+    echo "    read: $(ratio "$LAST_SECONDS" "$peer_seconds")x the time of unzip -p | xmllint --stream"
+    rm -f "$package"
 }
 
-# Comparing the package of N items with its revision (bench/revise_edm.py) against
-# reading both packages.
-diff_row() {
-    local n=$1 package revised=$CACHE/items-$1-revised.dwf
-    package=$(edm_package "$n")
-    if [ ! -s "$revised" ]; then
+# info on the package of N items, and diff of it with its revision (bench/revise_edm.py)
+# against reading both.
+inspect_rows() {
+    local n=$1 revised=$CACHE/items-$1-revised.dwf
+    edm_inputs "$n"
+    if [ ! -f "$revised" ]; then
         echo "making $revised" >&2
-        python3 "$here/revise_edm.py" "$(edm_input "$n")" "$work/revised.json"
-        "$plintary" -q create --data "$work/revised.json" -o "$revised" >/dev/null
+        python3 "$here/revise_edm.py" "$EDM_JSON" "$OUT/revised.json"
+        TMPDIR=$OUT "$plintary" -q create --data "$OUT/revised.json" -o "$revised" >/dev/null
+        rm -f "$OUT/revised.json"
     fi
-    measure_row "diff $n items" "$plintary diff $package $revised >/dev/null; test \$? = 1" \
-        "$plintary read $package >/dev/null; $plintary read $revised >/dev/null"
+    echo "info and diff on $n items"
+    measure_row "plintary info" sh -c "'$plintary' info '$EDM_PACKAGE' >/dev/null"
+    measure_row "plintary read of both revisions" \
+        sh -c "'$plintary' read '$EDM_PACKAGE' >/dev/null; '$plintary' read '$revised' >/dev/null"
+    local read_seconds=$LAST_SECONDS
+    measure_row "plintary diff" sh -c "'$plintary' diff '$EDM_PACKAGE' '$revised' >/dev/null; test \$? = 1"
+    echo "    diff: $(ratio "$LAST_SECONDS" "$read_seconds")x the time of reading both"
 }
 
-# A row's figure from an earlier row: field 2 is the time, 3 the peak memory.
-row_figure() {
-    awk -v name="$1" -v field="$2" '$0 ~ "^" name " " { value = $(NF - 3 + field) } END { print value }' \
-        "$work/rows"
-}
-
+# 10x the items should cost at most 11x the time and the memory.
 linearity_rows() {
     local small=$1 large=$2
-    echo
-    echo "linearity, $small to $large items (at most 11x for 10x the items):"
+    echo "linearity, $small to $large items"
     for job in create read; do
-        python3 - "$job" "$small" "$large" \
-            "$(row_figure "$job $small items" 2)" "$(row_figure "$job $large items" 2)" \
-            "$(row_figure "$job $small items" 3)" "$(row_figure "$job $large items" 3)" <<'PY'
-import sys
-job, small, large, t_small, t_large, m_small, m_large = sys.argv[1:]
-factor = int(large) / int(small)
-print("  %-6s %4.0fx the items: %5.1fx the time, %5.1fx the memory" % (
-    job, factor, float(t_large) / float(t_small), float(m_large) / float(m_small)))
-PY
+        echo "    $job: $(ratio "${EDM_SECONDS[$job $large]}" "${EDM_SECONDS[$job $small]}")x the time," \
+            "$(ratio "${EDM_RSS[$job $large]}" "${EDM_RSS[$job $small]}")x the memory"
     done
 }
 
-require_tools hyperfine gzip unzip xmllint python3
-threads=${PLINTARY_THREADS:-unset}
-echo "plintary: $plintary ($("$plintary" --version | head -1))"
-echo "machine: $(nproc) hardware threads; PLINTARY_THREADS=$threads" \
-     "(the command line deflates on the hardware threads, at most 16, when unset)"
-echo "runs: $RUNS after one warm-up; inputs in $CACHE"
+# The files under /usr/share one after another, as often as it takes to fill STORE_SIZE.
+usr_share_mix() {
+    set +o pipefail
+    while :; do
+        local status=0
+        find /usr/share -type f -size +0 2>/dev/null | sort | xargs -r -d '\n' cat 2>/dev/null || status=$?
+        [ "$status" -ne 125 ] || break  # cat ended by SIGPIPE: head has what it takes
+    done | head -c "$STORE_SIZE"
+}
 
-print_header
-edm_rows "$SMALL"
-edm_rows "$ITEMS"
-measure_row "info $ITEMS items" "$plintary info $(edm_package "$ITEMS") >/dev/null" -
-diff_row "$ITEMS"
-linearity_rows "$SMALL" "$ITEMS"
+require_tools hyperfine pigz zip unzip gzip xmllint python3 /usr/bin/time
+if [ ! -x "$plintary" ]; then
+    echo "no plintary at $plintary: build it with cmake -B build-release -DCMAKE_BUILD_TYPE=Release" >&2
+    exit 2
+fi
+mkdir -p "$CACHE"
+if [ -z "${OUT:-}" ]; then
+    OUT=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "$CACHE")/plintary-bench-out.XXXXXX")
+fi
+trap 'rm -rf "$OUT"' EXIT
 
-if [ "$MILLION" != 0 ]; then
-    print_header
+echo "compare.sh: $plintary, $THREADS threads, nproc $nproc, median of $RUNS runs, peak RSS of one"
+echo "the EDM rows run with PLINTARY_THREADS=${PLINTARY_THREADS:-unset} (the command line deflates on the hardware threads, at most 16, when unset)"
+if [[ " $ROWS " == *" store "* ]]; then
+    text=$(cached_input "text-$STORE_SIZE" sh -c "yes 'the quick brown fox jumps over the lazy dog 0123456789' | head -c $STORE_SIZE")
+    mix=$(cached_input "usr-share-$STORE_SIZE" usr_share_mix)
+    noise=$(cached_input "random-$STORE_SIZE" head -c "$STORE_SIZE" /dev/urandom)
+    store_rows "text" "$text"
+    store_rows "a mix of /usr/share" "$mix"
+    store_rows "random bytes" "$noise"
+fi
+if [[ " $ROWS " == *" edm "* ]]; then
+    edm_rows $((ITEMS / 10))
+    edm_rows "$ITEMS"
+    linearity_rows $((ITEMS / 10)) "$ITEMS"
+    inspect_rows "$ITEMS"
+fi
+if [[ " $ROWS " == *" million "* ]]; then
     RUNS=1 edm_rows 1000000
 fi

@@ -10,14 +10,31 @@
 #include "module/module.h"
 #include "package/dwf_writer.h"
 #include "usage/help.h"
+#include "util/settings.h"
 
 #include <signal.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <thread>
 
 namespace {
 
 using namespace PlintaryCli;
+
+// More workers than this gain little on a deflate of 1 MiB blocks, and each costs memory.
+constexpr unsigned kMostDefaultThreads = 16;
+
+// The command line is the component's host, so it lets the component use the machine's
+// threads unless PLINTARY_THREADS says how many. Set before any other thread runs and
+// before the component reads it.
+void DefaultThreads() {
+    if (std::getenv(DWFUtil::kThreadsVariable) != nullptr) return;
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostDefaultThreads);
+    setenv(DWFUtil::kThreadsVariable, std::to_string(threads).c_str(), 1);
+}
 
 int PrintVersions() {
     const unsigned format = DWFWriter::DwfWriter::kPackageVersion;
@@ -98,6 +115,7 @@ int Guarded(const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    DefaultThreads();
     WatchSignals();
     const int status = Guarded(Arguments(argv + 1, argv + argc));
     RunFiles::Instance().RemoveAll();

@@ -218,8 +218,10 @@ const std::vector<SettingInfo>& Settings() {
          "EDM items to write or read; default 16777216,10000 (16 MiB, 10,000 items). One number sets both; 0 "
          "shows progress for any work."},
         {"PLINTARY_THREADS",
-         "How many threads the component may use to deflate entries and to read documents ahead of their "
-         "parsing; 1 keeps all work on the calling thread. The result is the same for any number."},
+         "N: the threads the component may use, at most 32. With 1 or more, entries of more than 1 MiB are "
+         "deflated in 1 MiB blocks on N workers, the same bytes for any N; with 2 or more, XML documents of more "
+         "than 1 MiB are also inflated ahead of their parsing. 0 keeps all work on the calling thread, every "
+         "entry one deflate stream. Unset, plintary uses every hardware thread, at most 16."},
         {"PLINTARY_REGISTRY",
          "The registry file that registration writes and ProgID look-ups read; default "
          "$XDG_CONFIG_HOME/plintary/registry."},

@@ -1,19 +1,16 @@
 #include "package/entry_chunks.h"
 
 #include "util/dwf_error.h"
+#include "util/settings.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 namespace DWFReader {
 
 using DWF::DwfResult;
 
-bool EntryChunks::ReadAheadWanted() {
-    const char* threads = std::getenv("PLINTARY_THREADS");
-    return threads != nullptr && std::strtol(threads, nullptr, 10) >= 2;
-}
+bool EntryChunks::ReadAheadWanted() { return DWFUtil::ThreadsSetting() >= 2; }
 
 EntryChunks::EntryChunks(EntryInflater& inflater, uint64_t entrySize, bool readAhead)
     : inflater_(inflater),

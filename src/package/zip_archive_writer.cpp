@@ -4,6 +4,7 @@
 
 #include "platform/com.h"
 #include "util/file_istream.h"
+#include "util/settings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,7 +106,7 @@ std::unique_ptr<ZipArchiveWriter> ZipArchiveWriter::Open(const DWFUtil::String& 
 
     FILE* file = DWFUtil::OpenFile(path, "w+b");
     if (file == nullptr) return nullptr;
-    std::unique_ptr<ZipArchiveWriter> archive(new (std::nothrow) ZipArchiveWriter(file, limits));
+    std::unique_ptr<ZipArchiveWriter> archive(new (std::nothrow) ZipArchiveWriter(file, limits, DWFUtil::ThreadsSetting()));
     if (!archive) {
         std::fclose(file);
         return nullptr;
@@ -114,12 +115,14 @@ std::unique_ptr<ZipArchiveWriter> ZipArchiveWriter::Open(const DWFUtil::String& 
     return archive;
 }
 
-ZipArchiveWriter::ZipArchiveWriter(FILE* file, const ZipLimits& limits) : file_(file) {
+ZipArchiveWriter::ZipArchiveWriter(FILE* file, const ZipLimits& limits, unsigned threads)
+    : file_(file), threads_(threads) {
     limits_.maxSize = std::min<uint64_t>(limits.maxSize, 0xFFFFFFFFu);
     limits_.maxEntries = std::min<uint32_t>(limits.maxEntries, 0xFFFFu);
 }
 
 ZipArchiveWriter::~ZipArchiveWriter() {
+    blocks_.reset();
     if (streamReady_) deflateEnd(&stream_);
     if (file_ != nullptr) std::fclose(file_);
 }
@@ -188,6 +191,12 @@ Result ZipArchiveWriter::CompressGathered() {
 }
 
 Result ZipArchiveWriter::Compress(const unsigned char* next, size_t length) {
+    if (blocks_) {
+        const Result result = blocks_->Write(next, length);
+        if (result != DwfResult::Success) return Fail(result);
+        uncompressedSize_ += length;
+        return DwfResult::Success;
+    }
     while (length > 0) {
         const size_t slice = std::min(length, kMaxSlice);
         crc_ = static_cast<uint32_t>(crc32(crc_, next, static_cast<uInt>(slice)));
@@ -208,7 +217,7 @@ Result ZipArchiveWriter::CloseEntry() {
     if (state_ == EntryState::Failed) return entryError_;
 
     Result result = CompressGathered();
-    if (result == DwfResult::Success) result = Deflate(Z_FINISH);
+    if (result == DwfResult::Success) result = blocks_ ? FinishBlocks() : Deflate(Z_FINISH);
     if (result == DwfResult::Success) result = FlushBuffer();
     if (result == DwfResult::Success && (flags_ & kHasDataDescriptor)) {
         result = WriteDataDescriptor();
@@ -261,6 +270,7 @@ Result ZipArchiveWriter::CheckNewEntry(std::string_view name, bool encrypted) co
 }
 
 Result ZipArchiveWriter::Fail(Result error) {
+    blocks_.reset();
     if (state_ == EntryState::Open) {
         state_ = EntryState::Failed;
         entryError_ = error;
@@ -269,6 +279,7 @@ Result ZipArchiveWriter::Fail(Result error) {
 }
 
 Result ZipArchiveWriter::RollBack() {
+    blocks_.reset();
     gathered_.clear();
     state_ = EntryState::None;
     entryError_ = DwfResult::Success;
@@ -333,6 +344,13 @@ Result ZipArchiveWriter::WriteEncryptionHeader(std::string_view password) {
 }
 
 Result ZipArchiveWriter::StartDeflate() {
+    const Result result = threads_ > 0 ? StartBlocks() : StartStream();
+    stream_.next_out = buffer_;
+    stream_.avail_out = kBufferSize;
+    return result;
+}
+
+Result ZipArchiveWriter::StartStream() {
     if (!streamReady_) {
         stream_ = z_stream{};
         if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
@@ -343,9 +361,25 @@ Result ZipArchiveWriter::StartDeflate() {
     } else if (deflateReset(&stream_) != Z_OK) {
         return DwfResult::ZipLib_Error;
     }
-    stream_.next_out = buffer_;
-    stream_.avail_out = kBufferSize;
     return DwfResult::Success;
+}
+
+Result ZipArchiveWriter::StartBlocks() {
+    try {
+        blocks_.reset(new BlockDeflater(threads_, *this));
+    } catch (const std::bad_alloc&) {
+        return DwfResult::Out_Of_Memory_Error;
+    }
+    return DwfResult::Success;
+}
+
+// The last block, and with it the entry's CRC; the workers are joined before the entry
+// goes on.
+Result ZipArchiveWriter::FinishBlocks() {
+    const Result result = blocks_->Finish();
+    crc_ = blocks_->Crc();
+    blocks_.reset();
+    return result;
 }
 
 Result ZipArchiveWriter::Deflate(int flush) {
@@ -363,13 +397,17 @@ Result ZipArchiveWriter::Deflate(int flush) {
 
 Result ZipArchiveWriter::FlushBuffer() {
     const size_t count = kBufferSize - stream_.avail_out;
-    // The compressed size is smaller than the position, so this bounds both.
-    if (count > limits_.maxSize - position_) return DwfResult::ZipLib_Error;
-    if (flags_ & kEnciphered) cipher_.Encipher(buffer_, count);
-    const Result result = WriteRaw(buffer_, count);
-    compressedSize_ += count;
     stream_.next_out = buffer_;
     stream_.avail_out = kBufferSize;
+    return WriteDeflated(buffer_, count);
+}
+
+Result ZipArchiveWriter::WriteDeflated(unsigned char* bytes, size_t count) {
+    // The compressed size is smaller than the position, so this bounds both.
+    if (count > limits_.maxSize - position_) return DwfResult::ZipLib_Error;
+    if (flags_ & kEnciphered) cipher_.Encipher(bytes, count);
+    const Result result = WriteRaw(bytes, count);
+    compressedSize_ += count;
     return result;
 }
 

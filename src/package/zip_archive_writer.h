@@ -3,11 +3,17 @@
 // one 16 KiB buffer and their local headers patched in place afterwards, so memory does
 // not grow with the size of an entry; only the central directory is kept in memory.
 //
+// With PLINTARY_THREADS set to 1 or more (read when the archive is opened), entries are
+// deflated in blocks by a BlockDeflater with that many workers, which the entry makes and
+// joins again by the time it is closed or discarded; unset, each entry is one deflate
+// stream on the calling thread. An entry of up to one block is the same stream either way.
+//
 // Every offset in the archive is a position in the whole file, header included. There is
 // no ZIP64: sizes and offsets are 32-bit and the entry count is 16-bit, and an entry or
 // an archive that would pass them fails instead of being written wrong.
 #pragma once
 
+#include "package/block_deflater.h"
 #include "package/zip_cipher.h"
 #include "util/dwf_result.h"
 #include "util/string.h"
@@ -29,7 +35,7 @@ struct ZipLimits {
     uint32_t maxEntries = 0xFFFFu;
 };
 
-class ZipArchiveWriter {
+class ZipArchiveWriter : private DeflatedSink {
 public:
     using Result = DWF::DwfResult::Enum;
 
@@ -72,7 +78,7 @@ private:
     static constexpr size_t kBufferSize = 16384;
     static constexpr size_t kGatherSize = 16384;
 
-    ZipArchiveWriter(FILE* file, const ZipLimits& limits);
+    ZipArchiveWriter(FILE* file, const ZipLimits& limits, unsigned threads);
 
     Result CheckNewEntry(std::string_view name, bool encrypted) const;
     Result Fail(Result error);
@@ -85,14 +91,19 @@ private:
     void AppendCentralRecord();
     Result WriteEncryptionHeader(std::string_view password);
     Result StartDeflate();
+    Result StartStream();
+    Result StartBlocks();
     Result Deflate(int flush);
     Result FlushBuffer();
+    Result WriteDeflated(unsigned char* bytes, size_t count) override;
+    Result FinishBlocks();
     Result WriteDataDescriptor();
     Result PatchLocalHeader();
     Result WriteDirectory();
 
     FILE* file_;
     ZipLimits limits_;
+    unsigned threads_;  // 0: one deflate stream per entry
     std::string directory_;
     std::string gathered_;  // small writes not yet compressed
     uint32_t entryCount_ = 0;
@@ -115,6 +126,7 @@ private:
 
     z_stream stream_{};
     bool streamReady_ = false;
+    std::unique_ptr<BlockDeflater> blocks_;  // the open entry's, when threads_ is set
     unsigned char buffer_[kBufferSize];
 };
 

@@ -1,5 +1,6 @@
 #include "util/settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -33,6 +34,17 @@ uint64_t SizeSetting(const char* name, uint64_t fallback) {
     if (multiple == 0 || p[1] != '\0' || value > std::numeric_limits<uint64_t>::max() / multiple)
         return fallback;
     return value * multiple;
+}
+
+unsigned ThreadsSetting() {
+    const char* text = std::getenv(kThreadsVariable);
+    if (text == nullptr || *text == '\0') return 0;
+    unsigned count = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return 0;
+        count = std::min(kMaxThreads + 1, count * 10 + unsigned(*p - '0'));
+    }
+    return std::min(count, kMaxThreads);
 }
 
 }  // namespace DWFUtil

@@ -11,4 +11,13 @@ namespace DWFUtil {
 // variable is unset or does not read as such a size.
 uint64_t SizeSetting(const char* name, uint64_t fallback);
 
+// The threads the component may use, from PLINTARY_THREADS: a decimal count of 1 or more,
+// at most kMaxThreads (a larger count gives kMaxThreads); 0 when the variable is unset or
+// reads as no such count, which keeps all work on the calling thread. The package writer
+// deflates with this many workers when it is 1 or more, the package reader reads ahead
+// when it is 2 or more.
+constexpr const char* kThreadsVariable = "PLINTARY_THREADS";
+constexpr unsigned kMaxThreads = 32;
+unsigned ThreadsSetting();
+
 }  // namespace DWFUtil

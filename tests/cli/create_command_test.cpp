@@ -286,3 +286,42 @@ TEST_F(CliCreate, AFailedRunReportsTheComponentsErrorAndLeavesNoPackage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored data of the one entry as long as the text, after checking that it reads back
+// as the text: its hash, from Python's zipfile and the entry's local header.
+const char kStoredDataHash[] =
+    "import hashlib, struct, sys, zipfile\n"
+    "text = open(sys.argv[1], 'rb').read()\n"
+    "data = open(sys.argv[2], 'rb').read()\n"
+    "z = zipfile.ZipFile(sys.argv[2])\n"
+    "[info] = [i for i in z.infolist() if i.file_size == len(text)]\n"
+    "if z.read(info) != text: sys.exit(1)\n"
+    "names, extra = struct.unpack_from('<HH', data, info.header_offset + 26)\n"
+    "start = info.header_offset + 30 + names + extra\n"
+    "print(hashlib.sha256(data[start:start + info.compress_size]).hexdigest())\n";
+
+}  // namespace
+
+TEST_F(CliCreate, DeflatesInBlocksUnlessPlintaryThreadsSaysOtherwise) {
+    if (!HasPython()) GTEST_SKIP() << "no python3 to read the package with";
+    std::string text;
+    for (int i = 0; text.size() < (size_t(3) << 20); ++i) text += "line " + std::to_string(i) + " of a long text\n";
+    WriteFile(dir_ / "long.txt", text);
+    WriteFile(dir_ / "hash.py", kStoredDataHash);
+    // Unset, the command line deflates in blocks, which are the same for any thread count;
+    // 0 keeps one stream.
+    std::vector<std::string> hashes;
+    for (const char* setting : {"-u PLINTARY_THREADS", "PLINTARY_THREADS=1", "PLINTARY_THREADS=0"}) {
+        SCOPED_TRACE(setting);
+        const std::string command = "cd " + Quote(dir_.string()) + " && env " + setting + " TMPDIR=" +
+                                    Quote(TemporaryDirectory().string()) + " " + Quote(PLINTARY_CLI) +
+                                    " create --attach long.txt -o out.dwf >stdout 2>stderr" +
+                                    " && python3 hash.py long.txt out.dwf >hash.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0) << FileText(dir_ / "stderr");
+        hashes.push_back(FileText(dir_ / "hash.txt"));
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_NE(hashes[0], hashes[2]);
+}

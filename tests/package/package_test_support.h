@@ -5,6 +5,7 @@
 
 #include "package/section_manager.h"
 #include "util/dwf_error.h"
+#include "util/settings.h"
 
 #include <zlib.h>
 
@@ -290,5 +291,36 @@ inline std::string Compressible(size_t size) {
     text.resize(size);
     return text;
 }
+
+// An environment variable as given (unset for null) while it lives.
+class ScopedSetting {
+public:
+    ScopedSetting(const char* name, const char* value) : name_(name) {
+        const char* previous = std::getenv(name);
+        hadPrevious_ = previous != nullptr;
+        if (hadPrevious_) previous_ = previous;
+        Set(value);
+    }
+    ~ScopedSetting() { Set(hadPrevious_ ? previous_.c_str() : nullptr); }
+    ScopedSetting(const ScopedSetting&) = delete;
+    ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+private:
+    void Set(const char* value) {
+        if (value != nullptr) {
+            setenv(name_, value, 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+    const char* name_;
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
+
+struct ScopedThreads : ScopedSetting {
+    explicit ScopedThreads(const char* value) : ScopedSetting(DWFUtil::kThreadsVariable, value) {}
+};
 
 }  // namespace PackageTest

@@ -45,7 +45,7 @@ int ReadWithPython(const std::string& package, const std::string& password, std:
 
 }  // namespace
 
-TEST(PeerReader, PythonZipfileReadsPlainAndEncryptedPackages) {
+TEST(PeerReader, PythonZipfileReadsPlainEncryptedAndBlockedPackages) {
     if (std::system("python3 -c \"import zipfile\" > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "python3 is not available";
     }
@@ -53,6 +53,7 @@ TEST(PeerReader, PythonZipfileReadsPlainAndEncryptedPackages) {
         {"sec\\text.xml", Compressible(120000)},
         {"sec\\noise.bin", Incompressible(40000)},
         {"sec\\empty.bin", ""},
+        {"sec\\blocks.bin", Compressible(1 << 20) + Incompressible(200000)},  // two blocks
         {"sec\\\xC3\x9C" "bersicht.txt", "\xC3\xBC"},
     };
     FakeSectionManager manager;
@@ -60,8 +61,13 @@ TEST(PeerReader, PythonZipfileReadsPlainAndEncryptedPackages) {
     for (const auto& r : resources) expected += Hex(r.first) + " " + std::to_string(r.second.size()) + "\n";
     expected += Hex("manifest.xml") + " " + std::to_string(manager.manifestText.size()) + "\n";
 
-    for (const std::string password : {"", "Geheim-\xC3\xA4"}) {
-        SCOPED_TRACE(password);
+    // Entries of more than one block are deflated in blocks with PLINTARY_THREADS set.
+    for (const auto& [threads, password] : {std::pair<const char*, std::string>{nullptr, ""},
+                                            {nullptr, "Geheim-\xC3\xA4"},
+                                            {"3", ""},
+                                            {"3", "Geheim-\xC3\xA4"}}) {
+        SCOPED_TRACE(password + (threads ? " with threads" : ""));
+        const ScopedThreads setting(threads);
         TempPackage file("peer");
         {
             DwfWriter writer(file.string(), manager, String::FromUtf8(password), 600);

@@ -2,6 +2,7 @@
 // Python's zipfile, a temporary directory of their own for each test, and stream reading.
 #pragma once
 
+#include "package_test_support.h"
 #include "platform/com.h"
 #include "util/dwf_result.h"
 #include "xml/xml_parser.h"
@@ -210,36 +211,8 @@ inline DWF::DwfResult::Enum ParseWhole(const std::string& bytes, EventLog& log) 
     return fed != DWF::DwfResult::Success ? fed : parser.Finish();
 }
 
-// An environment variable as given (unset for null) while it lives.
-class ScopedSetting {
-public:
-    ScopedSetting(const char* name, const char* value) : name_(name) {
-        const char* previous = std::getenv(name);
-        hadPrevious_ = previous != nullptr;
-        if (hadPrevious_) previous_ = previous;
-        Set(value);
-    }
-    ~ScopedSetting() { Set(hadPrevious_ ? previous_.c_str() : nullptr); }
-    ScopedSetting(const ScopedSetting&) = delete;
-    ScopedSetting& operator=(const ScopedSetting&) = delete;
-
-private:
-    void Set(const char* value) {
-        if (value != nullptr) {
-            setenv(name_, value, 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-    const char* name_;
-    std::string previous_;
-    bool hadPrevious_ = false;
-};
-
-struct ScopedThreads : ScopedSetting {
-    explicit ScopedThreads(const char* value) : ScopedSetting("PLINTARY_THREADS", value) {}
-};
+using PackageTest::ScopedSetting;
+using PackageTest::ScopedThreads;
 
 // The settings ReadDocument is tested under: on the calling thread, and with read-ahead.
 inline const std::vector<const char*>& ThreadSettings() {

@@ -37,4 +37,24 @@ TEST(SizeSetting, ReadsBytesWithBinaryMultiplesAndFallsBackOnAnythingElse) {
     EXPECT_EQ(DWFUtil::SizeSetting("PLINTARY_TEST_SIZE", kFallback), kFallback);
 }
 
+TEST(ThreadsSetting, ReadsACountUpToTheMostAndZeroForAnythingElse) {
+    const struct {
+        const char* text;  // null: unset
+        unsigned threads;
+    } cases[] = {
+        {nullptr, 0}, {"1", 1}, {"16", 16}, {"032", 32}, {"33", DWFUtil::kMaxThreads},
+        {"99999999999999999999", DWFUtil::kMaxThreads}, {"0", 0}, {"", 0}, {"-2", 0},
+        {"4x", 0}, {" 4", 0}, {"four", 0},
+    };
+    for (const auto& c : cases) {
+        if (c.text != nullptr) {
+            setenv(DWFUtil::kThreadsVariable, c.text, 1);
+        } else {
+            unsetenv(DWFUtil::kThreadsVariable);
+        }
+        EXPECT_EQ(DWFUtil::ThreadsSetting(), c.threads) << (c.text ? c.text : "unset");
+    }
+    unsetenv(DWFUtil::kThreadsVariable);
+}
+
 }  // namespace

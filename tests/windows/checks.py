@@ -10,6 +10,7 @@ Each check prints "ok ..." or "FAIL ..."; the exit status is 1 when one failed.
   checks.py zip WHAT PACKAGE
   checks.py extracted WHAT LINUX_READ.json DATA_DIR
   checks.py same-failure WHAT LINUX_STDERR CLIENT_OUTPUT HEADER
+  checks.py same-blocks WHAT FILE DLL_BLOCKED LINUX_BLOCKED DLL_ONE_STREAM
 """
 import io
 import json
@@ -72,7 +73,9 @@ def entry_data_offset(data, name):
 def make_data(directory, examples, linux_package):
     os.makedirs(directory, exist_ok=True)
     with open(os.path.join(directory, REPORT_FILE), "wb") as f:
-        f.write(bytes(range(256)) + b"\r\n\0" + random.Random(7).randbytes(70000))
+        # Noise, then text: more than two blocks of blocked deflate.
+        f.write(bytes(range(256)) + b"\r\n\0" + random.Random(7).randbytes(70000) +
+                b"".join(b"line %d of the report\r\n" % i for i in range(100000)))
     with open(os.path.join(directory, "datasheet.txt"), "wb") as f:
         f.write(b"BR-200 data sheet\r\nRated load 1.2 kN\r\n")
     for name in ("bom.csv", "bracket-datasheet.txt"):
@@ -342,6 +345,30 @@ def same_failure(what, linux_stderr, client_output, header):
            "the DLL gives %s, the Linux build %s %s" % (" ".join(got), code, description))
 
 
+def stored_data(package, size):
+    """The stored (compressed) bytes of the package's entry of that uncompressed size."""
+    with open(package, "rb") as f:
+        data = f.read()
+    archive = zipfile.ZipFile(io.BytesIO(data))
+    [info] = [i for i in archive.infolist() if i.file_size == size]
+    start = entry_data_offset(data, info.filename)
+    return data[start:start + info.compress_size]
+
+
+def same_blocks(what, source, dll_blocked, linux_blocked, dll_one_stream):
+    """With PLINTARY_THREADS the DLL stores the file in the same blocks as the Linux build,
+    which are not the one stream it stores without."""
+    size = os.path.getsize(source)
+    try:
+        blocked, linux, single = (stored_data(p, size) for p in (dll_blocked, linux_blocked, dll_one_stream))
+    except (OSError, ValueError, zipfile.BadZipFile) as error:
+        report(False, what, str(error))
+        return
+    report(blocked == linux and blocked != single, what,
+           "the DLL's blocks %s the Linux build's; %s its one stream" %
+           ("match" if blocked == linux else "differ from", "differ from" if blocked != single else "are"))
+
+
 def main(argv):
     command = argv[1] if len(argv) > 1 else ""
     if command == "data" and len(argv) == 5:
@@ -358,6 +385,8 @@ def main(argv):
         extracted(argv[2], argv[3], argv[4])
     elif command == "same-failure" and len(argv) == 6:
         same_failure(argv[2], argv[3], argv[4], argv[5])
+    elif command == "same-blocks" and len(argv) == 7:
+        same_blocks(argv[2], argv[3], argv[4], argv[5], argv[6])
     else:
         sys.exit(__doc__)
     return 1 if failed else 0

@@ -41,6 +41,8 @@ export WINEPREFIX=$windows_build/wine-prefix WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installers, which could wait on a dialog.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+# Each package is written with one deflate stream unless a step sets it.
+unset PLINTARY_THREADS
 work=$windows_build/wine-test  # the Linux side's files
 drive=$WINEPREFIX/drive_c/plintary
 data=$drive/data
@@ -206,6 +208,32 @@ if [ -f "$data/windows.dwf" ]; then
             "$work/windows-linux.json" "$data/windows-client.json"
     else
         fail "plintary read of the DLL's package: $(cat "$work/windows-read.err")"
+    fi
+fi
+
+# --- blocked deflate in the DLL: PLINTARY_THREADS reaches it through Wine's environment --
+step client-write-threads CLIENT-DONE env PLINTARY_THREADS=4 wine "$client" write "$windows_data" \
+    'C:\plintary\data\windows-threads.dwf'
+if [ -f "$data/windows-threads.dwf" ]; then
+    step zip-threads "" $checks zip \
+        "Python's zipfile opens the DLL's package written with PLINTARY_THREADS=4, CRCs intact" \
+        "$data/windows-threads.dwf"
+    if "$plintary" read "$data/windows-threads.dwf" --extract "$work/windows-threads-files" \
+        >"$work/windows-threads-linux.json" 2>"$work/windows-threads-read.err"; then
+        step extracted-threads "" $checks extracted \
+            "the Linux build extracts the stored files of the DLL's package written with PLINTARY_THREADS=4 unchanged" \
+            "$work/windows-threads-linux.json" "$data"
+    else
+        fail "plintary read of the DLL's package written with PLINTARY_THREADS=4: $(cat "$work/windows-threads-read.err")"
+    fi
+    report_file=$(python3 -B -c 'import sys; sys.path.insert(0, sys.argv[1]); import checks; print(checks.REPORT_FILE)' "$here")
+    if PLINTARY_THREADS=4 "$plintary" create --attach "$data/$report_file" -o "$work/linux-threads.dwf" >/dev/null &&
+        [ -f "$data/windows.dwf" ]; then
+        step same-blocks "" $checks same-blocks \
+            "with PLINTARY_THREADS=4 the DLL deflates the report in the Linux build's blocks, not in one stream" \
+            "$data/$report_file" "$data/windows-threads.dwf" "$work/linux-threads.dwf" "$data/windows.dwf"
+    else
+        fail "the Linux build could not store the report with PLINTARY_THREADS=4"
     fi
 fi
 
