@@ -7,7 +7,6 @@
 #include "edm_json.h"
 #include "inspect/validation.h"
 #include "inspect_support.h"
-#include "output_file.h"
 #include "progress.h"
 #include "run_files.h"
 

@@ -6,7 +6,6 @@
 #include "edm_json.h"
 #include "inspect/diff_report.h"
 #include "inspect_support.h"
-#include "output_file.h"
 
 #include <cerrno>
 #include <cstdio>
