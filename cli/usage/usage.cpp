@@ -155,7 +155,8 @@ const std::vector<CommandInfo>& Commands() {
           "billOfMaterialItemID within their item, manufacturers by manufacturerPartID and manufacturedBy, "
           "alternate identifiers by number, attachments by fileName (their stored bytes by size and CRC-32), "
           "attribute groups by label and their attributes by name; equal keys pair in list order, and an "
-          "element that only moved is no change.",
+          "element that only moved is no change. One of A and B can be - for standard input, and either can "
+          "name a pipe.",
           "Exits 0 when the trees are equal, 1 when they differ, 2 on trouble, as diff(1) does."},
          {"One line per added (+), removed (-) or changed (~) element, as a change order reads: ~ item "
           "P-0000042: revisionID C -> D; billOfMaterial: + P-0000301 x2. With --json one object per change "

@@ -74,6 +74,38 @@ TEST_F(CliStreams, PackagesAreReadFromPipesAndStandardInput) {
     EXPECT_TRUE(TemporaryDirectoryIsEmpty());
 }
 
+// diff reads either side, a package or a JSON document, from standard input or a pipe, as
+// validate and table do; only one side can be standard input.
+TEST_F(CliStreams, DiffReadsOneSideFromAPipeOrStandardInput) {
+    WriteFile(dir_ / "note.json", tree_);
+    struct Case {
+        std::string script;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"cat note.dwf | \"$PLINTARY\" diff - note.dwf", 0, ""},
+        {"\"$PLINTARY\" diff note.dwf - < note.json", 0, ""},
+        {"cat note.json | \"$PLINTARY\" diff note.dwf -", 0, ""},
+        {"bash -c '\"$PLINTARY\" diff <(cat note.dwf) note.json'", 0, ""},
+        {"bash -c '\"$PLINTARY\" diff <(cat note.json) <(cat note.dwf)'", 0, ""},
+        {"echo '{\"items\": [{\"itemID\": \"X\"}]}' | \"$PLINTARY\" diff - note.json", 1, ""},
+        {"cat note.dwf | \"$PLINTARY\" diff - -", 2, "plintary: diff: only one of A and B can be - (standard input)\n"},
+        {"echo '{\"items\": [' | \"$PLINTARY\" diff - note.dwf", 2,
+         "plintary: standard input: parse error at line 2, column 1: syntax error while parsing value - unexpected "
+         "end of input; expected '[', '{', or a literal\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = RunPipeline(c.script);
+        EXPECT_EQ(run.status, c.status) << c.script << ": " << run.err;
+        EXPECT_EQ(run.err, c.err) << c.script;
+        if (c.status == 0) {
+            EXPECT_EQ(run.out, "") << c.script;
+        }
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << c.script;
+    }
+}
+
 // -o - and a path naming standard output write the package there, and print no result.
 TEST_F(CliStreams, CreateWritesThePackageToStandardOutput) {
     for (const char* script : {"\"$PLINTARY\" create --attach note.txt -o - > piped.dwf",
