@@ -65,7 +65,8 @@ const std::vector<CommandInfo>& Commands() {
          {},
          {{0, "data", "EDM.json|-", ValueKind::File, kOnce,
            "Fill the EDM tree from this JSON document; - reads it from standard input. A relative \"file\" "
-           "in it is taken from the document's folder (from the working folder for standard input)."},
+           "in it is taken from the document's folder (from the working folder for standard input or a "
+           "pipe such as <(...))."},
           {0, "attach", "FILE", ValueKind::File, kRepeatable,
            "Store FILE in the package, without a record of it in the EDM tree."},
           {0, "attach-record", "FILE", ValueKind::File, kRepeatable,

@@ -106,6 +106,33 @@ TEST_F(CliStreams, DiffReadsOneSideFromAPipeOrStandardInput) {
     }
 }
 
+// A relative "file" is taken from the document's folder, or from the working folder when
+// the document comes through a pipe, whose /dev/fd path has no folder of its own.
+TEST_F(CliStreams, APipedDocumentsFilesAreTakenFromTheWorkingFolder) {
+    WriteFile(dir_ / "note.txt", "a note");
+    WriteFile(dir_ / "docs/note.txt", "the document's note");
+    WriteFile(dir_ / "docs/edm.json", R"({"attachments": [{"file": "note.txt"}]})");
+    struct Case {
+        std::string script;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"\"$PLINTARY\" create --data docs/edm.json -o out.dwf", "docs/note.txt"},
+        {"bash -c '\"$PLINTARY\" create --data <(cat docs/edm.json) -o out.dwf'", "note.txt"},
+        {"cat docs/edm.json | \"$PLINTARY\" create --data /dev/stdin -o out.dwf", "note.txt"},
+        {"cat docs/edm.json | \"$PLINTARY\" create --data - -o out.dwf", "note.txt"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = RunPipeline(c.script);
+        ASSERT_EQ(run.status, 0) << c.script << ": " << run.err;
+        EXPECT_EQ(Json::parse(run.out).at("files")[0].at("path"), c.path) << c.script;
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << c.script;
+    }
+    const Outcome strict = RunPipeline("bash -c '\"$PLINTARY\" create --strict --data <(cat docs/edm.json)'");
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_EQ(strict.err, "plintary: create --strict reads the document twice: give it as a file\n");
+}
+
 // -o - and a path naming standard output write the package there, and print no result.
 TEST_F(CliStreams, CreateWritesThePackageToStandardOutput) {
     for (const char* script : {"\"$PLINTARY\" create --attach note.txt -o - > piped.dwf",
