@@ -7,7 +7,6 @@
 #include "edm_json.h"
 #include "inspect/validation.h"
 #include "inspect_support.h"
-#include "output_file.h"
 #include "progress.h"
 #include "run_files.h"
 
@@ -54,6 +53,18 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// Whether the path names something other than a regular file: a pipe such as <(...) gives,
+// a device.
+bool IsStream(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+// Where a relative "file" of the document at path is taken from: its folder, or the
+// working folder for a document that comes through a pipe (whose /dev/fd/N says nothing
+// of where it was made).
+std::string FolderForFiles(const std::string& path) { return IsStream(path) ? std::string() : DirectoryOf(path); }
+
 using PlintaryClient::CreationRun;
 
 struct FileCloser {
@@ -71,7 +82,7 @@ std::vector<AttachedFile> FillFromDocument(const std::string& dataPath, IEDMPack
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(dataPath.c_str(), "rb"));
     if (!file) throw UsageError("cannot read " + dataPath + ": " + std::strerror(errno));
     DWFJson::JsonFileSource input(file.get());
-    return FillPackageData(input, dataPath, DirectoryOf(dataPath), data);
+    return FillPackageData(input, dataPath, FolderForFiles(dataPath), data);
 }
 
 // A new attachment in the package data's own list of attachments.
@@ -154,7 +165,8 @@ std::string LeaveInTemporaryDirectory(const std::string& package) {
 // anything is written.
 void RefuseFindings(const std::string& dataPath) {
     if (dataPath.empty()) return;
-    if (dataPath == "-") throw UsageError("create --strict reads the document twice: give it as a file");
+    if (dataPath == "-" || IsStream(dataPath))
+        throw UsageError("create --strict reads the document twice: give it as a file");
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(dataPath.c_str(), "rb"));
     if (!file) throw UsageError("cannot read " + dataPath + ": " + std::strerror(errno));
     DWFJson::JsonFileSource input(file.get());

@@ -6,7 +6,7 @@
 #include "edm_json.h"
 #include "inspect/diff_report.h"
 #include "inspect_support.h"
-#include "output_file.h"
+#include "package_input.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,11 +19,13 @@ namespace {
 
 int Compare(const CommandLine& line) {
     const bool json = line.Has("json");
+    if (line.arguments[0] == "-" && line.arguments[1] == "-")
+        throw UsageError("diff: only one of A and B can be - (standard input)");
     std::unique_ptr<DWFInspect::TreeSource> before;
     std::unique_ptr<DWFInspect::TreeSource> after;
     Inspecting([&] {
-        before = std::make_unique<DWFInspect::TreeSource>(line.arguments[0]);
-        after = std::make_unique<DWFInspect::TreeSource>(line.arguments[1]);
+        before = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0]));
+        after = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[1]));
     });
     DWFJson::JsonFileSink sink(stdout);
     bool differ = false;
@@ -50,9 +52,9 @@ int RunDiff(const CommandLine& line) {
     try {
         return Compare(line);
     } catch (const ComFailure& failure) {
-        std::fprintf(stderr, "plintary: %s\n", FailureText(failure).c_str());
+        std::fprintf(stderr, "plintary: %s\n", ShownAsGiven(FailureText(failure)).c_str());
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "plintary: %s\n", failure.what());
+        std::fprintf(stderr, "plintary: %s\n", ShownAsGiven(failure.what()).c_str());
     }
     return 2;
 }

@@ -1,6 +1,6 @@
 #include "edm_json.h"
 
-#include "output_file.h"
+#include "com_client.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,7 +4,6 @@
 // its files.
 #include "com_client.h"
 #include "command_line.h"
-#include "output_file.h"
 #include "package_file.h"
 #include "package_input.h"
 #include "progress.h"

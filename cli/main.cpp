@@ -2,7 +2,6 @@
 #include "com_client.h"
 #include "command_line.h"
 #include "commands.h"
-#include "output_file.h"
 #include "package_input.h"
 #include "run_files.h"
 #include "automation/interface_table.h"

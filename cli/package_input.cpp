@@ -1,7 +1,7 @@
 #include "package_input.h"
 
 #include "commands.h"
-#include "output_file.h"
+#include "com_client.h"
 #include "run_files.h"
 
 #include <fcntl.h>
@@ -26,9 +26,11 @@ std::vector<std::pair<std::string, std::string>>& Copies() {
     return copies;
 }
 
-// Copies what the descriptor delivers into a file of the run's folder; answers its path.
+// Copies what the descriptor delivers into a file of the run's folder, one for each pipe
+// read (diff reads two); answers its path.
 std::string Spool(int fd, const std::string& name) {
-    const std::string path = RunFiles::Instance().Folder() + "/package-from-pipe.dwf";
+    const std::string path =
+        RunFiles::Instance().Folder() + "/package-from-pipe-" + std::to_string(Copies().size() + 1) + ".dwf";
     const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) throw OutputError(path, errno);
     std::unique_ptr<char[]> buffer(new char[kChunk]);

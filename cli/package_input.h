@@ -1,6 +1,8 @@
-// The package a command reads. The container is read by seeking, so a package that comes
-// through a pipe (PACKAGE "-" for standard input, or a path that names a pipe, such as
-// /dev/stdin or <(...)) is first copied into the run's folder; a file is read where it is.
+// The package (or, for diff and table, the EDM JSON document) a command reads. The
+// container is read by seeking, and what the file holds is told by its first bytes, so
+// what comes through a pipe (PACKAGE "-" for standard input, or a path that names a pipe,
+// such as /dev/stdin or <(...)) is first copied into the run's folder; a file is read
+// where it is.
 #pragma once
 
 #include <string>

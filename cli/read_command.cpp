@@ -4,12 +4,13 @@
 #include "edm_json.h"
 #include "file_names.h"
 #include "inspect/xml_tree.h"
-#include "output_file.h"
+#include "com_client.h"
 #include "package_file.h"
 #include "package_input.h"
 #include "parsing_run.h"
 #include "progress.h"
 #include "run_files.h"
+#include "client/temporary_paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +24,8 @@
 namespace PlintaryCli {
 
 namespace {
+
+using PlintaryClient::TemporaryPaths;
 
 // The EDM section's descriptor lists the section's resources; the client files are those
 // with this role.
@@ -65,7 +68,7 @@ std::string FileNameOf(const StoredFile& file) {
 class ExtractionFolder {
 public:
     explicit ExtractionFolder(const std::string& path) : path_(path) {
-        RunFiles& files = RunFiles::Instance();
+        TemporaryPaths& files = TemporaryPaths::Instance();
         int made = 0;
         files.Exclusively([&] {
             if (mkdir(path.c_str(), 0777) == 0) made = 1;
@@ -84,7 +87,7 @@ public:
         }
     }
     ~ExtractionFolder() {
-        for (auto it = noted_.rbegin(); it != noted_.rend(); ++it) RunFiles::Instance().Remove(*it);
+        for (auto it = noted_.rbegin(); it != noted_.rend(); ++it) TemporaryPaths::Instance().Remove(*it);
         if (fd_ >= 0) close(fd_);
         if (parentFd_ >= 0) close(parentFd_);
     }
@@ -96,13 +99,13 @@ public:
         int fd = -1;
         const std::string chosen = names_.Choose(name, [&](const std::string& candidate) {
             int error = 0;
-            RunFiles::Instance().Exclusively([&] {
+            TemporaryPaths::Instance().Exclusively([&] {
                 fd = openat(fd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             NewFileMode());
                 if (fd < 0)
                     error = errno;
                 else
-                    noted_.push_back(RunFiles::Instance().Note(fd_, candidate));
+                    noted_.push_back(TemporaryPaths::Instance().Note(fd_, candidate));
             });
             if (fd >= 0) return true;
             if (error == EEXIST) return false;
@@ -114,7 +117,7 @@ public:
 
     // Every file made stays.
     void Keep() {
-        for (const uint64_t id : noted_) RunFiles::Instance().Keep(id);
+        for (const uint64_t id : noted_) TemporaryPaths::Instance().Keep(id);
         noted_.clear();
     }
 

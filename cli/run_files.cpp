@@ -1,5 +1,7 @@
 #include "run_files.h"
 
+#include "client/temporary_paths.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -47,9 +49,11 @@ void* WaitForSignals(void*) {
     _exit(128 + signal);
 }
 
+using PlintaryClient::TemporaryPaths;
+
 // Removes what lies under the folder, the folder too; the component's own thread may still
 // be making a file in it, so a folder that is not empty yet is tried again.
-void RemoveFolder(const std::string& folder) {
+void RemoveTree(const std::string& folder) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::error_code error;
         std::filesystem::remove_all(folder, error);
@@ -89,58 +93,34 @@ void RunFiles::MakeFolder() {
     std::string base = given != nullptr && given[0] != '\0' ? given : "/tmp";
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     std::string pattern = base + "/plintary-XXXXXX";
-    {
-        const std::lock_guard<std::recursive_mutex> hold(lock_);
-        if (mkdtemp(&pattern[0]) == nullptr)
-            throw std::runtime_error("cannot make a temporary folder in " + base + ": " + std::strerror(errno));
+    int error = 0;
+    TemporaryPaths::Instance().Exclusively([&] {
+        if (mkdtemp(&pattern[0]) == nullptr) {
+            error = errno;
+            return;
+        }
         temporaryDirectory_ = base;
         folder_ = pattern;
-    }
+    });
+    if (error != 0) throw std::runtime_error("cannot make a temporary folder in " + base + ": " + std::strerror(error));
     setenv("TMPDIR", folder_.c_str(), 1);
 }
 
-uint64_t RunFiles::Note(int directoryFd, const std::string& name, bool isFolder) {
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
-    made_.push_back({nextId_, directoryFd, name, isFolder});
-    return nextId_++;
-}
-
-void RunFiles::Keep(uint64_t id) {
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
-    for (auto it = made_.begin(); it != made_.end(); ++it) {
-        if (it->id == id) {
-            made_.erase(it);
-            return;
-        }
-    }
-}
-
-void RunFiles::Remove(uint64_t id) {
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
-    for (auto it = made_.begin(); it != made_.end(); ++it) {
-        if (it->id == id) {
-            unlinkat(it->directoryFd, it->name.c_str(), it->isFolder ? AT_REMOVEDIR : 0);
-            made_.erase(it);
-            return;
-        }
-    }
-}
-
 void RunFiles::RemoveAll() {
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
-    RemoveAllLocked();
+    TemporaryPaths& paths = TemporaryPaths::Instance();
+    paths.Exclusively([&] {
+        paths.RemoveAll();
+        RemoveFolder();
+    });
 }
 
 void RunFiles::RemoveAllForGood() {
-    lock_.lock();  // and kept, while the process ends
-    RemoveAllLocked();
+    TemporaryPaths::Instance().RemoveAllForGood();  // its lock kept, while the process ends
+    RemoveFolder();
 }
 
-void RunFiles::RemoveAllLocked() {
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it)
-        unlinkat(it->directoryFd, it->name.c_str(), it->isFolder ? AT_REMOVEDIR : 0);
-    made_.clear();
-    if (!folder_.empty()) RemoveFolder(folder_);
+void RunFiles::RemoveFolder() {
+    if (!folder_.empty()) RemoveTree(folder_);
     folder_.clear();
 }
 

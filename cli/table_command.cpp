@@ -1,10 +1,10 @@
 // plintary table: one kind of element of a package's EDM tree as a table for spreadsheets,
 // CSV or TSV, written as the tree is walked.
+#include "com_client.h"
 #include "command_line.h"
 #include "inspect/table_export.h"
 #include "inspect/tree_source.h"
 #include "inspect_support.h"
-#include "output_file.h"
 #include "package_input.h"
 
 #include <cstdio>

@@ -1,11 +1,11 @@
 // plintary validate: every finding a receiver can trip over in a package, or in an EDM
 // JSON document before create makes a package of it, one line each (or as JSON). Exits 0
 // without errors, 1 with errors, 2 for bad arguments.
+#include "com_client.h"
 #include "command_line.h"
 #include "edm_json.h"
 #include "inspect/validation.h"
 #include "inspect_support.h"
-#include "output_file.h"
 #include "package_input.h"
 
 #include <cerrno>

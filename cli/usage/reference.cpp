@@ -2,6 +2,7 @@
 
 #include "usage.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace PlintaryCli {
@@ -72,6 +73,41 @@ std::string ValuePattern(const CommandInfo& command, ValueKind kind) {
     std::string pattern;
     for (const std::string& name : names) pattern += (pattern.empty() ? "" : "|") + name;
     return pattern;
+}
+
+// The values that an option's value name lists, as "csv|tsv" does; none where it names a
+// placeholder, which is written in capitals (FILE, OUT.dwf|-).
+std::vector<std::string> Choices(const OptionInfo& option) {
+    std::vector<std::string> choices;
+    if (option.valueName == nullptr) return choices;
+    const std::string name = option.valueName;
+    for (size_t at = 0; at <= name.size();) {
+        const size_t bar = std::min(name.find('|', at), name.size());
+        const std::string choice = name.substr(at, bar - at);
+        const bool word = !choice.empty() && std::all_of(choice.begin(), choice.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        });
+        if (!word || choice == "-") return {};
+        choices.push_back(choice);
+        at = bar + 1;
+    }
+    return choices;
+}
+
+// The case lines that complete the values of a command's options which name no file: the
+// choices the value name lists, or nothing.
+std::string ChoiceCases(const CommandInfo& command) {
+    std::string cases;
+    for (const OptionInfo& option : command.options) {
+        if (option.valueName == nullptr || option.kind != ValueKind::None) continue;
+        std::string names = std::string("--") + option.longName;
+        if (option.shortName != 0) names = std::string{'-', option.shortName} + "|" + names;
+        const std::vector<std::string> choices = Choices(option);
+        const std::string offer =
+            choices.empty() ? "" : "COMPREPLY=($(compgen -W \"" + Words(choices) + "\" -- \"$cur\")); ";
+        cases += "            " + names + ") " + offer + "return ;;\n";
+    }
+    return cases;
 }
 
 const char* CompletionOf(ValueKind kind) {
@@ -182,6 +218,7 @@ std::string BashCompletion() {
             if (!pattern.empty())
                 valueCases += "            " + pattern + ") " + CompletionOf(kind) + " \"$cur\"; return ;;\n";
         }
+        valueCases += ChoiceCases(command);
         if (!valueCases.empty()) script += "        case $prev in\n" + valueCases + "        esac\n";
         script += "        if [[ $cur == -* ]]; then\n"
                   "            COMPREPLY=($(compgen -W \"" + Words(OptionWords(command.options)) +

@@ -65,7 +65,8 @@ const std::vector<CommandInfo>& Commands() {
          {},
          {{0, "data", "EDM.json|-", ValueKind::File, kOnce,
            "Fill the EDM tree from this JSON document; - reads it from standard input. A relative \"file\" "
-           "in it is taken from the document's folder (from the working folder for standard input)."},
+           "in it is taken from the document's folder (from the working folder for standard input or a "
+           "pipe such as <(...))."},
           {0, "attach", "FILE", ValueKind::File, kRepeatable,
            "Store FILE in the package, without a record of it in the EDM tree."},
           {0, "attach-record", "FILE", ValueKind::File, kRepeatable,
@@ -155,7 +156,8 @@ const std::vector<CommandInfo>& Commands() {
           "billOfMaterialItemID within their item, manufacturers by manufacturerPartID and manufacturedBy, "
           "alternate identifiers by number, attachments by fileName (their stored bytes by size and CRC-32), "
           "attribute groups by label and their attributes by name; equal keys pair in list order, and an "
-          "element that only moved is no change.",
+          "element that only moved is no change. One of A and B can be - for standard input, and either can "
+          "name a pipe.",
           "Exits 0 when the trees are equal, 1 when they differ, 2 on trouble, as diff(1) does."},
          {"One line per added (+), removed (-) or changed (~) element, as a change order reads: ~ item "
           "P-0000042: revisionID C -> D; billOfMaterial: + P-0000301 x2. With --json one object per change "

@@ -41,13 +41,16 @@
  * base_directory, or from the working directory when that is null or empty) and, unless the
  * attachment gives its universalResourceID, its entry name as that; then each of the
  * file_count paths at files is stored as well (files may be null when file_count is 0).
- * The package goes to output, replacing what was there, or stays in the temporary
- * directory ($TMPDIR) when output is null or empty.
+ * The package goes to output, or stays in the temporary directory ($TMPDIR) when output is
+ * null or empty. As for the command line's -o, a file at output is replaced only by the
+ * complete package (written beside it and renamed over it), "-" is standard output, and a
+ * device or a pipe is written in place.
  *
  * *result (unless result is null) receives the document that `plintary create` prints:
  *   {"package": PATH, "files": [{"path": SOURCE, "entry": ENTRY}, ...]}
  * without the final line feed; its byte count goes to *result_length unless that is null.
- * A failed call leaves no package, neither at output nor in the temporary directory. */
+ * A failed call leaves no package, neither at output nor in the temporary directory, and
+ * what was at output as it was. */
 PLINTARY_COM_API HRESULT plintary_create(const char* data, size_t data_length,
                                          const char* base_directory, const char* const* files,
                                          size_t file_count, const char* output, char** result,
@@ -59,9 +62,11 @@ PLINTARY_COM_API HRESULT plintary_create(const char* data, size_t data_length,
  * PLINTARY_E_Target_Dwf_File_Format_Not_Match_GorvexWrapper. */
 PLINTARY_COM_API HRESULT plintary_read(const char* package, char** json, size_t* json_length);
 
-/* Writes the bytes of the package's entry to the file at output, replacing what was there;
- * any package's, also one whose EDM document is broken. PLINTARY_E_File_Not_In_DWF when the
- * package has no such entry, and then no file is made. */
+/* Writes the bytes of the package's entry to the file at output (taken as plintary_create
+ * takes it), replacing what was there; any package's, also one whose EDM document is
+ * broken. PLINTARY_E_File_Not_In_DWF when the package has no such entry, and then no file
+ * is made; a copy that fails (a damaged entry, a full disk) leaves what was at output as
+ * it was. */
 PLINTARY_COM_API HRESULT plintary_extract(const char* package, const char* entry, const char* output);
 
 /* What the package's manifest says about it and its header, as `plintary info` prints it

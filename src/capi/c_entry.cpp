@@ -4,6 +4,7 @@
 // and entry copies from the code the command line uses.
 #include "capi/failure.h"
 #include "capi/runs.h"
+#include "client/output_file.h"
 #include "inspect/package_summary.h"
 #include "json/json_writer.h"
 #include "package/dwf_reader.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -56,6 +56,8 @@ HRESULT Entry(Body&& body) {
         failure = thrown;
     } catch (const DWF::DwfError& thrown) {
         failure = ResultFailure(thrown);
+    } catch (const PlintaryClient::OutputError& thrown) {
+        failure = Failure(DWF::DwfResult::ComCode(DWF::DwfResult::File_Write_Error), thrown.what());
     } catch (const std::bad_alloc&) {
         failure = ResultFailure(DWF::DwfResult::Out_Of_Memory_Error);
     } catch (...) {
@@ -90,31 +92,23 @@ void Finish(DWFJson::JsonWriter& writer) {
     if (error != 0) throw std::bad_alloc();
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-[[noreturn]] void CannotWrite(const std::string& what) {
-    throw Failure(DWF::DwfResult::ComCode(DWF::DwfResult::File_Write_Error),
-                  "cannot write " + what + ": " + std::strerror(errno));
-}
-
 // As `plintary extract PACKAGE ENTRY -o OUT`: the entry is checked before the file is made,
-// and a copy that fails leaves no file.
+// and a copy that fails leaves what was at output as it was.
 void ExtractEntry(const std::string& package, const std::string& entry, const std::string& output) {
     using DWFUtil::String;
+    PlintaryClient::CheckOutputPath(output);
     DWFReader::DwfReader reader(String::FromUtf8(package), String());
     if (!reader.HasFile(String::FromUtf8(entry))) throw DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry);
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(output.c_str(), "wb"));
-    if (!out) CannotWrite(output);
+    PlintaryClient::OutputFile file(output);
+    PlintaryClient::CountingStream out(file.Descriptor());
     try {
-        reader.CopyEntry(String::FromUtf8(entry), out.get(), output);
-    } catch (...) {
-        out.reset();
-        std::remove(output.c_str());
+        reader.CopyEntry(String::FromUtf8(entry), out.Stream(), file.Name());
+    } catch (const DWF::DwfError&) {
+        if (out.Error() != 0) file.Failed(out.Error());
         throw;
     }
-    if (std::fclose(out.release()) != 0) CannotWrite(output);
+    if (std::fflush(out.Stream()) != 0) file.Failed(out.Error() != 0 ? out.Error() : errno);
+    file.Commit();
 }
 
 }  // namespace

@@ -3,13 +3,10 @@
 #include "capi/failure.h"
 #include "client/creation_run.h"
 #include "client/edm_json_client.h"
+#include "client/output_file.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <new>
 
 namespace PlintaryCEntry {
@@ -36,39 +33,6 @@ struct StoredFile {
     std::string path;
     std::string entry;
 };
-
-[[noreturn]] void MoveFailed(const std::string& to) {
-    throw Failure(DWF::DwfResult::ComCode(DWF::DwfResult::File_Write_Error),
-                  "cannot write " + to + ": " + std::strerror(errno));
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-void CopyFile(const std::string& from, const std::string& to) {
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(from.c_str(), "rb"));
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(to.c_str(), "wb"));
-    if (!in || !out) MoveFailed(to);
-    char buffer[1 << 16];
-    size_t count = 0;
-    bool failed = false;
-    while (!failed && (count = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
-        failed = std::fwrite(buffer, 1, count, out.get()) != count;
-    failed = failed || std::ferror(in.get()) != 0 || std::fclose(out.release()) != 0;
-    if (failed) {
-        std::remove(to.c_str());
-        MoveFailed(to);
-    }
-}
-
-// A rename, or a copy where the two paths lie on different file systems.
-void MovePackage(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) == 0) return;
-    if (errno != EXDEV) MoveFailed(to);
-    CopyFile(from, to);
-    std::remove(from.c_str());
-}
 
 std::string CreationResult(const std::string& package, const std::vector<StoredFile>& stored) {
     std::string document;
@@ -109,7 +73,7 @@ std::string CreatePackage(std::string_view document, const std::string& baseDire
     for (const std::string& path : attached) stored.push_back({path, run.Store(path)});
     run.Finish();
     const std::string package = output.empty() ? run.PackagePath() : output;
-    if (!output.empty()) MovePackage(run.PackagePath(), output);
+    if (!output.empty()) PlintaryClient::MoveFile(run.PackagePath(), output);
     run.Keep();
     return CreationResult(package, stored);
 }

@@ -18,6 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using CliTest::DamageEntry;
 using CliTest::FileText;
 using CliTest::WriteFile;
 
@@ -195,6 +196,30 @@ TEST_F(CEntry, RefusesWhatTheCommandLineRefuses) {
         EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << message;
         EXPECT_EQ(json.text, nullptr);
     }
+}
+
+// A copy that fails half way, on a damaged entry, leaves the file that was at the output as
+// it was, for the entry as for the command line, and nothing beside it.
+TEST_F(CEntry, AFailedExtractionLeavesTheOldFile) {
+    std::string plan;
+    for (int i = 0; i < 4000; ++i) plan += "line " + std::to_string(i) + " of the plan\n";
+    WriteFile(dir_ / "plan.txt", plan);
+    const std::string created = Create("", {"plan.txt"}, "damaged.dwf");
+    const std::string entry = nlohmann::json::parse(created).at("files")[0].at("entry");
+    DamageEntry(dir_ / "damaged.dwf", entry);
+    WriteFile(dir_ / "old.txt", "the old file");
+
+    const CliTest::Outcome cli = Run({"extract", "damaged.dwf", entry, "-o", "old.txt"});
+    EXPECT_EQ(cli.status, 1) << cli.err;
+    EXPECT_EQ(FileText(dir_ / "old.txt"), "the old file");
+    const HRESULT hr = plintary_extract("damaged.dwf", entry.c_str(), "old.txt");
+    EXPECT_TRUE(FAILED(hr)) << plintary_last_error_message();
+    EXPECT_EQ(cli.err, "plintary: " + std::string(plintary_last_error_message()) + " (" + Hex(hr) +
+                           "): " + plintary_last_error_detail() + "\n");
+    EXPECT_EQ(FileText(dir_ / "old.txt"), "the old file");
+    for (const auto& file : fs::directory_iterator(dir_))
+        EXPECT_EQ(file.path().filename().string().rfind(".old.txt", 0), std::string::npos) << file.path();
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
 }
 
 // Null arguments fail, naming the argument; nothing is handed out, nothing crashes.

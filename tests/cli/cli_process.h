@@ -39,6 +39,19 @@ inline void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// Changes one byte in the middle of the entry's stored bytes, which the reader finds by its
+// CRC (or as bad deflate data) only while it copies the entry.
+inline void DamageEntry(const fs::path& package, const std::string& entry) {
+    std::string bytes = FileText(package);
+    const size_t name = bytes.find(entry);  // in the entry's local header, the first
+    ASSERT_NE(name, std::string::npos) << entry;
+    const auto field = [&](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
+    const size_t stored = field(name - 30 + 18);
+    ASSERT_GT(stored, 2u) << entry;
+    bytes[name + entry.size() + field(name - 2) + stored / 2] ^= 0x55;
+    WriteFile(package, bytes);
+}
+
 inline bool HasPython() { return std::system("python3 -c 'import zipfile' >/dev/null 2>&1") == 0; }
 
 inline int StatusOf(int status) {

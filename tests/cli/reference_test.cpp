@@ -68,7 +68,7 @@ TEST_F(CliReference, TheManualPageRendersAndCoversEveryCommandAndOption) {
     for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "GLOBAL OPTIONS", "ENVIRONMENT", "EXIT STATUS",
                                 "EXAMPLES", "TMPDIR", "PLINTARY_THREADS"})
         EXPECT_NE(page.find(section), std::string::npos) << section;
-    for (const char* command : {"create", "read", "extract", "info", "version", "help"}) {
+    for (const char* command : {"create", "read", "extract", "info", "validate", "diff", "table", "version", "help"}) {
         const Outcome help = Run({command, "--help"});
         ASSERT_EQ(help.status, 0) << command;
         std::string upper = command;
@@ -104,6 +104,12 @@ TEST_F(CliReference, TheCompletionOffersCommandsOptionsAndFiles) {
     EXPECT_EQ(Complete({"plintary", "create", "--data", "=", "assembly.j"}), (Words{"assembly.json"}));
     EXPECT_EQ(Complete({"plintary", "read", "--extract", "as"}), (Words{"assets"}));
     EXPECT_EQ(Complete({"plintary", "read", "--extract", "assets", "assembly.d"}), (Words{"assembly.dwf"}));
+    // The values of an option whose description lists them are those, not files.
+    EXPECT_EQ(Complete({"plintary", "table", "--of", ""}),
+              (Words{"attachments", "attributes", "bom", "items", "manufacturers"}));
+    EXPECT_EQ(Complete({"plintary", "table", "--of", "at"}), (Words{"attachments", "attributes"}));
+    EXPECT_EQ(Complete({"plintary", "table", "--format", "=", ""}), (Words{"csv", "tsv"}));
+    EXPECT_EQ(Complete({"plintary", "table", "--of", "bom", "as"}), (Words{"assembly.dwf", "assembly.json", "assets"}));
     // extract's second argument is an entry, which no file names.
     EXPECT_EQ(Complete({"plintary", "extract", "assembly.dwf", "as"}), (Words{}));
 }

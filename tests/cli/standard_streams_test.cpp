@@ -74,6 +74,65 @@ TEST_F(CliStreams, PackagesAreReadFromPipesAndStandardInput) {
     EXPECT_TRUE(TemporaryDirectoryIsEmpty());
 }
 
+// diff reads either side, a package or a JSON document, from standard input or a pipe, as
+// validate and table do; only one side can be standard input.
+TEST_F(CliStreams, DiffReadsOneSideFromAPipeOrStandardInput) {
+    WriteFile(dir_ / "note.json", tree_);
+    struct Case {
+        std::string script;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"cat note.dwf | \"$PLINTARY\" diff - note.dwf", 0, ""},
+        {"\"$PLINTARY\" diff note.dwf - < note.json", 0, ""},
+        {"cat note.json | \"$PLINTARY\" diff note.dwf -", 0, ""},
+        {"bash -c '\"$PLINTARY\" diff <(cat note.dwf) note.json'", 0, ""},
+        {"bash -c '\"$PLINTARY\" diff <(cat note.json) <(cat note.dwf)'", 0, ""},
+        {"echo '{\"items\": [{\"itemID\": \"X\"}]}' | \"$PLINTARY\" diff - note.json", 1, ""},
+        {"cat note.dwf | \"$PLINTARY\" diff - -", 2, "plintary: diff: only one of A and B can be - (standard input)\n"},
+        {"echo '{\"items\": [' | \"$PLINTARY\" diff - note.dwf", 2,
+         "plintary: standard input: parse error at line 2, column 1: syntax error while parsing value - unexpected "
+         "end of input; expected '[', '{', or a literal\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = RunPipeline(c.script);
+        EXPECT_EQ(run.status, c.status) << c.script << ": " << run.err;
+        EXPECT_EQ(run.err, c.err) << c.script;
+        if (c.status == 0) {
+            EXPECT_EQ(run.out, "") << c.script;
+        }
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << c.script;
+    }
+}
+
+// A relative "file" is taken from the document's folder, or from the working folder when
+// the document comes through a pipe, whose /dev/fd path has no folder of its own.
+TEST_F(CliStreams, APipedDocumentsFilesAreTakenFromTheWorkingFolder) {
+    WriteFile(dir_ / "note.txt", "a note");
+    WriteFile(dir_ / "docs/note.txt", "the document's note");
+    WriteFile(dir_ / "docs/edm.json", R"({"attachments": [{"file": "note.txt"}]})");
+    struct Case {
+        std::string script;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"\"$PLINTARY\" create --data docs/edm.json -o out.dwf", "docs/note.txt"},
+        {"bash -c '\"$PLINTARY\" create --data <(cat docs/edm.json) -o out.dwf'", "note.txt"},
+        {"cat docs/edm.json | \"$PLINTARY\" create --data /dev/stdin -o out.dwf", "note.txt"},
+        {"cat docs/edm.json | \"$PLINTARY\" create --data - -o out.dwf", "note.txt"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = RunPipeline(c.script);
+        ASSERT_EQ(run.status, 0) << c.script << ": " << run.err;
+        EXPECT_EQ(Json::parse(run.out).at("files")[0].at("path"), c.path) << c.script;
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << c.script;
+    }
+    const Outcome strict = RunPipeline("bash -c '\"$PLINTARY\" create --strict --data <(cat docs/edm.json)'");
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_EQ(strict.err, "plintary: create --strict reads the document twice: give it as a file\n");
+}
+
 // -o - and a path naming standard output write the package there, and print no result.
 TEST_F(CliStreams, CreateWritesThePackageToStandardOutput) {
     for (const char* script : {"\"$PLINTARY\" create --attach note.txt -o - > piped.dwf",

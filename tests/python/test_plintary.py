@@ -143,6 +143,31 @@ def test_refuses_bad_packages_and_entries_as_the_command_line_does(work):
         assert temporary_is_empty(work)
 
 
+def damage_entry(package, entry):
+    """Changes one byte in the middle of the entry's stored bytes."""
+    data = bytearray(package.read_bytes())
+    name = data.find(entry.encode())
+    stored = int.from_bytes(data[name - 12:name - 8], "little")
+    extra = int.from_bytes(data[name - 2:name], "little")
+    data[name + len(entry) + extra + stored // 2] ^= 0x55
+    package.write_bytes(bytes(data))
+
+
+def test_a_failed_extraction_leaves_the_old_file(work):
+    (work / "plan.txt").write_text("".join("line %d of the plan\n" % i for i in range(4000)))
+    entry = plintary.create(files=["plan.txt"], output="damaged.dwf")["files"][0]["entry"]
+    damage_entry(work / "damaged.dwf", entry)
+    (work / "old.txt").write_text("the old file")
+    run = cli("extract", "damaged.dwf", entry, "-o", "old.txt")
+    with pytest.raises(plintary.Error) as refused:
+        plintary.extract("damaged.dwf", entry, "old.txt")
+    assert run.returncode == 1
+    assert run.stderr == "plintary: %s\n" % refused.value
+    assert (work / "old.txt").read_text() == "the old file"
+    assert sorted(p.name for p in work.iterdir()) == ["damaged.dwf", "old.txt", "plan.txt", "tmp"]
+    assert temporary_is_empty(work)
+
+
 @pytest.mark.parametrize("call", [
     lambda: plintary.read(None),
     lambda: plintary.read(3),

@@ -1,11 +1,12 @@
-// Where a command's bytes go when they are not JSON for standard output: a package or an
-// entry for -o, standard output itself, a file that read --extract makes. A regular file
-// is replaced only by a complete new one: the bytes go to a temporary name beside it,
-// which is synced and renamed over it, so that at any moment, a crash or a SIGKILL
-// included, the path holds the old file or the complete new one; a run that fails or is
-// interrupted removes the temporary file. What is not a regular file (a device, a pipe)
-// is written in place, and a path that names what standard output is, as /dev/stdout
-// does, is standard output.
+// Where the tools' bytes go when they are not a document handed back: a package or an
+// entry for the command line's -o and the C entry's output, standard output itself, a file
+// that read --extract makes. A regular file is replaced only by a complete new one: the
+// bytes go to a temporary name beside it, which is synced and renamed over it, so that at
+// any moment, a crash or a SIGKILL included, the path holds the old file or the complete
+// new one; a run that fails removes the temporary file, and one cut short leaves it to
+// whoever ends the process (TemporaryPaths notes it meanwhile). What is not a regular file
+// (a device, a pipe) is written in place, and a path that names what standard output is,
+// as /dev/stdout does, is standard output.
 #pragma once
 
 #include <sys/types.h>
@@ -16,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace PlintaryCli {
+namespace PlintaryClient {
 
 // A failure to write, with the system's reason: "cannot write OUT: No space left on
 // device".
@@ -102,4 +103,4 @@ void CheckOutputPath(const std::string& path);
 void MoveFile(const std::string& from, const std::string& to,
               const std::function<void(uint64_t done, uint64_t total)>& progress = {});
 
-}  // namespace PlintaryCli
+}  // namespace PlintaryClient

@@ -1,6 +1,6 @@
-#include "output_file.h"
+#include "client/output_file.h"
 
-#include "run_files.h"
+#include "client/temporary_paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <new>
 #include <random>
 
-namespace PlintaryCli {
+namespace PlintaryClient {
 
 namespace {
 
@@ -95,7 +95,9 @@ OutputFile::OutputFile(const std::string& path) : name_(path) {
     directoryFd_ = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directoryFd_ < 0) Failed(errno);
 
-    unsigned mode = NewFileMode();
+    // A new file gets 0666 less the umask, as open gives it; a replaced one keeps its mode.
+    mode_t mode = 0666;
+    bool replacing = false;
     struct stat existing {};
     if (fstatat(directoryFd_, fileName_.c_str(), &existing, 0) == 0) {
         if (S_ISDIR(existing.st_mode)) Failed(EISDIR);
@@ -107,27 +109,29 @@ OutputFile::OutputFile(const std::string& path) : name_(path) {
             return;
         }
         mode = existing.st_mode & 07777;
+        replacing = true;
     }
     std::random_device random;
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         std::string name = "." + fileName_ + ".";
         for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-        RunFiles::Instance().Exclusively([&] {
-            fd_ = openat(directoryFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        TemporaryPaths::Instance().Exclusively([&] {
+            fd_ = openat(directoryFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         replacing ? 0600 : mode);
             if (fd_ < 0) return;
             temporaryName_ = name;
-            noted_ = RunFiles::Instance().Note(directoryFd_, name);
+            noted_ = TemporaryPaths::Instance().Note(directoryFd_, name);
         });
         if (fd_ < 0 && errno != EEXIST) Failed(errno);
     }
     if (fd_ < 0) Failed(EEXIST);
-    if (fchmod(fd_, mode) != 0) Failed(errno);
+    if (replacing && fchmod(fd_, mode) != 0) Failed(errno);
 }
 
 OutputFile::~OutputFile() {
     if (!standardOutput_ && fd_ >= 0) close(fd_);
-    if (noted_ != 0) RunFiles::Instance().Remove(noted_);
+    if (noted_ != 0) TemporaryPaths::Instance().Remove(noted_);
     if (directoryFd_ >= 0) close(directoryFd_);
 }
 
@@ -147,11 +151,11 @@ void OutputFile::Commit() {
     fd_ = -1;
     if (close(fd) != 0) Failed(errno);
     int error = 0;
-    RunFiles::Instance().Exclusively([&] {
+    TemporaryPaths::Instance().Exclusively([&] {
         if (renameat(directoryFd_, temporaryName_.c_str(), directoryFd_, fileName_.c_str()) != 0) error = errno;
     });
     if (error != 0) Failed(error);
-    RunFiles::Instance().Keep(noted_);
+    TemporaryPaths::Instance().Keep(noted_);
     noted_ = 0;
     fsync(directoryFd_);  // the rename's durability; the file is complete either way
 }
@@ -204,4 +208,4 @@ void MoveFile(const std::string& from, const std::string& to,
     unlink(from.c_str());
 }
 
-}  // namespace PlintaryCli
+}  // namespace PlintaryClient
