@@ -56,10 +56,9 @@ public:
             fault.shape = reader.Fault();
             if (!fault.parse.ok()) return E_INVALIDARG;
             for (const EDMJsonReader::AttachedFile& file : reader.TakeFiles()) {
-                CEDMAttachment* attachment = new CEDMAttachment(file.attachment);
-                attachment->AddRef();
-                files.File(attachment, file.path, EDMAttachmentGiven{file.givenAttributes}, file.place);
-                attachment->Release();
+                const auto attachment = DWFAutomation::NewObject<CEDMAttachment>(file.attachment);
+                if (!attachment) throw std::bad_alloc();
+                files.File(attachment.get(), file.path, EDMAttachmentGiven{file.givenAttributes}, file.place);
             }
             return S_OK;
         });

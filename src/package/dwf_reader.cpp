@@ -3,8 +3,8 @@
 #include "package/entry_chunks.h"
 #include "package/zip_directory.h"
 #include "package/zip_format.h"
+#include "util/com_handles.h"
 #include "util/dwf_error.h"
-
 #include "util/file_istream.h"
 
 #include <algorithm>
@@ -90,14 +90,10 @@ uint64_t ReadableFileSize(const String& path) {
     return size;
 }
 
-IStream* OpenFileStream(const String& path) {
+DWFUtil::ComRef<DWFUtil::FileIStream> OpenFileStream(const String& path) {
     using DWFUtil::FileIStream;
-    FileIStream* stream = FileIStream::Create(path, FileIStream::ReadExisting);
-    if (!stream->IsOpen()) {
-        const int error = errno;
-        stream->Release();
-        throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path.NarrowView(), error);
-    }
+    auto stream = DWFUtil::ComRef<FileIStream>::Adopt(FileIStream::Create(path, FileIStream::ReadExisting));
+    if (!stream->IsOpen()) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path.NarrowView(), errno);
     return stream;
 }
 
@@ -223,7 +219,7 @@ void DwfReader::AddExtractedPath(const String& entryName, const String& path) {
 
 IStream* DwfReader::OpenEntryStream(const String& entryName) {
     String path;
-    if (GetExtractedPath(entryName, path)) return OpenFileStream(path);
+    if (GetExtractedPath(entryName, path)) return OpenFileStream(path).Detach();
     Record* record = Locate(entryName);
     if (record == nullptr) throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));
     return OpenChildStream(*record);
@@ -348,12 +344,8 @@ DWF::DwfError DwfReader::ReadDocument(const String& entryName, DWFUtil::IXmlPars
     DWFUtil::XmlParser parser(&callback);
     String path;
     if (GetExtractedPath(entryName, path)) {
-        IStream* stream = OpenFileStream(path);
-        struct Release {
-            IStream* stream;
-            ~Release() { stream->Release(); }
-        } release{stream};
-        return DocumentFailure(parser.Parse(stream), parser).Within(entryName.NarrowView());
+        const auto stream = OpenFileStream(path);
+        return DocumentFailure(parser.Parse(stream.get()), parser).Within(entryName.NarrowView());
     }
     Record* record = Locate(entryName);
     if (record == nullptr) throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));
