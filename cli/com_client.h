@@ -7,13 +7,12 @@
 
 namespace PlintaryCli {
 
+using PlintaryClient::Bstr;
 using PlintaryClient::Check;
 using PlintaryClient::ComFailure;
 using PlintaryClient::ComRef;
 using PlintaryClient::CreateObject;
 using PlintaryClient::FailureOf;
 using PlintaryClient::FailureText;
-using PlintaryClient::Text;
-using PlintaryClient::Utf8OfBstr;
 
 }  // namespace PlintaryCli
