@@ -225,19 +225,19 @@ IStream* DwfReader::OpenEntryStream(const String& entryName) {
     return OpenChildStream(*record);
 }
 
-CChildStream* DwfReader::OpenChildStream(Record& record) {
+ChildStream* DwfReader::OpenChildStream(Record& record) {
     EntryInflater::CheckSupported(record.info);
     ResolveDataOffset(record);
     {
         std::lock_guard<std::mutex> lock(ReaderLock());
         if (!record.decompressor) {
-            CFileDecompressor* made = new (std::nothrow) CFileDecompressor(
+            FileDecompressor* made = new (std::nothrow) FileDecompressor(
                 packagePath_, record.info, record.dataOffset, std::string(password_.NarrowView()));
             if (made == nullptr) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
             record.decompressor = made;
         }
     }
-    return CChildStream::Create(record.decompressor);
+    return ChildStream::Create(record.decompressor);
 }
 
 String DwfReader::ExtractEntry(const String& entryName) {
