@@ -1,5 +1,5 @@
 #include "automation/data_objects.h"
-#include "automation/module.h"
+#include "automation/entry_points.h"
 #include "automation/wrapper.h"
 
 namespace DWFAutomation {

@@ -3,7 +3,7 @@
 // later one), then registers the type library. Unregistration runs the classes' scripts in
 // the same order, unregisters the type library, then runs the AppID's script.
 #include "automation/class_info.h"
-#include "automation/module.h"
+#include "automation/entry_points.h"
 #include "automation/registry_script.h"
 #include "automation/registry_scripts.h"
 
