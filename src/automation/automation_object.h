@@ -12,7 +12,6 @@
 #endif
 #include "util/com_handles.h"
 
-#include <atomic>
 #include <new>
 #include <utility>
 
