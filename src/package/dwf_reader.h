@@ -91,7 +91,6 @@ public:
     virtual bool HasFile(const DWFUtil::String& entryName);
     virtual bool GetExtractedPath(const DWFUtil::String& entryName, DWFUtil::String& path);
     virtual void AddExtractedPath(const DWFUtil::String& entryName, const DWFUtil::String& path);
-    virtual DWFUtil::String GetPassword() const { return password_; }
     // Keeps the header code and version; the code Unrecognised is not kept.
     virtual void SetPackageVersion(int32_t code, int32_t version);
     virtual void SetTypeInfo(const DWFUtil::String& type) { typeInfo_ = type; }
