@@ -5,7 +5,6 @@
 #include "automation/wrapper_state.h"
 #include "json/edm_json_reader.h"
 #include "json/edm_json_writer.h"
-#include "package/resource_handler.h"
 
 #include <mutex>
 #include <new>

@@ -7,7 +7,6 @@
 #include "util/dwf_error.h"
 #include "util/file_istream.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

@@ -30,7 +30,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
