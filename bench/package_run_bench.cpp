@@ -13,7 +13,7 @@
 // the package's size. The packages are removed.
 #include "automation/class_info.h"
 #include "automation/com_interfaces.h"
-#include "automation/module.h"
+#include "automation/entry_points.h"
 #include "util/com_handles.h"
 
 #include "bench_support.h"

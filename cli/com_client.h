@@ -8,6 +8,7 @@
 
 namespace PlintaryCli {
 
+using PlintaryClient::Bstr;
 using PlintaryClient::Check;
 using PlintaryClient::CheckOutputPath;
 using PlintaryClient::ComFailure;
@@ -19,8 +20,6 @@ using PlintaryClient::FailureText;
 using PlintaryClient::MoveFile;
 using PlintaryClient::OutputError;
 using PlintaryClient::OutputFile;
-using PlintaryClient::Text;
-using PlintaryClient::Utf8OfBstr;
 using PlintaryClient::WriteAll;
 
 }  // namespace PlintaryCli

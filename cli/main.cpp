@@ -6,7 +6,7 @@
 #include "run_files.h"
 #include "automation/interface_table.h"
 #include "automation/package_identity.h"
-#include "module/module.h"
+#include "module/exports.h"
 #include "package/dwf_writer.h"
 #include "usage/help.h"
 #include "util/settings.h"

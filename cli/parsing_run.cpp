@@ -12,7 +12,7 @@ constexpr HRESULT kForeignPackage = static_cast<HRESULT>(0x80040217);
 }  // namespace
 
 ParsingRun::ParsingRun(const std::string& package) : wrapper_(CreateObject<IGorvexWrapper>()) {
-    const HRESULT hr = wrapper_->InitParser(Text(package).get(), data_.Out());
+    const HRESULT hr = wrapper_->InitParser(Bstr(package).get(), data_.Out());
     if (hr == kForeignPackage) {
         foreign_ = std::make_unique<ComFailure>(FailureOf(hr));
     } else if (FAILED(hr)) {
@@ -28,8 +28,8 @@ IEDMPackageData& ParsingRun::Data() const {
 }
 
 std::string ParsingRun::EntryCopy(const std::string& entry) const {
-    Text path;
-    Check(wrapper_->GetAttachmentFile(Text(entry).get(), path.Out()));
+    Bstr path;
+    Check(wrapper_->GetAttachmentFile(Bstr(entry).get(), path.Out()));
     if (SysStringLen(path.get()) == 0)
         throw ResultFailure(DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry));
     return path.Utf8();

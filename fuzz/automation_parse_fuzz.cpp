@@ -15,7 +15,7 @@
 namespace {
 
 using PlintaryClient::ComRef;
-using PlintaryClient::Text;
+using PlintaryClient::Bstr;
 using PlintaryFuzz::Succeeded;
 
 // Entries asked for per input, so that a package listing thousands stays quick.
@@ -28,7 +28,7 @@ void Collect(IEDMAttachments* attachments, std::set<std::string>& names) {
     for (LONG i = 1; i <= count && names.size() < kMaxAttachments; ++i) {
         ComRef<IEDMAttachment> attachment;
         if (!Succeeded(attachments->GetEDMAttachment(i, attachment.Out()), "GetEDMAttachment") || !attachment) continue;
-        Text resource, file;
+        Bstr resource, file;
         if (Succeeded(attachment->get_universalResourceID(resource.Out()), "get_universalResourceID"))
             names.insert(resource.Utf8());
         if (Succeeded(attachment->get_fileName(file.Out()), "get_fileName")) names.insert(file.Utf8());
@@ -71,14 +71,14 @@ std::set<std::string> AttachmentNames(IEDMPackageData& data) {
 }
 
 void Parse(IGorvexWrapper& wrapper, const std::string& package) {
-    const Text path(package);
+    const Bstr path(package);
     ComRef<IEDMPackageData> data;
     if (Succeeded(wrapper.InitParser(path.get(), data.Out()), "InitParser") && data) {
         PlintaryFuzz::TreeJson(*data);
         std::vector<std::string> copies;
         for (const std::string& name : AttachmentNames(*data)) {
-            const Text entry(name);
-            Text copy;
+            const Bstr entry(name);
+            Bstr copy;
             // An empty path answers a name that the package does not hold.
             if (!Succeeded(wrapper.GetAttachmentFile(entry.get(), copy.Out()), "GetAttachmentFile") ||
                 copy.Utf8().empty())

@@ -26,7 +26,7 @@ namespace {
 
 using PlintaryClient::ComFailure;
 using PlintaryClient::ComRef;
-using PlintaryClient::Text;
+using PlintaryClient::Bstr;
 
 bool IsXmlCharacter(unsigned long value) {
     return value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
@@ -76,9 +76,9 @@ void Fill(const std::string& json, IEDMPackageData& data) {
 // The package read back: its EDM document checked, its tree's JSON.
 std::string ReadBack(const std::string& package) {
     const ComRef<IGorvexWrapper> wrapper = PlintaryClient::CreateObject<IGorvexWrapper>();
-    const Text path(package), entry("TavroEDM\\EDMdata.xml");
+    const Bstr path(package), entry("TavroEDM\\EDMdata.xml");
     ComRef<IEDMPackageData> data;
-    Text copy;
+    Bstr copy;
     if (!PlintaryFuzz::Succeeded(wrapper->InitParser(path.get(), data.Out()), "InitParser") ||
         !PlintaryFuzz::Succeeded(wrapper->GetAttachmentFile(entry.get(), copy.Out()), "GetAttachmentFile"))
         PlintaryFuzz::Finding("the package that FinishCreator completed does not read back");

@@ -20,7 +20,7 @@
 namespace {
 
 using PlintaryClient::ComRef;
-using PlintaryClient::Text;
+using PlintaryClient::Bstr;
 using PlintaryFuzz::Succeeded;
 
 constexpr size_t kMaxCalls = 200;
@@ -45,7 +45,7 @@ const Files& TheFiles() {
 }
 
 // A text from UTF-8, or as UTF-16 units with unpaired surrogates and NULs.
-void FuzzedText(FuzzedDataProvider& input, Text& text) {
+void FuzzedText(FuzzedDataProvider& input, Bstr& text) {
     const std::string bytes = input.ConsumeRandomLengthString(64);
     if (bytes.empty() || (bytes[0] & 1) == 0) {
         *text.Out() = DWFUtil::NewBstrFromUtf8(bytes);
@@ -87,7 +87,7 @@ public:
 
 private:
     void Open() {
-        Text path;
+        Bstr path;
         ComRef<IEDMPackageData> data;
         const bool opened = Succeeded(wrapper_->InitCreator(path.Out(), data.Out()), "InitCreator");
         if (path.get() != nullptr) packages_.push_back(path.Utf8());
@@ -104,8 +104,8 @@ private:
     void Store() {
         const std::vector<std::string>& paths = TheFiles().paths;
         const std::string& file = paths[input_.ConsumeIntegralInRange<size_t>(0, paths.size() - 1)];
-        const Text source(file);
-        Text entry;
+        const Bstr source(file);
+        Bstr entry;
         if (Succeeded(wrapper_->AddEPlotPage(source.get(), entry.Out()), "AddEPlotPage") && open_ && entry.get() != nullptr &&
             !entry.Utf8().empty())
             stored_.push_back({entry.Utf8(), file});
@@ -122,7 +122,7 @@ private:
         DISPID named = DISPID_PROPERTYPUT;
         DISPPARAMS arguments{&argument, nullptr, 0, 0};
         WORD flags = DISPATCH_METHOD;
-        Text text;
+        Bstr text;
         switch (input_.ConsumeIntegralInRange(0, 3)) {
             case 0:
                 flags = DISPATCH_PROPERTYPUT;
@@ -163,7 +163,7 @@ private:
     // The package just completed, read back.
     void Check() {
         const ComRef<IGorvexWrapper> reader = PlintaryClient::CreateObject<IGorvexWrapper>();
-        const Text path(path_);
+        const Bstr path(path_);
         ComRef<IEDMPackageData> data;
         if (!Succeeded(reader->InitParser(path.get(), data.Out()), "InitParser") || !data)
             PlintaryFuzz::Finding("InitParser refuses the package FinishCreator completed");
@@ -171,8 +171,8 @@ private:
         if (written != read)
             PlintaryFuzz::Finding("the tree read back differs\n--- written\n" + written + "\n--- read\n" + read);
         for (const StoredFile& file : stored_) {
-            const Text entry(file.entry);
-            Text copy;
+            const Bstr entry(file.entry);
+            Bstr copy;
             if (!Succeeded(reader->GetAttachmentFile(entry.get(), copy.Out()), "GetAttachmentFile"))
                 PlintaryFuzz::Finding("the stored file " + file.entry + " cannot be got back");
             if (PlintaryFuzz::ReadFile(copy.Utf8()) != PlintaryFuzz::ReadFile(file.path))

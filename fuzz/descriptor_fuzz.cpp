@@ -22,7 +22,7 @@
 namespace {
 
 using PlintaryClient::ComRef;
-using PlintaryClient::Text;
+using PlintaryClient::Bstr;
 
 const char kEPlotSection[] = "com.tavro.dwf.ePlot_534E0B3A6D4623B8440E34580A54C6A8";
 const char kEdmDescriptor[] = "TavroEDM\\descriptor.xml";
@@ -83,9 +83,9 @@ void ReadFromEntry(const std::string& package) {
 
 void ReadFromCopy(const std::string& package) {
     const ComRef<IGorvexWrapper> wrapper = PlintaryClient::CreateObject<IGorvexWrapper>();
-    const Text path(package), entry(kEdmDescriptor);
+    const Bstr path(package), entry(kEdmDescriptor);
     ComRef<IEDMPackageData> data;
-    Text copy;
+    Bstr copy;
     if (PlintaryFuzz::Succeeded(wrapper->InitParser(path.get(), data.Out()), "InitParser") &&
         PlintaryFuzz::Succeeded(wrapper->GetAttachmentFile(entry.get(), copy.Out()), "GetAttachmentFile")) {
         try {

@@ -10,8 +10,10 @@
 #else
 #include "automation/dispatch.h"
 #endif
+#include "util/com_handles.h"
 
-#include <atomic>
+#include <new>
+#include <utility>
 
 namespace DWFAutomation {
 
@@ -122,14 +124,11 @@ private:
     ULONG references_ = 0;
 };
 
-// Hands a new object to a caller by the interface asked for; the object goes when the
-// query fails.
-template <class Object>
-HRESULT HandOut(Object* object, REFIID riid, void** result) {
-    object->AddRef();
-    const HRESULT hr = object->QueryInterface(riid, result);
-    object->Release();
-    return hr;
+// A new object and the first reference to it, or none when there is no memory for it.
+template <class Object, class... Args>
+DWFUtil::ComRef<Object> NewObject(Args&&... args) {
+    Object* object = new (std::nothrow) Object(std::forward<Args>(args)...);
+    return object == nullptr ? DWFUtil::ComRef<Object>() : DWFUtil::ComRef<Object>::Retain(*object);
 }
 
 }  // namespace DWFAutomation

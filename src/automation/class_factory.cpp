@@ -1,22 +1,22 @@
 #include "automation/data_objects.h"
-#include "automation/module.h"
+#include "automation/entry_points.h"
 #include "automation/wrapper.h"
-
-#include <new>
 
 namespace DWFAutomation {
 
 namespace {
 
+// The object goes again when it does not answer the interface asked for.
 template <class Object>
 HRESULT CreateInstance(REFIID riid, void** result) {
-    Object* object = nullptr;
+    DWFUtil::ComRef<Object> object;
     try {
-        object = new Object();
+        object = NewObject<Object>();
     } catch (...) {
         return E_OUTOFMEMORY;
     }
-    return HandOut(object, riid, result);
+    if (!object) return E_OUTOFMEMORY;
+    return object->QueryInterface(riid, result);
 }
 
 // One factory per class, made once and kept while the module is loaded; its count only

@@ -13,7 +13,6 @@
 #include "edm/edm_model.h"
 #include "util/ref_count.h"
 
-#include <new>
 #include <string>
 
 namespace DWFAutomation {
@@ -75,12 +74,10 @@ protected:
         *result = nullptr;
         using Child = typename ImplementationOf<ChildInterface>::type;
         return Guarded(this->Info(), [&] {
-            Child* child = new (std::nothrow)
-                Child(DWFEDM::NewElementBeside<typename Child::ModelType>(*model_));
-            if (child == nullptr) return E_OUTOFMEMORY;
-            child->AddRef();
-            *result = child;
+            auto child = NewObject<Child>(DWFEDM::NewElementBeside<typename Child::ModelType>(*model_));
+            if (!child) return E_OUTOFMEMORY;
             const DWF::DwfResult::Enum code = install(*model_, child->ModelObject());
+            *result = child.Detach();
             return code == DWF::DwfResult::Success ? S_OK : ReportFailure(this->Info(), code);
         });
     }
@@ -92,10 +89,9 @@ protected:
         *result = nullptr;
         if (model.IsNull()) return S_OK;
         using Child = typename ImplementationOf<ChildInterface>::type;
-        Child* child = new (std::nothrow) Child(model);
-        if (child == nullptr) return E_OUTOFMEMORY;
-        child->AddRef();
-        *result = child;
+        auto child = NewObject<Child>(model);
+        if (!child) return E_OUTOFMEMORY;
+        *result = child.Detach();
         return S_OK;
     }
 

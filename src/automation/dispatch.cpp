@@ -33,11 +33,10 @@ VARIANTARG* Positional(DISPPARAMS* arguments, UINT position) {
 void FillException(EXCEPINFO* exception, HRESULT code) {
     *exception = EXCEPINFO{};
     exception->scode = code;
-    IErrorInfo* info = nullptr;
-    if (GetErrorInfo(0, &info) != S_OK || info == nullptr) return;
+    DWFUtil::ComRef<IErrorInfo> info;
+    if (GetErrorInfo(0, info.Out()) != S_OK || !info) return;
     info->GetSource(&exception->bstrSource);
     info->GetDescription(&exception->bstrDescription);
-    info->Release();
 }
 
 }  // namespace
@@ -84,15 +83,15 @@ HRESULT ExpectArguments(DISPPARAMS* arguments, UINT count) {
     return given == count ? S_OK : DISP_E_BADPARAMCOUNT;
 }
 
-HRESULT TextArgument(DISPPARAMS* arguments, UINT position, BSTR& text) {
-    text = nullptr;
+HRESULT TextArgument(DISPPARAMS* arguments, UINT position, DWFUtil::Bstr& text) {
+    text = DWFUtil::Bstr();
     VARIANTARG* argument = Positional(arguments, position);
     if (argument == nullptr) return DISP_E_PARAMNOTFOUND;
     VARIANT converted;
     VariantInit(&converted);
     const HRESULT hr = VariantChangeType(&converted, argument, 0, VT_BSTR);
     if (FAILED(hr)) return DISP_E_TYPEMISMATCH;
-    text = converted.bstrVal;
+    text = DWFUtil::Bstr::Adopt(converted.bstrVal);
     return S_OK;
 }
 
@@ -106,8 +105,8 @@ HRESULT LongArgument(DISPPARAMS* arguments, UINT position, LONG& value) {
     return S_OK;
 }
 
-HRESULT PutValue(DISPPARAMS* arguments, BSTR& text) {
-    text = nullptr;
+HRESULT PutValue(DISPPARAMS* arguments, DWFUtil::Bstr& text) {
+    text = DWFUtil::Bstr();
     if (arguments == nullptr || arguments->cArgs != 1) return DISP_E_BADPARAMCOUNT;
     if (arguments->cNamedArgs != 1 || arguments->rgdispidNamedArgs == nullptr ||
         arguments->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
@@ -116,7 +115,7 @@ HRESULT PutValue(DISPPARAMS* arguments, BSTR& text) {
     VariantInit(&converted);
     if (FAILED(VariantChangeType(&converted, &arguments->rgvarg[0], 0, VT_BSTR)))
         return DISP_E_TYPEMISMATCH;
-    text = converted.bstrVal;
+    text = DWFUtil::Bstr::Adopt(converted.bstrVal);
     return S_OK;
 }
 
@@ -129,13 +128,10 @@ BSTR* OutTextArgument(DISPPARAMS* arguments, UINT position, VARIANT*& variantTar
     return nullptr;
 }
 
-void SetResult(VARIANT* result, BSTR text) {
-    if (result == nullptr) {
-        SysFreeString(text);
-        return;
-    }
+void SetResult(VARIANT* result, DWFUtil::Bstr text) {
+    if (result == nullptr) return;
     result->vt = VT_BSTR;
-    result->bstrVal = text;
+    result->bstrVal = text.Detach();
 }
 
 void SetResult(VARIANT* result, LONG value) {
@@ -144,13 +140,10 @@ void SetResult(VARIANT* result, LONG value) {
     result->lVal = value;
 }
 
-void SetResult(VARIANT* result, IDispatch* object) {
-    if (result == nullptr) {
-        if (object != nullptr) object->Release();
-        return;
-    }
+void SetResult(VARIANT* result, DWFUtil::ComRef<IDispatch> object) {
+    if (result == nullptr) return;
     result->vt = VT_DISPATCH;
-    result->pdispVal = object;
+    result->pdispVal = object.Detach();
 }
 
 }  // namespace Dispatch

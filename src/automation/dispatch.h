@@ -3,8 +3,10 @@
 #pragma once
 
 #include "automation/com_interfaces.h"
+#include "util/com_handles.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace DWFAutomation {
 
@@ -33,15 +35,16 @@ HRESULT InvokeMember(const DispatchMember* members, size_t count, IDispatch* sel
 namespace Dispatch {
 
 // The argument at a position counted from the first, as text (the caller frees it).
-HRESULT TextArgument(DISPPARAMS* arguments, UINT position, BSTR& text);
+HRESULT TextArgument(DISPPARAMS* arguments, UINT position, DWFUtil::Bstr& text);
 HRESULT LongArgument(DISPPARAMS* arguments, UINT position, LONG& value);
 // The value of a property put.
-HRESULT PutValue(DISPPARAMS* arguments, BSTR& text);
+HRESULT PutValue(DISPPARAMS* arguments, DWFUtil::Bstr& text);
 // Where an out argument wants its text: the BSTR it refers to, or none.
 BSTR* OutTextArgument(DISPPARAMS* arguments, UINT position, VARIANT*& variantTarget);
-void SetResult(VARIANT* result, BSTR text);
+// The result goes into the caller's variant, or is dropped when there is none.
+void SetResult(VARIANT* result, DWFUtil::Bstr text);
 void SetResult(VARIANT* result, LONG value);
-void SetResult(VARIANT* result, IDispatch* object);
+void SetResult(VARIANT* result, DWFUtil::ComRef<IDispatch> object);
 HRESULT ExpectArguments(DISPPARAMS* arguments, UINT count);
 
 }  // namespace Dispatch
@@ -52,17 +55,15 @@ struct Invokers {
     static HRESULT Property(IDispatch* self, WORD flags, DISPPARAMS* arguments, VARIANT* result) {
         I* object = static_cast<I*>(self);
         if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-            BSTR value = nullptr;
-            HRESULT hr = Dispatch::PutValue(arguments, value);
-            if (SUCCEEDED(hr)) hr = (object->*Put)(value);
-            SysFreeString(value);
-            return hr;
+            DWFUtil::Bstr value;
+            const HRESULT hr = Dispatch::PutValue(arguments, value);
+            return SUCCEEDED(hr) ? (object->*Put)(value.get()) : hr;
         }
         HRESULT hr = Dispatch::ExpectArguments(arguments, 0);
         if (FAILED(hr)) return hr;
-        BSTR text = nullptr;
-        hr = (object->*Get)(&text);
-        if (SUCCEEDED(hr)) Dispatch::SetResult(result, text);
+        DWFUtil::Bstr text;
+        hr = (object->*Get)(text.Out());
+        if (SUCCEEDED(hr)) Dispatch::SetResult(result, std::move(text));
         return hr;
     }
 
@@ -70,9 +71,9 @@ struct Invokers {
     static HRESULT ObjectResult(IDispatch* self, WORD, DISPPARAMS* arguments, VARIANT* result) {
         HRESULT hr = Dispatch::ExpectArguments(arguments, 0);
         if (FAILED(hr)) return hr;
-        Child* child = nullptr;
-        hr = (static_cast<I*>(self)->*Member)(&child);
-        if (SUCCEEDED(hr)) Dispatch::SetResult(result, child);
+        DWFUtil::ComRef<Child> child;
+        hr = (static_cast<I*>(self)->*Member)(child.Out());
+        if (SUCCEEDED(hr)) Dispatch::SetResult(result, std::move(child));
         return hr;
     }
 
@@ -83,9 +84,9 @@ struct Invokers {
         LONG index = 0;
         if (SUCCEEDED(hr)) hr = Dispatch::LongArgument(arguments, 0, index);
         if (FAILED(hr)) return hr;
-        Child* child = nullptr;
-        hr = (static_cast<I*>(self)->*Member)(index, &child);
-        if (SUCCEEDED(hr)) Dispatch::SetResult(result, child);
+        DWFUtil::ComRef<Child> child;
+        hr = (static_cast<I*>(self)->*Member)(index, child.Out());
+        if (SUCCEEDED(hr)) Dispatch::SetResult(result, std::move(child));
         return hr;
     }
 
@@ -102,26 +103,24 @@ struct Invokers {
     template <HRESULT (STDMETHODCALLTYPE I::*Member)(BSTR, BSTR*)>
     static HRESULT TextToText(IDispatch* self, WORD, DISPPARAMS* arguments, VARIANT* result) {
         HRESULT hr = Dispatch::ExpectArguments(arguments, 1);
-        BSTR text = nullptr;
+        DWFUtil::Bstr text;
         if (SUCCEEDED(hr)) hr = Dispatch::TextArgument(arguments, 0, text);
         if (FAILED(hr)) return hr;
-        BSTR answer = nullptr;
-        hr = (static_cast<I*>(self)->*Member)(text, &answer);
-        SysFreeString(text);
-        if (SUCCEEDED(hr)) Dispatch::SetResult(result, answer);
+        DWFUtil::Bstr answer;
+        hr = (static_cast<I*>(self)->*Member)(text.get(), answer.Out());
+        if (SUCCEEDED(hr)) Dispatch::SetResult(result, std::move(answer));
         return hr;
     }
 
     template <class Data, HRESULT (STDMETHODCALLTYPE I::*Member)(BSTR, Data**)>
     static HRESULT TextToObject(IDispatch* self, WORD, DISPPARAMS* arguments, VARIANT* result) {
         HRESULT hr = Dispatch::ExpectArguments(arguments, 1);
-        BSTR text = nullptr;
+        DWFUtil::Bstr text;
         if (SUCCEEDED(hr)) hr = Dispatch::TextArgument(arguments, 0, text);
         if (FAILED(hr)) return hr;
-        Data* data = nullptr;
-        hr = (static_cast<I*>(self)->*Member)(text, &data);
-        SysFreeString(text);
-        if (SUCCEEDED(hr)) Dispatch::SetResult(result, data);
+        DWFUtil::ComRef<Data> data;
+        hr = (static_cast<I*>(self)->*Member)(text.get(), data.Out());
+        if (SUCCEEDED(hr)) Dispatch::SetResult(result, std::move(data));
         return hr;
     }
 
@@ -132,20 +131,18 @@ struct Invokers {
         if (arguments != nullptr && arguments->cArgs > 1) return DISP_E_BADPARAMCOUNT;
         VARIANT* variantTarget = nullptr;
         BSTR* textTarget = Dispatch::OutTextArgument(arguments, 0, variantTarget);
-        BSTR text = nullptr;
-        Data* data = nullptr;
-        const HRESULT hr = (static_cast<I*>(self)->*Member)(&text, &data);
+        DWFUtil::Bstr text;
+        DWFUtil::ComRef<Data> data;
+        const HRESULT hr = (static_cast<I*>(self)->*Member)(text.Out(), data.Out());
         if (textTarget != nullptr) {
             SysFreeString(*textTarget);
-            *textTarget = text;
+            *textTarget = text.Detach();
         } else if (variantTarget != nullptr) {
             VariantClear(variantTarget);
             variantTarget->vt = VT_BSTR;
-            variantTarget->bstrVal = text;
-        } else {
-            SysFreeString(text);
+            variantTarget->bstrVal = text.Detach();
         }
-        if (SUCCEEDED(hr)) Dispatch::SetResult(result, data);
+        if (SUCCEEDED(hr)) Dispatch::SetResult(result, std::move(data));
         return hr;
     }
 

@@ -7,25 +7,22 @@ namespace DWFAutomation {
 namespace {
 
 std::string DetailOf(IErrorInfo& info) {
-    IErrorDetail* detail = nullptr;
-    if (FAILED(info.QueryInterface(IID_IErrorDetail, reinterpret_cast<void**>(&detail))) || detail == nullptr)
+    DWFUtil::ComRef<IErrorDetail> detail;
+    if (FAILED(info.QueryInterface(IID_IErrorDetail, reinterpret_cast<void**>(detail.Out()))) || !detail)
         return std::string();
     DWFUtil::Bstr text;
-    const HRESULT hr = detail->GetDetail(text.Out());
-    detail->Release();
-    return SUCCEEDED(hr) ? text.Utf8() : std::string();
+    return SUCCEEDED(detail->GetDetail(text.Out())) ? text.Utf8() : std::string();
 }
 
 }  // namespace
 
 ErrorText TakeErrorInformation() {
     ErrorText text;
-    IErrorInfo* info = nullptr;
-    if (GetErrorInfo(0, &info) != S_OK || info == nullptr) return text;
+    DWFUtil::ComRef<IErrorInfo> info;
+    if (GetErrorInfo(0, info.Out()) != S_OK || !info) return text;
     DWFUtil::Bstr description;
     if (SUCCEEDED(info->GetDescription(description.Out()))) text.description = description.Utf8();
     text.detail = DetailOf(*info);
-    info->Release();
     return text;
 }
 

@@ -2,10 +2,13 @@
 
 #include "automation/automation_object.h"
 #include "automation/error_detail.h"
+#include "util/com_handles.h"
 #include "util/utf.h"
 
 #include <atomic>
+#include <new>
 #include <string>
+#include <utility>
 
 namespace DWFAutomation {
 
@@ -16,8 +19,8 @@ namespace {
 // and the module must not be unloaded under it.
 class ErrorInformation final : public IErrorInfo, public IErrorDetail {
 public:
-    ErrorInformation(const GUID& guid, BSTR source, BSTR description, BSTR detail)
-        : guid_(guid), source_(source), description_(description), detail_(detail) {
+    ErrorInformation(const GUID& guid, DWFUtil::Bstr source, DWFUtil::Bstr description, DWFUtil::Bstr detail)
+        : guid_(guid), source_(std::move(source)), description_(std::move(description)), detail_(std::move(detail)) {
         ObjectCreated();
     }
 
@@ -46,9 +49,9 @@ public:
         *guid = guid_;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetSource(BSTR* source) override { return Copy(source_, source); }
+    HRESULT STDMETHODCALLTYPE GetSource(BSTR* source) override { return Copy(source_.get(), source); }
     HRESULT STDMETHODCALLTYPE GetDescription(BSTR* description) override {
-        return Copy(description_, description);
+        return Copy(description_.get(), description);
     }
     HRESULT STDMETHODCALLTYPE GetHelpFile(BSTR* helpFile) override {
         if (helpFile == nullptr) return E_POINTER;
@@ -60,50 +63,37 @@ public:
         *helpContext = 0;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetDetail(BSTR* detail) override { return Copy(detail_, detail); }
+    HRESULT STDMETHODCALLTYPE GetDetail(BSTR* detail) override { return Copy(detail_.get(), detail); }
 
 private:
-    ~ErrorInformation() {
-        SysFreeString(source_);
-        SysFreeString(description_);
-        SysFreeString(detail_);
-        ObjectDestroyed();
-    }
+    ~ErrorInformation() { ObjectDestroyed(); }
     static HRESULT Copy(BSTR text, BSTR* copy) {
         if (copy == nullptr) return E_POINTER;
         *copy = text == nullptr ? nullptr : SysAllocStringLen(text, SysStringLen(text));
         return text != nullptr && *copy == nullptr ? E_OUTOFMEMORY : S_OK;
     }
 
-    std::atomic<ULONG> references_{0};
+    std::atomic<ULONG> references_{1};
     GUID guid_;
-    BSTR source_;
-    BSTR description_;
-    BSTR detail_;
+    DWFUtil::Bstr source_;
+    DWFUtil::Bstr description_;
+    DWFUtil::Bstr detail_;
 };
 
 }  // namespace
 
 HRESULT ReportFailure(const ClassInfo& reporter, HRESULT code, const char* text,
                       std::string_view detail) {
-    BSTR source = nullptr;
+    DWFUtil::Bstr source;
     LPOLESTR progId = nullptr;
     if (SUCCEEDED(ProgIDFromCLSID(reporter.clsid, &progId)) && progId != nullptr) {
-        source = SysAllocString(progId);
+        source = DWFUtil::Bstr::Adopt(SysAllocString(progId));
         CoTaskMemFree(progId);
     }
-    BSTR description = DWFUtil::NewBstrFromUtf8(text);
-    BSTR detailText = DWFUtil::NewBstrFromUtf8(detail);
-    ErrorInformation* info = new (std::nothrow) ErrorInformation(reporter.iid, source, description, detailText);
-    if (info == nullptr) {
-        SysFreeString(source);
-        SysFreeString(description);
-        SysFreeString(detailText);
-        return code;
-    }
-    info->AddRef();
-    SetErrorInfo(0, info);
-    info->Release();
+    const auto info = DWFUtil::ComRef<ErrorInformation>::Adopt(new (std::nothrow) ErrorInformation(
+        reporter.iid, std::move(source), DWFUtil::Bstr::Adopt(DWFUtil::NewBstrFromUtf8(text)),
+        DWFUtil::Bstr::Adopt(DWFUtil::NewBstrFromUtf8(detail))));
+    if (info) SetErrorInfo(0, info.get());
     return code;
 }
 

@@ -1,5 +1,7 @@
 #include "automation/automation_object.h"
 
+#include <atomic>
+
 namespace DWFAutomation {
 
 namespace {

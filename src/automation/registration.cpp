@@ -3,7 +3,7 @@
 // later one), then registers the type library. Unregistration runs the classes' scripts in
 // the same order, unregisters the type library, then runs the AppID's script.
 #include "automation/class_info.h"
-#include "automation/module.h"
+#include "automation/entry_points.h"
 #include "automation/registry_script.h"
 #include "automation/registry_scripts.h"
 
@@ -11,6 +11,7 @@
 #include "platform/module_resources.h"
 #include "platform/registry.h"
 
+#include "util/com_handles.h"
 #include "util/string.h"
 
 #include <string>
@@ -66,12 +67,10 @@ std::string LibraryVersion() {
 HRESULT RegisterTypeLibrary(const std::string& modulePath) {
     DWFUtil::WideString path = DWFUtil::String::FromUtf8(modulePath).ToWide();
     LPOLESTR widePath = path.data();
-    ITypeLib* library = nullptr;
-    HRESULT hr = LoadTypeLibEx(widePath, REGKIND_NONE, &library);
+    DWFUtil::ComRef<ITypeLib> library;
+    const HRESULT hr = LoadTypeLibEx(widePath, REGKIND_NONE, library.Out());
     if (FAILED(hr)) return hr;
-    hr = RegisterTypeLib(library, widePath, nullptr);
-    library->Release();
-    return hr;
+    return RegisterTypeLib(library.get(), widePath, nullptr);
 }
 
 HRESULT UnregisterTypeLibrary() {

@@ -1,6 +1,7 @@
 #include "automation/type_info.h"
 
 #include "platform/windows/this_module.h"
+#include "util/com_handles.h"
 
 #include <algorithm>
 #include <mutex>
@@ -110,10 +111,10 @@ bool IsUnmarkedObjectResult(const ELEMDESC& parameter) {
 // A parameter received on the caller's behalf: a text, stored into the caller's variant or
 // dropped, or an object, which becomes the call's result.
 struct Received {
-    BSTR text = nullptr;
+    DWFUtil::Bstr text;
     VARIANT* target = nullptr;
     bool isObject = false;
-    IDispatch* object = nullptr;
+    DWFUtil::ComRef<IDispatch> object;
 };
 
 // Whether the call needs parameters received for it; false when it goes to DispInvoke as
@@ -194,11 +195,11 @@ HRESULT InvokeThroughTypeInfo(void* object, ITypeInfo* info, DISPID id, WORD fla
         if (original == nullptr && IsUnmarkedObjectResult(parameter)) {
             received[k].isObject = true;
             value.vt = VT_BYREF | VT_DISPATCH;
-            value.ppdispVal = &received[k].object;
+            value.ppdispVal = received[k].object.Out();
         } else if (IsTextOut(parameter) && (original == nullptr || original->vt != (VT_BYREF | VT_BSTR))) {
             if (original != nullptr && original->vt == (VT_BYREF | VT_VARIANT)) received[k].target = original->pvarVal;
             value.vt = VT_BYREF | VT_BSTR;
-            value.pbstrVal = &received[k].text;
+            value.pbstrVal = received[k].text.Out();
         } else {
             value = *original;
         }
@@ -210,16 +211,12 @@ HRESULT InvokeThroughTypeInfo(void* object, ITypeInfo* info, DISPID id, WORD fla
             if (SUCCEEDED(hr) && result != nullptr) {
                 VariantClear(result);
                 result->vt = VT_DISPATCH;
-                result->pdispVal = parameter.object;
-            } else if (parameter.object != nullptr) {
-                parameter.object->Release();
+                result->pdispVal = parameter.object.Detach();
             }
         } else if (parameter.target != nullptr && SUCCEEDED(hr)) {
             VariantClear(parameter.target);
             parameter.target->vt = VT_BSTR;
-            parameter.target->bstrVal = parameter.text;
-        } else {
-            SysFreeString(parameter.text);
+            parameter.target->bstrVal = parameter.text.Detach();
         }
     }
     return hr;

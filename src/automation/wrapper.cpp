@@ -27,18 +27,11 @@ HRESULT CGorvexWrapper::InitCreator(BSTR* tempDwfFilePathName, IEDMPackageData**
     *packageData = nullptr;
     if (tempDwfFilePathName != nullptr) *tempDwfFilePathName = nullptr;
     return Guarded(Info(), [&] {
-        CEDMPackageData* data = new (std::nothrow) CEDMPackageData();
-        if (data == nullptr) return E_OUTOFMEMORY;
-        data->AddRef();
-        HRESULT hr = S_OK;
-        try {
-            const String path = OpenCreation(TheWrapperState(), data->ModelObject());
-            if (tempDwfFilePathName != nullptr) hr = Answer(path, tempDwfFilePathName);
-        } catch (...) {
-            data->Release();
-            throw;
-        }
-        *packageData = data;
+        auto data = NewObject<CEDMPackageData>();
+        if (!data) return E_OUTOFMEMORY;
+        const String path = OpenCreation(TheWrapperState(), data->ModelObject());
+        const HRESULT hr = tempDwfFilePathName != nullptr ? Answer(path, tempDwfFilePathName) : S_OK;
+        *packageData = data.Detach();
         return hr;
     });
 }
@@ -61,10 +54,9 @@ HRESULT CGorvexWrapper::InitParser(BSTR localDwfFilePathName, IEDMPackageData** 
     return Guarded(Info(), [&] {
         try {
             const auto tree = OpenParsing(TheWrapperState(), TextOf(localDwfFilePathName));
-            CEDMPackageData* data = new (std::nothrow) CEDMPackageData(tree);
-            if (data == nullptr) return E_OUTOFMEMORY;
-            data->AddRef();
-            *packageData = data;
+            auto data = NewObject<CEDMPackageData>(tree);
+            if (!data) return E_OUTOFMEMORY;
+            *packageData = data.Detach();
             return S_OK;
         } catch (ForeignPackage) {
             return ReportFailure(Info(), static_cast<HRESULT>(ForeignPackage::Code), ForeignPackage::Text);

@@ -6,9 +6,9 @@
 #include "package/resource_handler.h"
 #include "platform/module_resources.h"
 #include "util/dwf_error.h"
+#include "util/make_ref.h"
 #include "util/object_id.h"
 #include "util/temporary_directory.h"
-#include "xml/make_ref.h"
 
 namespace DWFAutomation {
 
@@ -16,7 +16,7 @@ using DWF::DwfResult;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFUtil::Vector;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The state of the creation run (and, later, the parsing run), one per process, shared by
-// every wrapper object and guarded by the wrapper lock that each wrapper holds from its
+// The state of the creation run and of the parsing run, one per process, shared by every
+// wrapper object and guarded by the wrapper lock that each wrapper holds from its
 // creation to its final release.
 #pragma once
 

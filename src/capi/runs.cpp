@@ -14,9 +14,9 @@ namespace PlintaryCEntry {
 namespace {
 
 using PlintaryClient::AttachedFile;
+using PlintaryClient::Bstr;
 using PlintaryClient::ComRef;
 using PlintaryClient::CreationRun;
-using PlintaryClient::Text;
 
 // The document's EDM data, read into the run's tree; the attachments that name a file.
 std::vector<AttachedFile> Fill(std::string_view document, const std::string& baseDirectory,
@@ -81,7 +81,7 @@ std::string CreatePackage(std::string_view document, const std::string& baseDire
 std::string ReadPackage(const std::string& package) {
     const ComRef<IGorvexWrapper> wrapper = PlintaryClient::CreateObject<IGorvexWrapper>();
     ComRef<IEDMPackageData> data;
-    const HRESULT hr = wrapper->InitParser(Text(package).get(), data.Out());
+    const HRESULT hr = wrapper->InitParser(Bstr(package).get(), data.Out());
     if (FAILED(hr)) {
         const Failure failure = FailureOf(hr);
         wrapper->FinishParser();

@@ -1,6 +1,6 @@
-// The component's objects as its own tools hold and make them: owning handles for
-// interface pointers and BSTRs, the class identities from the interface table, and new
-// objects from the module's class factories, as any client of the module gets them.
+// The component's objects as its own tools hold and make them: the class identities from
+// the interface table, and new objects from the module's class factories, as any client
+// of the module gets them. They are held by the component's handles (util/com_handles.h).
 #pragma once
 
 #include "automation/class_info.h"
@@ -9,15 +9,10 @@
 #include "platform/com.h"
 #include "util/com_handles.h"
 
-#include <string>
-
 namespace PlintaryClient {
 
-template <class T>
-using ComRef = DWFUtil::ComRef<T>;
-using Text = DWFUtil::Bstr;
-
-inline std::string Utf8OfBstr(BSTR text) { return DWFUtil::Bstr::Utf8Of(text); }
+using DWFUtil::Bstr;
+using DWFUtil::ComRef;
 
 // The CLSID and IID of the class that implements Interface, from the interface table.
 template <class Interface>

@@ -5,7 +5,7 @@
 namespace PlintaryClient {
 
 CreationRun::CreationRun() : wrapper_(CreateObject<IGorvexWrapper>()) {
-    Text path;
+    Bstr path;
     const HRESULT hr = wrapper_->InitCreator(path.Out(), data_.Out());
     path_ = path.Utf8();
     if (FAILED(hr)) {
@@ -20,8 +20,8 @@ CreationRun::~CreationRun() {
 }
 
 std::string CreationRun::Store(const std::string& file) {
-    const Text source(file);
-    Text entry;
+    const Bstr source(file);
+    Bstr entry;
     Check(wrapper_->AddEPlotPage(source.get(), entry.Out()));
     return entry.Utf8();
 }

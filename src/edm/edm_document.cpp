@@ -2,8 +2,8 @@
 
 #include "util/allocation.h"
 #include "util/io_handler.h"
+#include "util/make_ref.h"
 #include "util/utf.h"
-#include "xml/make_ref.h"
 #include "xml/xml_builder.h"
 
 #include <algorithm>
@@ -118,7 +118,7 @@ ObjectRef<EDMPackageData> EDMDocumentReader::Result() const {
 int EDMDocumentReader::StartPrefixMapping(const String& namespaceName, const String& prefix,
                                           const String& schemaLocation) {
     pending_.push_back(
-        DWFXmlFramework::MakeRef<DWFXmlFramework::XmlPrefixMapping>(namespaceName, prefix, schemaLocation));
+        DWFUtil::MakeRef<DWFXmlFramework::XmlPrefixMapping>(namespaceName, prefix, schemaLocation));
     return 0;
 }
 

@@ -6,7 +6,7 @@
 #include "eplot/resource_roles.h"
 #include "eplot/xml_object_resource_handler.h"
 #include "package/dwf_writer.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 #include "xml/xml_writer.h"
 
 namespace DWFEDM {
@@ -14,7 +14,7 @@ namespace DWFEDM {
 using DWF::DwfResult;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 
 namespace {
 

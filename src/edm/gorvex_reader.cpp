@@ -3,7 +3,7 @@
 #include "edm/edm_document.h"
 #include "eplot/eplot_interface.h"
 #include "util/dwf_error.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 
 namespace DWFEDM {
 
@@ -13,7 +13,7 @@ using DWFUtil::String;
 GorvexReader::GorvexReader(const String& packagePath, const String& password)
     : ManifestReader(packagePath, password) {
     namespace Plot = DWFEPlot::EPlotInterface;
-    AddSupportedInterface(DWFXmlFramework::MakeRef<DWFManifest::Interface>(
+    AddSupportedInterface(DWFUtil::MakeRef<DWFManifest::Interface>(
         String(Plot::ObjectId), String(Plot::Name), String(Plot::Href)));
 }
 

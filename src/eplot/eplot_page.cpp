@@ -1,7 +1,7 @@
 #include "eplot/eplot_page.h"
 
+#include "util/make_ref.h"
 #include "util/object_id.h"
-#include "xml/make_ref.h"
 #include "xml/xml_writer.h"
 
 namespace DWFEPlot {
@@ -10,7 +10,7 @@ using DWF::DwfResult;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFUtil::Vector;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 
 namespace {
 const char* const kUnits[] = {"in", "mm"};

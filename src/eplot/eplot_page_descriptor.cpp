@@ -2,7 +2,7 @@
 
 #include "eplot/resource_roles.h"
 #include "eplot/xml_object_resource_handler.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 
 #include <cstdint>
 #include <limits>
@@ -12,7 +12,7 @@ namespace DWFEPlot {
 using DWF::DwfResult;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 
 const char* const EPlotPageDescriptor::SectionType = "com.tavro.dwf.ePlot";
 const char* const EPlotPageDescriptor::Prefix = "ePlot";

@@ -1,6 +1,6 @@
 #include "eplot/eplot_resources.h"
 
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 #include "xml/xml_writer.h"
 
 namespace DWFEPlot {
@@ -9,7 +9,7 @@ using DWF::DwfResult;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFUtil::Vector;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 
 namespace {
 const char* const kPrivileges[] = {"previewPrint", "editable", "installable", "noEmbedding"};

@@ -2,8 +2,8 @@
 
 #include "manifest/manifest_namespace.h"
 #include "util/dwf_error.h"
+#include "util/make_ref.h"
 #include "util/object_id.h"
-#include "xml/make_ref.h"
 
 #include <new>
 
@@ -13,7 +13,7 @@ using DWF::DwfResult;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFWriter::SectionDescriptor;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 
 namespace DM = DWFManifest;
 

@@ -1,5 +1,6 @@
 #include "inspect/xml_tree.h"
 
+#include "util/com_handles.h"
 #include "util/dwf_error.h"
 #include "util/file_istream.h"
 #include "xml/xml_parser.h"
@@ -54,14 +55,13 @@ XmlTree::XmlTree(DWFReader::DwfReader& reader, const std::string& entry) {
 }
 
 XmlTree::XmlTree(const std::string& path, const std::string& name) {
-    struct StreamReference {
-        DWFUtil::FileIStream* stream;
-        ~StreamReference() { stream->Release(); }
-    } file{DWFUtil::FileIStream::Create(DWFUtil::String::FromUtf8(path), DWFUtil::FileIStream::ReadExisting)};
-    if (!file.stream->IsOpen()) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path, errno);
+    using DWFUtil::FileIStream;
+    const auto file = DWFUtil::ComRef<FileIStream>::Adopt(
+        FileIStream::Create(DWFUtil::String::FromUtf8(path), FileIStream::ReadExisting));
+    if (!file->IsOpen()) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path, errno);
     Recorder recorder;
     XmlParser parser(&recorder);
-    const DwfResult::Enum parsed = parser.Parse(file.stream);
+    const DwfResult::Enum parsed = parser.Parse(file.get());
     if (parsed != DwfResult::Success) throw DWF::DwfError(parsed, name);
     Take(recorder, name);
 }

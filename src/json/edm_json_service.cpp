@@ -5,7 +5,6 @@
 #include "automation/wrapper_state.h"
 #include "json/edm_json_reader.h"
 #include "json/edm_json_writer.h"
-#include "package/resource_handler.h"
 
 #include <mutex>
 #include <new>
@@ -56,10 +55,9 @@ public:
             fault.shape = reader.Fault();
             if (!fault.parse.ok()) return E_INVALIDARG;
             for (const EDMJsonReader::AttachedFile& file : reader.TakeFiles()) {
-                CEDMAttachment* attachment = new CEDMAttachment(file.attachment);
-                attachment->AddRef();
-                files.File(attachment, file.path, EDMAttachmentGiven{file.givenAttributes}, file.place);
-                attachment->Release();
+                const auto attachment = DWFAutomation::NewObject<CEDMAttachment>(file.attachment);
+                if (!attachment) throw std::bad_alloc();
+                files.File(attachment.get(), file.path, EDMAttachmentGiven{file.givenAttributes}, file.place);
             }
             return S_OK;
         });

@@ -1,7 +1,7 @@
 #include "manifest/manifest_builders.h"
 
 #include "util/dwf_error.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 #include "xml/string_enum.h"
 
 #include <cstddef>
@@ -33,7 +33,7 @@ using DWFXmlBuilder::HandleChild;
 using DWFXmlBuilder::NameRef;
 using DWFXmlBuilder::ParserAttributes;
 using DWFXmlBuilder::XmlBuilder;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 using DWFXmlFramework::SharedName;
 using DWFXmlObjects::XmlStringAttribute;
 

@@ -2,7 +2,7 @@
 
 #include "util/dwf_error.h"
 #include "util/dwf_result.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 
 #include <new>
 
@@ -34,11 +34,11 @@ public:
 };
 
 ObjectRef<XmlName> CountedName(const String& namespaceName, const String& localName) {
-    return DWFXmlFramework::MakeRef<XmlName>(namespaceName, localName);
+    return DWFUtil::MakeRef<XmlName>(namespaceName, localName);
 }
 
 ObjectRef<XmlName> ProcessName(const String& namespaceName, const String& localName) {
-    return DWFXmlFramework::MakeRef<Uncounted<XmlName>>(namespaceName, localName);
+    return DWFUtil::MakeRef<Uncounted<XmlName>>(namespaceName, localName);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "manifest/manifest_builders.h"
 #include "util/dwf_error.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 #include "xml/xml_builder.h"
 
 namespace DWFManifest {
@@ -12,12 +12,12 @@ using DWFUtil::ObjectRef;
 using DWFUtil::String;
 
 ManifestReader::ManifestReader(const String& packagePath, const String& password)
-    : DwfReader(packagePath, password), supported_(DWFXmlFramework::MakeRef<Interfaces>()) {}
+    : DwfReader(packagePath, password), supported_(DWFUtil::MakeRef<Interfaces>()) {}
 
 ObjectRef<Manifest> ManifestReader::GetManifest() {
     if (!manifest_.IsNull()) return manifest_;
     const ObjectRef<DWFManifestBuilders::ManifestBuilder> root =
-        DWFXmlFramework::MakeRef<DWFManifestBuilders::ManifestBuilder>();
+        DWFUtil::MakeRef<DWFManifestBuilders::ManifestBuilder>();
     DWFXmlBuilder::XmlBuildDriver driver(root);
     const DWF::DwfError document = ReadDocument(String(kManifestEntry), driver);
     if (document.Failed()) throw document;

@@ -61,7 +61,7 @@ set_source_files_properties(${generated}/Plintary.rc PROPERTIES
   OBJECT_DEPENDS "${generated}/Plintary.tlb;${generated}/registry_scripts.rc;${PLINTARY_RESOURCE_FILES}")
 
 add_library(plintary SHARED
-  ${CMAKE_CURRENT_SOURCE_DIR}/module/module.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/module/exports.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/module/Plintary.def
   ${generated}/Plintary.rc)
 add_dependencies(plintary plintary_type_library)

@@ -9,22 +9,22 @@ namespace DWFReader {
 
 using DWF::DwfResult;
 
-CChildStream* CChildStream::Create(const DWFUtil::ObjectRef<CFileDecompressor>& decompressor) {
+ChildStream* ChildStream::Create(const DWFUtil::ObjectRef<FileDecompressor>& decompressor) {
     std::lock_guard<std::mutex> lock(ReaderLock());
-    CChildStream* stream = new (std::nothrow) CChildStream(decompressor);
+    ChildStream* stream = new (std::nothrow) ChildStream(decompressor);
     if (stream == nullptr) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     return stream;
 }
 
-CChildStream::CChildStream(const DWFUtil::ObjectRef<CFileDecompressor>& decompressor)
+ChildStream::ChildStream(const DWFUtil::ObjectRef<FileDecompressor>& decompressor)
     : decompressor_(decompressor) {}
 
-CChildStream::~CChildStream() {
+ChildStream::~ChildStream() {
     std::lock_guard<std::mutex> lock(ReaderLock());
     decompressor_ = nullptr;
 }
 
-HRESULT CChildStream::Read(void* buffer, ULONG count, ULONG* read) {
+HRESULT ChildStream::Read(void* buffer, ULONG count, ULONG* read) {
     if (read != nullptr) *read = 0;
     if (buffer == nullptr && count != 0) return E_POINTER;
     size_t delivered = 0;

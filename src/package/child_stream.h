@@ -1,5 +1,5 @@
 // A COM IStream over one entry of a package, read in order from its start: the bytes
-// come from the entry's CFileDecompressor, shared with every other stream over the same
+// come from the entry's FileDecompressor, shared with every other stream over the same
 // entry. It only reads; Seek and the other operations answer E_NOTIMPL.
 //
 // A read that fails answers the COM failure code of the reader's result code, which
@@ -17,22 +17,22 @@
 
 namespace DWFReader {
 
-class CChildStream : public DWFUtil::StreamBase {
+class ChildStream : public DWFUtil::StreamBase {
 public:
     // A stream with one reference, positioned at the start of the entry. Throws
     // Out_Of_Memory_Error.
-    static CChildStream* Create(const DWFUtil::ObjectRef<CFileDecompressor>& decompressor);
+    static ChildStream* Create(const DWFUtil::ObjectRef<FileDecompressor>& decompressor);
 
     const DWF::DwfError& LastError() const { return lastError_; }
 
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override;
 
 private:
-    explicit CChildStream(const DWFUtil::ObjectRef<CFileDecompressor>& decompressor);
-    ~CChildStream() override;
+    explicit ChildStream(const DWFUtil::ObjectRef<FileDecompressor>& decompressor);
+    ~ChildStream() override;
 
     uint64_t position_ = 0;
-    DWFUtil::ObjectRef<CFileDecompressor> decompressor_;
+    DWFUtil::ObjectRef<FileDecompressor> decompressor_;
     DWF::DwfError lastError_;
 };
 

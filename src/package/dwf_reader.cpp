@@ -3,11 +3,10 @@
 #include "package/entry_chunks.h"
 #include "package/zip_directory.h"
 #include "package/zip_format.h"
+#include "util/com_handles.h"
 #include "util/dwf_error.h"
-
 #include "util/file_istream.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -90,14 +89,10 @@ uint64_t ReadableFileSize(const String& path) {
     return size;
 }
 
-IStream* OpenFileStream(const String& path) {
+DWFUtil::ComRef<DWFUtil::FileIStream> OpenFileStream(const String& path) {
     using DWFUtil::FileIStream;
-    FileIStream* stream = FileIStream::Create(path, FileIStream::ReadExisting);
-    if (!stream->IsOpen()) {
-        const int error = errno;
-        stream->Release();
-        throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path.NarrowView(), error);
-    }
+    auto stream = DWFUtil::ComRef<FileIStream>::Adopt(FileIStream::Create(path, FileIStream::ReadExisting));
+    if (!stream->IsOpen()) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path.NarrowView(), errno);
     return stream;
 }
 
@@ -223,25 +218,25 @@ void DwfReader::AddExtractedPath(const String& entryName, const String& path) {
 
 IStream* DwfReader::OpenEntryStream(const String& entryName) {
     String path;
-    if (GetExtractedPath(entryName, path)) return OpenFileStream(path);
+    if (GetExtractedPath(entryName, path)) return OpenFileStream(path).Detach();
     Record* record = Locate(entryName);
     if (record == nullptr) throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));
     return OpenChildStream(*record);
 }
 
-CChildStream* DwfReader::OpenChildStream(Record& record) {
+ChildStream* DwfReader::OpenChildStream(Record& record) {
     EntryInflater::CheckSupported(record.info);
     ResolveDataOffset(record);
     {
         std::lock_guard<std::mutex> lock(ReaderLock());
         if (!record.decompressor) {
-            CFileDecompressor* made = new (std::nothrow) CFileDecompressor(
+            FileDecompressor* made = new (std::nothrow) FileDecompressor(
                 packagePath_, record.info, record.dataOffset, std::string(password_.NarrowView()));
             if (made == nullptr) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
             record.decompressor = made;
         }
     }
-    return CChildStream::Create(record.decompressor);
+    return ChildStream::Create(record.decompressor);
 }
 
 String DwfReader::ExtractEntry(const String& entryName) {
@@ -348,12 +343,8 @@ DWF::DwfError DwfReader::ReadDocument(const String& entryName, DWFUtil::IXmlPars
     DWFUtil::XmlParser parser(&callback);
     String path;
     if (GetExtractedPath(entryName, path)) {
-        IStream* stream = OpenFileStream(path);
-        struct Release {
-            IStream* stream;
-            ~Release() { stream->Release(); }
-        } release{stream};
-        return DocumentFailure(parser.Parse(stream), parser).Within(entryName.NarrowView());
+        const auto stream = OpenFileStream(path);
+        return DocumentFailure(parser.Parse(stream.get()), parser).Within(entryName.NarrowView());
     }
     Record* record = Locate(entryName);
     if (record == nullptr) throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));

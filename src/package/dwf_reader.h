@@ -30,7 +30,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,7 +90,6 @@ public:
     virtual bool HasFile(const DWFUtil::String& entryName);
     virtual bool GetExtractedPath(const DWFUtil::String& entryName, DWFUtil::String& path);
     virtual void AddExtractedPath(const DWFUtil::String& entryName, const DWFUtil::String& path);
-    virtual DWFUtil::String GetPassword() const { return password_; }
     // Keeps the header code and version; the code Unrecognised is not kept.
     virtual void SetPackageVersion(int32_t code, int32_t version);
     virtual void SetTypeInfo(const DWFUtil::String& type) { typeInfo_ = type; }
@@ -101,7 +99,7 @@ public:
     const EntryInfo& EntryAt(size_t index) const { return entries_[index].info; }
 
     // The entry's bytes, uncompressed, as a stream with one reference for the caller:
-    // from its extracted file when it has been extracted, otherwise a CChildStream.
+    // from its extracted file when it has been extracted, otherwise a ChildStream.
     // File_Not_In_DWF when there is no such entry, Unsupported_File_Type_Error for a
     // compression method other than stored and deflated, Corrupt_File_Error when its
     // data would lie beyond the end of the file, ZipLib_Error when its local header
@@ -159,14 +157,14 @@ private:
     struct Record : DirectoryEntry {
         uint64_t dataOffset = 0;
         bool dataOffsetKnown = false;
-        DWFUtil::ObjectRef<CFileDecompressor> decompressor;  // shared by the entry's streams
+        DWFUtil::ObjectRef<FileDecompressor> decompressor;  // shared by the entry's streams
         DWF::DwfError documentFailure;  // of ReadDocument
     };
 
     void ReadDirectory();
     Record* Locate(const DWFUtil::String& entryName);
     void ResolveDataOffset(Record& record);
-    CChildStream* OpenChildStream(Record& record);
+    ChildStream* OpenChildStream(Record& record);
     void WriteEntryToFile(Record& record, const DWFUtil::String& path);
     void WriteEntry(Record& record, FILE* destination, std::string_view destinationName);
     DWF::DwfError ParseEntry(Record& record, DWFUtil::XmlParser& parser);

@@ -14,16 +14,16 @@ std::mutex& ReaderLock() {
     return lock;
 }
 
-CFileDecompressor::CFileDecompressor(const DWFUtil::String& packagePath, const EntryInfo& entry,
-                                     uint64_t dataOffset, std::string password)
+FileDecompressor::FileDecompressor(const DWFUtil::String& packagePath, const EntryInfo& entry,
+                                   uint64_t dataOffset, std::string password)
     : packagePath_(packagePath),
       entry_(entry),
       dataOffset_(dataOffset),
       password_(std::move(password)) {}
 
-CFileDecompressor::~CFileDecompressor() = default;
+FileDecompressor::~FileDecompressor() = default;
 
-size_t CFileDecompressor::Read(void* buffer, uint64_t offset, size_t count) {
+size_t FileDecompressor::Read(void* buffer, uint64_t offset, size_t count) {
     if (failure_.Failed()) throw failure_;
     try {
         return ReadAt(static_cast<unsigned char*>(buffer), offset, count);
@@ -35,7 +35,7 @@ size_t CFileDecompressor::Read(void* buffer, uint64_t offset, size_t count) {
     }
 }
 
-size_t CFileDecompressor::ReadAt(unsigned char* buffer, uint64_t offset, size_t count) {
+size_t FileDecompressor::ReadAt(unsigned char* buffer, uint64_t offset, size_t count) {
     if (count == 0 || offset >= entry_.uncompressedSize) return 0;
     if (!inflater_ || offset < inflater_->Produced()) Restart();
     // Bytes before the offset are inflated into the caller's buffer and dropped.
@@ -54,7 +54,7 @@ size_t CFileDecompressor::ReadAt(unsigned char* buffer, uint64_t offset, size_t 
     return delivered;
 }
 
-void CFileDecompressor::Restart() {
+void FileDecompressor::Restart() {
     inflater_.reset();
     if (!source_) {
         source_.reset(new (std::nothrow) PackageFileSource(packagePath_));

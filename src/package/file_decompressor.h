@@ -1,5 +1,5 @@
 // Reads one entry straight from the package file, on a file handle of its own, for the
-// entry streams (CChildStream). The streams over one entry share one decompressor: a read
+// entry streams (ChildStream). The streams over one entry share one decompressor: a read
 // where the last one stopped goes on from there, a read behind that point starts the
 // entry again, so memory stays that of one EntryInflater whatever the entry's size.
 #pragma once
@@ -22,15 +22,15 @@ namespace DWFReader {
 // making and releasing one.
 std::mutex& ReaderLock();
 
-class CFileDecompressor : public DWFUtil::RefCount {
+class FileDecompressor : public DWFUtil::RefCount {
 public:
     // dataOffset is the file position of the entry's compressed data (of its encryption
     // header, when it is enciphered). Nothing is opened or allocated before the first read.
-    CFileDecompressor(const DWFUtil::String& packagePath, const EntryInfo& entry,
-                      uint64_t dataOffset, std::string password);
-    ~CFileDecompressor() override;
-    CFileDecompressor(const CFileDecompressor&) = delete;
-    CFileDecompressor& operator=(const CFileDecompressor&) = delete;
+    FileDecompressor(const DWFUtil::String& packagePath, const EntryInfo& entry,
+                     uint64_t dataOffset, std::string password);
+    ~FileDecompressor() override;
+    FileDecompressor(const FileDecompressor&) = delete;
+    FileDecompressor& operator=(const FileDecompressor&) = delete;
 
     // Copies up to count uncompressed bytes from offset on into buffer and answers how
     // many; fewer only at the end of the entry. To be called with ReaderLock() held.

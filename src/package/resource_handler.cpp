@@ -84,17 +84,10 @@ FileResourceHandler::FileResourceHandler(const String& path, const String& role,
     SetExtension(ExtensionOfPath(path));
 }
 
-FileResourceHandler::~FileResourceHandler() { CloseStream(); }
-
-void FileResourceHandler::CloseStream() {
-    if (stream_ != nullptr) stream_->Release();
-    stream_ = nullptr;
-}
-
 // Only regular files are stored: opening a pipe or a device for reading could block for
 // ever, and a directory has no bytes.
 DWF::DwfError FileResourceHandler::Open() {
-    CloseStream();
+    stream_.Reset();
     namespace fs = std::filesystem;
     std::error_code status;
     const fs::file_status file = fs::status(fs::u8path(path_.NarrowView()), status);
@@ -107,10 +100,11 @@ DWF::DwfError FileResourceHandler::Open() {
     else if (!fs::is_regular_file(file))
         failure = DWF::DwfError(DwfResult::FILE_OPEN_Error, std::string(path) + ": not a regular file");
     if (!failure.Failed()) {
-        stream_ = DWFUtil::FileIStream::Create(path_, DWFUtil::FileIStream::ReadExisting);
+        stream_ = DWFUtil::ComRef<DWFUtil::FileIStream>::Adopt(
+            DWFUtil::FileIStream::Create(path_, DWFUtil::FileIStream::ReadExisting));
         if (!stream_->IsOpen()) {
             failure = DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path, errno);
-            CloseStream();
+            stream_.Reset();
         }
     }
     SetError(failure);
@@ -118,7 +112,7 @@ DWF::DwfError FileResourceHandler::Open() {
 }
 
 bool FileResourceHandler::WriteContent() {
-    if (stream_ == nullptr && Open().Failed()) return false;
+    if (!stream_ && Open().Failed()) return false;
     std::unique_ptr<DwfResourceWriter> out = GetResourceWriter();
     if (!out) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
 
@@ -138,7 +132,7 @@ bool FileResourceHandler::WriteContent() {
             break;
         }
     }
-    CloseStream();
+    stream_.Reset();
     SetError(error);
     return !error.Failed();
 }

@@ -2,6 +2,7 @@
 // operation that produces its bytes into the open archive entry.
 #pragma once
 
+#include "util/com_handles.h"
 #include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/file_istream.h"
@@ -68,7 +69,6 @@ class FileResourceHandler : public ResourceHandler {
 public:
     FileResourceHandler(const DWFUtil::String& path, const DWFUtil::String& role,
                         const DWFUtil::String& mime);
-    ~FileResourceHandler() override;
 
     const DWFUtil::String& Path() const { return path_; }
 
@@ -81,10 +81,8 @@ public:
     bool WriteContent() override;
 
 private:
-    void CloseStream();
-
     DWFUtil::String path_;
-    DWFUtil::FileIStream* stream_ = nullptr;
+    DWFUtil::ComRef<DWFUtil::FileIStream> stream_;
 };
 
 // Bytes held in memory, such as a resource built into the module. The bytes must outlive

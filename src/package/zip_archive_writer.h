@@ -35,7 +35,7 @@ struct ZipLimits {
     uint32_t maxEntries = 0xFFFFu;
 };
 
-class ZipArchiveWriter : private DeflatedSink {
+class ZipArchiveWriter final : private DeflatedSink {
 public:
     using Result = DWF::DwfResult::Enum;
 

@@ -1,4 +1,5 @@
 // Owning handles for what COM calls hand out: a reference to an interface, and a BSTR.
+// Every interface pointer and BSTR the component holds is held by one of these.
 #pragma once
 
 #include "platform/com.h"
@@ -7,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace DWFUtil {
 
@@ -19,6 +21,9 @@ public:
     ComRef(const ComRef&) = delete;
     ComRef& operator=(const ComRef&) = delete;
     ComRef(ComRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    // A reference to a derived interface held as one to its base.
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    ComRef(ComRef<U>&& other) noexcept : object_(other.Detach()) {}  // NOLINT: handles convert
     ComRef& operator=(ComRef&& other) noexcept {
         if (this != &other) {
             Reset();
@@ -39,6 +44,18 @@ public:
         object.AddRef();
         ref.object_ = &object;
         return ref;
+    }
+    // Takes over a reference already counted for the caller, as a new stream's.
+    static ComRef Adopt(T* object) {
+        ComRef ref;
+        ref.object_ = object;
+        return ref;
+    }
+    // Hands the reference to the caller, who releases it.
+    T* Detach() {
+        T* object = object_;
+        object_ = nullptr;
+        return object;
     }
     T* operator->() const { return object_; }
     T& operator*() const { return *object_; }
@@ -72,12 +89,33 @@ public:
     ~Bstr() { SysFreeString(text_); }
     Bstr(const Bstr&) = delete;
     Bstr& operator=(const Bstr&) = delete;
+    Bstr(Bstr&& other) noexcept : text_(other.Detach()) {}
+    Bstr& operator=(Bstr&& other) noexcept {
+        if (this != &other) {
+            SysFreeString(text_);
+            text_ = other.Detach();
+        }
+        return *this;
+    }
+
+    // Takes over a text the caller owns; a null one too, as when allocating it failed.
+    static Bstr Adopt(BSTR text) {
+        Bstr owned;
+        owned.text_ = text;
+        return owned;
+    }
 
     // Where a call puts the text it hands out; frees the one held before.
     BSTR* Out() {
         SysFreeString(text_);
         text_ = nullptr;
         return &text_;
+    }
+    // Hands the text to the caller, who frees it.
+    BSTR Detach() {
+        BSTR text = text_;
+        text_ = nullptr;
+        return text;
     }
     BSTR get() const { return text_; }
     std::string Utf8() const { return Utf8Of(text_); }

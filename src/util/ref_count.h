@@ -36,18 +36,18 @@ public:
     ObjectRef(const ObjectRef<U>& other) : object_(other.Object()) {  // NOLINT
         AddReference();
     }
-    ~ObjectRef() { unbind(); }
+    ~ObjectRef() { Unbind(); }
 
-    ObjectRef& operator=(const ObjectRef& other) { return newBinding(other.object_); }
+    ObjectRef& operator=(const ObjectRef& other) { return Rebind(other.object_); }
     ObjectRef& operator=(ObjectRef&& other) noexcept {
         if (this != &other) {
-            unbind();
+            Unbind();
             object_ = other.object_;
             other.object_ = nullptr;
         }
         return *this;
     }
-    ObjectRef& operator=(T* object) { return newBinding(object); }
+    ObjectRef& operator=(T* object) { return Rebind(object); }
 
     T* Object() const { return object_; }
     T* operator->() const { return object_; }
@@ -64,10 +64,10 @@ private:
         if (object_ != nullptr) object_->IncRef();
     }
 
-    ObjectRef& newBinding(T* object) {
+    ObjectRef& Rebind(T* object) {
         if (object == object_) return *this;
-        if (object != nullptr) object->IncRef();  // before unbind: object may be owned by old
-        unbind();
+        if (object != nullptr) object->IncRef();  // before Unbind: object may be owned by old
+        Unbind();
         object_ = object;
         return *this;
     }
@@ -78,7 +78,7 @@ private:
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuse-after-free"
 #endif
-    void unbind() {
+    void Unbind() {
         if (object_ == nullptr) return;
         T* old = object_;
         object_ = nullptr;

@@ -11,7 +11,7 @@ using DWF::DwfResult;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFUtil::XmlParser;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 using DWFXmlFramework::XmlName;
 using DWFXmlFramework::XmlPrefixMapping;
 using DWFXmlObjects::PrefixMappings;

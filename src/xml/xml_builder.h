@@ -30,11 +30,11 @@
 
 #include "platform/com.h"
 #include "util/dwf_result.h"
+#include "util/make_ref.h"
 #include "util/map.h"
 #include "util/ref_count.h"
 #include "util/string.h"
 #include "util/vector.h"
-#include "xml/make_ref.h"
 #include "xml/xml_name.h"
 #include "xml/xml_object.h"
 #include "xml/xml_parser.h"
@@ -132,7 +132,7 @@ public:
     template <class Child>
     void RegisterChild(const DWFUtil::String& localName) {
         RegisterChild(localName, [](const NameRef& name) -> BuilderRef {
-            return DWFXmlFramework::MakeRef<Child>(name);
+            return DWFUtil::MakeRef<Child>(name);
         });
     }
 

@@ -1,7 +1,7 @@
 #include "xml/xml_name.h"
 
 #include "util/dwf_error.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 
 #include <mutex>
 #include <new>
@@ -38,6 +38,7 @@ DWFUtil::ObjectRef<XmlName> SharedName(const char* rawName) {
 }
 
 
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 

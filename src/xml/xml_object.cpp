@@ -3,7 +3,7 @@
 #include "util/allocation.h"
 
 #include "util/io_handler.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 #include "xml/xml_writer.h"
 
 #include <utility>
@@ -12,7 +12,7 @@ namespace DWFXmlObjects {
 
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 using DWFXmlFramework::XmlName;
 using DWFXmlFramework::XmlNamespace;
 using DWFXmlFramework::XmlPrefixMapping;

@@ -4,7 +4,7 @@
 
 #include "automation/class_info.h"
 #include "automation/com_interfaces.h"
-#include "automation/module.h"
+#include "automation/entry_points.h"
 #include "util/com_handles.h"
 
 #include <gtest/gtest.h>

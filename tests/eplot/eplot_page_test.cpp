@@ -1,7 +1,7 @@
 #include "eplot/eplot_namespace.h"
 #include "eplot/eplot_page.h"
 #include "eplot/resource_roles.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using DWF::DwfResult;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFUtil::Vector;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "package/dwf_writer.h"
 #include "package/resource_handler.h"
 #include "package/section_descriptor.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -29,7 +29,7 @@ using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFWriter::DwfWriter;
 using DWFWriter::SectionDescriptor;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 
 namespace {
 

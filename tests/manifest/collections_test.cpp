@@ -1,5 +1,5 @@
 #include "manifest/manifest.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ using DWFManifest::Source;
 using DWFManifest::Toc;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "manifest_test_support.h"
 #include "manifest/manifest_namespace.h"
 #include "platform/com.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 
 #include "xml/text_stream.h"
 
@@ -32,7 +32,7 @@ using DWFManifest::Toc;
 using DWFManifestBuilders::ReadManifest;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 
 using ManifestTest::MakeSection;
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "manifest/manifest.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 
 #include <initializer_list>
 
@@ -12,7 +12,7 @@ namespace ManifestTest {
 inline DWFUtil::ObjectRef<DWFManifest::Section> MakeSection(
     const char* name, const DWFUtil::ObjectRef<DWFManifest::Source>& source,
     std::initializer_list<DWFUtil::ObjectRef<DWFManifest::Resource>> resources) {
-    using DWFXmlFramework::MakeRef;
+    using DWFUtil::MakeRef;
     DWFUtil::ObjectRef<DWFManifest::Toc> toc = MakeRef<DWFManifest::Toc>();
     for (const auto& resource : resources) toc->Add(resource);
     return MakeRef<DWFManifest::Section>(name, source, toc);

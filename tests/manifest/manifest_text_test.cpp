@@ -2,7 +2,7 @@
 #include "manifest_test_support.h"
 #include "manifest/manifest_namespace.h"
 #include "platform/com.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ using DWFManifest::Source;
 using DWFManifest::Toc;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 
 using ManifestTest::MakeSection;
 

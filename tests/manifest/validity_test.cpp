@@ -1,6 +1,6 @@
 #include "manifest/manifest.h"
 #include "platform/com.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ using DWFManifest::Sections;
 using DWFManifest::Source;
 using DWFManifest::Toc;
 using DWFUtil::ObjectRef;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 
 namespace {
 

@@ -69,7 +69,7 @@ DwfResult::Enum StreamFailure(DwfReader& reader, const std::string& name, size_t
     std::string bytes;
     const HRESULT status = ReadStream(stream, 4096, bytes);
     delivered = bytes.size();
-    const DwfResult::Enum code = static_cast<DWFReader::CChildStream*>(stream)->LastError().Code();
+    const DwfResult::Enum code = static_cast<DWFReader::ChildStream*>(stream)->LastError().Code();
     stream->Release();
     EXPECT_EQ(status, code == DwfResult::Success ? S_OK : DwfResult::ComCode(code)) << name;
     return code;

@@ -1,6 +1,6 @@
 #include "util/io_handler.h"
+#include "util/make_ref.h"
 #include "xml/list_attributes.h"
-#include "xml/make_ref.h"
 #include "xml/xml_writer.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ TEST(XmlListOfLongAttribute, UnsetListValidityAndWriting) {
 
     DWFUtil::StringIOHandler output;
     DWFXmlObjects::XmlWriter writer(output);
-    writer.OpenElement(DWFXmlFramework::MakeRef<DWFXmlFramework::XmlName>(String("Paper")));
+    writer.OpenElement(DWFUtil::MakeRef<DWFXmlFramework::XmlName>(String("Paper")));
     writer.WriteAttribute(optional);
     writer.CloseElement();
     writer.Flush();

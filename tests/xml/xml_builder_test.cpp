@@ -1,5 +1,5 @@
 #include "text_stream.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 #include "xml/xml_builder.h"
 #include "xml/xml_name.h"
 #include "xml/xml_object.h"
@@ -22,7 +22,7 @@ using DWFXmlBuilder::HandleChild;
 using DWFXmlBuilder::NameRef;
 using DWFXmlBuilder::ParserAttributes;
 using DWFXmlBuilder::XmlBuilder;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 using DWFXmlFramework::XmlName;
 using DWFXmlObjects::XmlStringAttribute;
 

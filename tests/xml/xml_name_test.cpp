@@ -1,4 +1,4 @@
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 #include "xml/xml_name.h"
 #include "xml/xml_object.h"
 
@@ -6,7 +6,7 @@
 
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 using DWFXmlFramework::PrefixTable;
 using DWFXmlFramework::XmlName;
 using DWFXmlFramework::XmlNamespace;

@@ -1,4 +1,4 @@
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 #include "xml/xml_name.h"
 #include "xml/xml_object.h"
 #include "xml/xml_writer.h"
@@ -7,7 +7,7 @@
 
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 using DWFXmlFramework::XmlName;
 using DWFXmlFramework::XmlNamespace;
 using DWFXmlFramework::XmlPrefixMapping;

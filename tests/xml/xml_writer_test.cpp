@@ -1,5 +1,5 @@
 #include "util/io_handler.h"
-#include "xml/make_ref.h"
+#include "util/make_ref.h"
 #include "xml/xml_name.h"
 #include "xml/xml_object.h"
 #include "xml/xml_writer.h"
@@ -10,7 +10,7 @@
 
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFXmlFramework::MakeRef;
+using DWFUtil::MakeRef;
 using DWFXmlFramework::XmlName;
 using DWFXmlFramework::XmlNamespace;
 using DWFXmlFramework::XmlPrefixMapping;

@@ -8,11 +8,11 @@
 #include <new>
 #include <utility>
 
-namespace DWFXmlFramework {
+namespace DWFUtil {
 
 template <class T, class... Args>
-DWFUtil::ObjectRef<T> MakeRef(Args&&... args) {
-    return DWFUtil::ObjectRef<T>(DWFUtil::Allocating([&] { return new T(std::forward<Args>(args)...); }));
+ObjectRef<T> MakeRef(Args&&... args) {
+    return ObjectRef<T>(Allocating([&] { return new T(std::forward<Args>(args)...); }));
 }
 
-}  // namespace DWFXmlFramework
+}  // namespace DWFUtil

@@ -1,6 +1,6 @@
-#include "module/module.h"
+#include "module/exports.h"
 
-#include "automation/module.h"
+#include "automation/entry_points.h"
 
 #include <plintary/module.h>
 #include <plintary/version.h>
