@@ -1,6 +1,8 @@
 // Byte scanning shared by the JSON reader and writer (not part of the library's interface).
 #pragma once
 
+#include "platform/unicode.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -89,44 +91,20 @@ inline const char* FindSpecial(const char* p, const char* end) {
 
 // The length of the well-formed UTF-8 sequence (2 to 4 bytes) that starts at s with a
 // byte of 0x80 or above, or 0 when it is ill-formed. `available` bytes may be read.
+// The component's one decoder says; only the U+FFFD that it answers for an ill-formed
+// sequence has to be told from the character itself.
 inline size_t Utf8SequenceLength(const unsigned char* s, size_t available) {
-    const unsigned char lead = s[0];
-    auto continuation = [&](size_t i, unsigned char low, unsigned char high) {
-        return i < available && s[i] >= low && s[i] <= high;
-    };
-    if (lead < 0xC2) return 0;
-    if (lead < 0xE0) return continuation(1, 0x80, 0xBF) ? 2 : 0;
-    if (lead < 0xF0) {
-        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-        return continuation(1, low, high) && continuation(2, 0x80, 0xBF) ? 3 : 0;
-    }
-    if (lead < 0xF5) {
-        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-        return continuation(1, low, high) && continuation(2, 0x80, 0xBF) && continuation(3, 0x80, 0xBF) ? 4 : 0;
-    }
-    return 0;
+    size_t length = 0;
+    const char32_t decoded = Platform::DecodeUtf8(reinterpret_cast<const char*>(s), available, length);
+    const bool replacementItself = length == 3 && s[0] == 0xEF && s[1] == 0xBF && s[2] == 0xBD;
+    return decoded != Platform::kReplacementCharacter || replacementItself ? length : 0;
 }
 
 // For an ill-formed sequence at s (Utf8SequenceLength gave 0): how many bytes one U+FFFD
-// replaces, at least 1. That is the lead byte with the continuation bytes that still fit
-// a well-formed sequence (a cut-short one); a byte that cannot lead goes alone.
+// replaces, at least 1, the maximal subpart the decoder steps over.
 inline size_t Utf8IllFormedLength(const unsigned char* s, size_t available) {
-    const unsigned char lead = s[0];
-    if (lead < 0xC2 || lead > 0xF4) return 1;
-    const size_t full = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-    size_t length = 1;
-    while (length < available && length < full && s[length] >= low && s[length] <= high) {
-        ++length;
-        low = 0x80;
-        high = 0xBF;
-    }
+    size_t length = 0;
+    Platform::DecodeUtf8(reinterpret_cast<const char*>(s), available, length);
     return length;
 }
 

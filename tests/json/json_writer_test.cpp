@@ -1,5 +1,8 @@
 #include "json/json_writer.h"
 
+#include "platform/unicode.h"
+#include "platform/utf_cases.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -159,6 +162,17 @@ private:
     size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
     std::mt19937 random_;
 };
+
+// The writer replaces ill-formed UTF-8 as every converter of the component does, one
+// U+FFFD for each maximal subpart.
+TEST(JsonWriterTest, ReplacesIllFormedTextAsTheComponentsDecoderDoes) {
+    for (const UtfCases::Utf8Case& c : UtfCases::Utf8()) {
+        std::string decoded;
+        for (const char32_t codePoint : c.out) Platform::AppendUtf8(codePoint, decoded);
+        EXPECT_EQ(Written(Json(c.in), JsonStyle::Compact), Written(Json(decoded), JsonStyle::Compact))
+            << c.in;
+    }
+}
 
 TEST(JsonWriterTest, WritesGeneratedTreesAsNlohmannDoes) {
     TreeMaker maker(7);
