@@ -38,6 +38,11 @@ HRESULT CGorvexWrapper::InitCreator(BSTR* tempDwfFilePathName, IEDMPackageData**
             data->Release();
             throw;
         }
+        if (FAILED(hr)) {
+            AbandonCreation(TheWrapperState());
+            data->Release();
+            return hr;
+        }
         *packageData = data;
         return hr;
     });

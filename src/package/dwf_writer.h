@@ -107,6 +107,7 @@ private:
     bool Refuse(const DWF::DwfError& reason);
     bool RefuseEntry(DWF::DwfResult::Enum reason, const DWFUtil::String& entryName);
     void NoteOpenEntry(SectionDescriptor* section, const DWFUtil::String& entryName);
+    void ForgetOpenEntry() noexcept;
     bool GiveUpOpenEntry();
     bool WriteManifest();
     DWF::DwfError FetchManifestText(DWFUtil::String& text);
