@@ -222,7 +222,12 @@ bool DwfWriter::WriteManifest() {
     const String name(kManifestName);
     const DwfResult::Enum opened = archive_->OpenEntry(name.NarrowView(), password_.NarrowView());
     if (opened != DwfResult::Success) return RefuseEntry(opened, name);
-    NoteOpenEntry(nullptr, name);
+    try {
+        NoteOpenEntry(nullptr, name);
+    } catch (...) {
+        archive_->DiscardEntry();
+        throw;
+    }
     DwfResourceWriter out(*this);
     if (out.WriteString(text) != DWFUtil::IOHandler::Ok) return GiveUpOpenEntry();
     return EndResource() || GiveUpOpenEntry();
