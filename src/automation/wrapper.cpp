@@ -31,6 +31,10 @@ HRESULT CGorvexWrapper::InitCreator(BSTR* tempDwfFilePathName, IEDMPackageData**
         if (!data) return E_OUTOFMEMORY;
         const String path = OpenCreation(TheWrapperState(), data->ModelObject());
         const HRESULT hr = tempDwfFilePathName != nullptr ? Answer(path, tempDwfFilePathName) : S_OK;
+        if (FAILED(hr)) {
+            AbandonCreation(TheWrapperState());
+            return hr;
+        }
         *packageData = data.Detach();
         return hr;
     });

@@ -10,6 +10,10 @@
 #include "util/object_id.h"
 #include "util/temporary_directory.h"
 
+#include <filesystem>
+#include <new>
+#include <system_error>
+
 namespace DWFAutomation {
 
 using DWF::DwfResult;
@@ -110,18 +114,21 @@ void FillInitialPage(DWFEPlot::EPlotPageDescriptor& descriptor) {
 
 // The initial page: an ePlot page made from the module's built-in graphics stream,
 // thumbnail and font. A page that cannot be completed is kept open in the state, so that
-// finishing the package reports it.
+// finishing the package reports it; running out of memory on it ends the run at once.
 void AddInitialPage(WrapperState& state) {
     std::unique_ptr<DWFEPlot::EPlotPageDescriptor> page = state.manager->CreateEDMPage(
         state.writer.get(), String(kInitialPageTitle), String(kInitialPageSource), String());
     try {
         FillInitialPage(*page);
-    } catch (const DWF::DwfError&) {
+    } catch (const DWF::DwfError& failure) {
+        if (failure == DwfResult::Out_Of_Memory_Error) throw;
         state.unfinishedPage = std::move(page);
         return;
     }
     // A page whose descriptor could not be stored is reported when the run finishes.
-    state.pageFailure = page->Finish();
+    const DWF::DwfError finished = page->Finish();
+    if (finished == DwfResult::Out_Of_Memory_Error) throw finished;
+    state.pageFailure = finished;
 }
 
 // Takes down the run's objects, the last made first. The package is not written further.
@@ -154,16 +161,16 @@ const DWFManifest::SimpleProperty* PropertyAt(const DWFManifest::Manifest& manif
     return dynamic_cast<const DWFManifest::SimpleProperty*>(properties->Items()[position - 1].Object());
 }
 
-}  // namespace
-
-WrapperState& TheWrapperState() {
-    // Kept for the life of the process: wrappers may be released during its shutdown.
-    static WrapperState* state = new WrapperState();
-    return *state;
+// Best effort: a file that cannot be deleted stays in the temporary directory.
+void DeleteFile(const String& path) noexcept {
+    std::error_code error;
+    try {
+        std::filesystem::remove(std::filesystem::u8path(path.NarrowView()), error);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
-String OpenCreation(WrapperState& state, const ObjectRef<DWFEDM::EDMPackageData>& data) {
-    DropCreation(state);
+String StartCreation(WrapperState& state, const ObjectRef<DWFEDM::EDMPackageData>& data) {
     state.outputPath = NewPackagePath();
     state.manager = std::make_unique<DWFEDM::EDMSectionManager>(
         String(kVendor), String(kProductName), String(kProductVersion), String(kVendor),
@@ -177,6 +184,30 @@ String OpenCreation(WrapperState& state, const ObjectRef<DWFEDM::EDMPackageData>
     state.edmSection = state.manager->CreateEDMSection(state.writer.get(), String(kSourceProvider));
     state.edmSection->SetData(data);
     return state.outputPath;
+}
+
+}  // namespace
+
+WrapperState& TheWrapperState() {
+    // Kept for the life of the process: wrappers may be released during its shutdown.
+    static WrapperState* state = new WrapperState();
+    return *state;
+}
+
+String OpenCreation(WrapperState& state, const ObjectRef<DWFEDM::EDMPackageData>& data) {
+    DropCreation(state);
+    try {
+        return StartCreation(state, data);
+    } catch (...) {
+        AbandonCreation(state);
+        throw;
+    }
+}
+
+void AbandonCreation(WrapperState& state) noexcept {
+    DropCreation(state);
+    if (!state.outputPath.IsEmpty()) DeleteFile(state.outputPath);
+    state.outputPath = String();
 }
 
 String StoreFile(WrapperState& state, const String& path) {

@@ -44,9 +44,13 @@ WrapperState& TheWrapperState();
 
 // The creation run. Each throws a result code when it cannot go on.
 // Opens a new package in the temporary directory and answers its path; a run still open
-// is dropped first, its package left as far as it got.
+// is dropped first, its package left as far as it got. A run that cannot be opened is
+// abandoned.
 DWFUtil::String OpenCreation(WrapperState& state,
                              const DWFUtil::ObjectRef<DWFEDM::EDMPackageData>& data);
+// Takes down the open run and deletes its package file, for a run whose path the client
+// was not given.
+void AbandonCreation(WrapperState& state) noexcept;
 // Stores a file in the EDM section and answers its entry name.
 DWFUtil::String StoreFile(WrapperState& state, const DWFUtil::String& path);
 // Writes the EDM section and the manifest and closes the package: the first failure of

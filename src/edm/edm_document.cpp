@@ -100,6 +100,7 @@ String ElementText(const EDMElement& element) {
     {
         XmlWriter writer(output);
         WriteElement(element, writer);
+        writer.Flush();
     }
     String text;
     output.GetString(text);

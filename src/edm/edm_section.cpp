@@ -75,6 +75,7 @@ bool EDMDocumentResourceHandler::WriteContent() {
     {
         DWFXmlObjects::XmlWriter writer(*out);
         WriteDocument(*data_, writer);
+        writer.Flush();
     }
     SetError(out->Error());
     return !out->Failed();

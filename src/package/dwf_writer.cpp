@@ -1,7 +1,7 @@
 #include "package/dwf_writer.h"
 
+#include "util/allocation.h"
 #include "util/dwf_error.h"
-
 
 #include <cerrno>
 #include <new>
@@ -42,19 +42,26 @@ bool DwfWriter::BeginResource(SectionDescriptor& section, const String& entryNam
     const DwfResult::Enum opened =
         archive_->OpenEntry(entryName.NarrowView(), password_.NarrowView());
     if (opened != DwfResult::Success) return RefuseEntry(opened, entryName);
+    try {
+        NoteOpenEntry(&section, entryName);
+    } catch (...) {
+        archive_->DiscardEntry();
+        throw;
+    }
     bool registered = false;
     try {
         registered = manager_.RegisterResource(section, entryName, role, mime);
     } catch (...) {
+        ForgetOpenEntry();
         archive_->DiscardEntry();
         throw;
     }
     if (!registered) {
         // Nothing follows the entry's header yet, so the next entry simply goes over it.
+        ForgetOpenEntry();
         const DwfResult::Enum undone = archive_->DiscardEntry();
         return Refuse(undone != DwfResult::Success ? undone : DwfResult::Toolkit_Usage_Error);
     }
-    NoteOpenEntry(&section, entryName);
     return true;
 }
 
@@ -178,17 +185,26 @@ bool DwfWriter::RefuseEntry(DwfResult::Enum reason, const String& entryName) {
     return Refuse(DWF::DwfError(reason, std::move(detail)));
 }
 
+// What it allocates comes first: when memory runs out, the writer is left as it was.
 void DwfWriter::NoteOpenEntry(SectionDescriptor* section, const String& entryName) {
+    String name = DWFUtil::Allocating([&] { return entryName; });
+    ResourceInfo& info = resources_[entryName];
+    info = ResourceInfo();
+    info.localHeaderOffset = static_cast<uint32_t>(archive_->LocalHeaderOffset());
+    info.dataOffset = static_cast<uint32_t>(archive_->DataOffset());
     entryOpen_ = true;
-    currentEntryName_ = entryName;
+    currentEntryName_ = std::move(name);
     currentSection_ = section;
     observer_ = DWFUtil::TheRunObserver();
     entryBytes_ = 0;
     nextReport_ = DWFUtil::RunObserver::kBytesStep;
-    ResourceInfo info;
-    info.localHeaderOffset = static_cast<uint32_t>(archive_->LocalHeaderOffset());
-    info.dataOffset = static_cast<uint32_t>(archive_->DataOffset());
-    resources_[entryName] = info;
+}
+
+// Undoes NoteOpenEntry for an entry that is not going to be written.
+void DwfWriter::ForgetOpenEntry() noexcept {
+    resources_.erase(currentEntryName_);
+    entryOpen_ = false;
+    currentSection_ = nullptr;
 }
 
 // Takes the open entry out after a failure, keeping that failure as the last error.
@@ -206,7 +222,12 @@ bool DwfWriter::WriteManifest() {
     const String name(kManifestName);
     const DwfResult::Enum opened = archive_->OpenEntry(name.NarrowView(), password_.NarrowView());
     if (opened != DwfResult::Success) return RefuseEntry(opened, name);
-    NoteOpenEntry(nullptr, name);
+    try {
+        NoteOpenEntry(nullptr, name);
+    } catch (...) {
+        archive_->DiscardEntry();
+        throw;
+    }
     DwfResourceWriter out(*this);
     if (out.WriteString(text) != DWFUtil::IOHandler::Ok) return GiveUpOpenEntry();
     return EndResource() || GiveUpOpenEntry();

@@ -38,8 +38,8 @@ public:
     static constexpr uint32_t kPackageVersion = 600;
 
     // Creates the file and writes the package header. Throws Invalid_DWF_Version_Error for
-    // any version but 600, before the file is touched, and ZipLib_Error when the file
-    // cannot be made. A non-empty password enciphers every entry. The limits are the
+    // any version but 600, before the file is touched, ZipLib_Error when the file cannot
+    // be made and Out_Of_Memory_Error when there is no memory for the archive. A non-empty password enciphers every entry. The limits are the
     // format's unless a test asks for smaller ones.
     DwfWriter(const DWFUtil::String& outputPath, SectionManager& manager,
               const DWFUtil::String& password, uint32_t version,
@@ -107,6 +107,7 @@ private:
     bool Refuse(const DWF::DwfError& reason);
     bool RefuseEntry(DWF::DwfResult::Enum reason, const DWFUtil::String& entryName);
     void NoteOpenEntry(SectionDescriptor* section, const DWFUtil::String& entryName);
+    void ForgetOpenEntry() noexcept;
     bool GiveUpOpenEntry();
     bool WriteManifest();
     DWF::DwfError FetchManifestText(DWFUtil::String& text);

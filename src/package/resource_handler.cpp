@@ -53,6 +53,7 @@ bool ResourceHandler::WriteXmlObject(const DWFXmlObjects::XmlObject& object) {
     {
         DWFXmlObjects::XmlWriter writer(*out);
         object.Serialize(writer);
+        writer.Flush();
     }
     SetError(out->Error());
     return !out->Failed();

@@ -87,6 +87,16 @@ std::string MakeUniqueDirectory(const std::string& base) {
 }
 #endif
 
+// The report is only lost when there is no memory to make its text.
+void ReportUndeleted(const fs::path& path) noexcept {
+    try {
+        DebugOutput("Unable to delete file \"");
+        DebugOutput(String::FromUtf8(path.u8string()));
+        DebugOutput("\"\n");
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 }  // namespace
 
 String TemporaryFiles::MakeFile(const String& entryName) {
@@ -156,7 +166,7 @@ std::string TemporaryFiles::MakeUniqueFile(const std::string& folder, const std:
 
 void TemporaryFiles::Record(const std::string& path) {
     try {
-        paths_.push_back(String::FromUtf8(path));
+        paths_.push_back(PathOf(path));
     } catch (const std::bad_alloc&) {
         std::error_code error;
         fs::remove(PathOf(path), error);
@@ -164,16 +174,11 @@ void TemporaryFiles::Record(const std::string& path) {
     }
 }
 
-void TemporaryFiles::RemoveAll() {
+void TemporaryFiles::RemoveAll() noexcept {
     for (auto made = paths_.rbegin(); made != paths_.rend(); ++made) {
-        const fs::path path = PathOf(std::string(made->NarrowView()));
         std::error_code error;
-        fs::remove(path, error);
-        if (fs::exists(fs::symlink_status(path, error))) {
-            DebugOutput("Unable to delete file \"");
-            DebugOutput(*made);
-            DebugOutput("\"\n");
-        }
+        fs::remove(*made, error);
+        if (fs::exists(fs::symlink_status(*made, error))) ReportUndeleted(*made);
     }
     paths_.clear();
     nextNumber_.clear();

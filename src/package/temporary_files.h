@@ -7,12 +7,14 @@
 // dropped, and nothing is ever made outside the directory. Two files for the same name
 // get distinct paths (a number goes before the extension); the numbering of a name goes on
 // where it stopped, so n files of one name cost n names tried, not n² / 2. RemoveAll
-// deletes everything made, the latest first, so directories go after their contents.
+// deletes everything made, the latest first, so directories go after their contents; it
+// allocates nothing, so a reader can always be destroyed when memory has run out.
 #pragma once
 
 #include "util/string.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,13 +34,11 @@ public:
 
     // The reader's directory; empty before the first file.
     const DWFUtil::String& Directory() const { return directory_; }
-    // Every file and directory made, in the order made.
-    const std::vector<DWFUtil::String>& Paths() const { return paths_; }
     // How many file names were tried so far: one per file while no names collide.
     uint64_t NamesTried() const { return namesTried_; }
 
     // Deletes every path made; one that stays is reported on the diagnostic channel.
-    void RemoveAll();
+    void RemoveAll() noexcept;
 
 private:
     void MakeDirectory();
@@ -47,7 +47,8 @@ private:
     void Record(const std::string& path);
 
     DWFUtil::String directory_;
-    std::vector<DWFUtil::String> paths_;
+    // Every file and directory made, in the order made, as the paths the deletion takes.
+    std::vector<std::filesystem::path> paths_;
     // Per folder and file name, the number the next file of that name tries first.
     std::unordered_map<std::string, int> nextNumber_;
     uint64_t namesTried_ = 0;

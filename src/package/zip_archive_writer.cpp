@@ -3,6 +3,7 @@
 #include "package/zip_format.h"
 
 #include "platform/com.h"
+#include "util/dwf_error.h"
 #include "util/file_istream.h"
 #include "util/settings.h"
 
@@ -109,7 +110,7 @@ std::unique_ptr<ZipArchiveWriter> ZipArchiveWriter::Open(const DWFUtil::String& 
     std::unique_ptr<ZipArchiveWriter> archive(new (std::nothrow) ZipArchiveWriter(file, limits, DWFUtil::ThreadsSetting()));
     if (!archive) {
         std::fclose(file);
-        return nullptr;
+        throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     }
     if (archive->WriteRaw(header, kPackageHeaderSize) != DwfResult::Success) return nullptr;
     return archive;

@@ -40,7 +40,8 @@ public:
     using Result = DWF::DwfResult::Enum;
 
     // Creates or truncates the file and writes the header "(DWF Vxx.yy)" for the version
-    // (600 gives "(DWF V06.00)"). Null when the file cannot be made or the header written.
+    // (600 gives "(DWF V06.00)"). Null when the file cannot be made or the header written;
+    // throws Out_Of_Memory_Error when the writer cannot be made.
     static std::unique_ptr<ZipArchiveWriter> Open(const DWFUtil::String& path, uint32_t version,
                                                   const ZipLimits& limits = ZipLimits());
 

@@ -30,6 +30,7 @@ String XmlObject::ToXmlString() const {
     {
         XmlWriter writer(output);
         Serialize(writer);
+        writer.Flush();
     }
     String text;
     output.GetString(text);

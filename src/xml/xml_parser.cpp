@@ -152,7 +152,11 @@ class XmlParser::OpenStack {
 public:
     Open& Push() {
         const size_t block = depth_ / kBlockSize;
-        if (block == blocks_.size()) blocks_.emplace_back(new Open[kBlockSize]);
+        if (block == blocks_.size()) {
+            // Owned before the vector grows, so that its growing cannot lose the block.
+            std::unique_ptr<Open[]> fresh(new Open[kBlockSize]);
+            blocks_.push_back(std::move(fresh));
+        }
         Open& open = blocks_[block][depth_ % kBlockSize];
         ++depth_;
         return open;

@@ -50,7 +50,7 @@ void XmlWriter::Flush() {
     for (size_t done = 0; done < text.size();) {
         const int n = static_cast<int>(std::min<size_t>(text.size() - done, INT_MAX));
         if (output_.WriteData(text.data() + done, n) == DWFUtil::IOHandler::Unsupported) {
-            output_.WriteString(String::FromUtf8(text.substr(done)));
+            DWFUtil::Allocating([&] { output_.WriteString(String::FromUtf8(text.substr(done))); });
             break;
         }
         done += static_cast<size_t>(n);

@@ -29,7 +29,7 @@ class XmlWriter {
 public:
     // The output is not owned and must outlive the writer.
     explicit XmlWriter(DWFUtil::IOHandler& output);
-    // Hands what is still buffered to the output.
+    // Hands what is still buffered to the output; a failure there is lost (see Flush).
     ~XmlWriter();
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;
@@ -54,7 +54,9 @@ public:
     // declarations.
     void CloseScoped();
 
-    // Hands the buffered text to the output now.
+    // Hands the buffered text to the output now; throws Out_Of_Memory_Error when the
+    // output's text cannot be made. Call it when the document is complete: the destructor
+    // flushes too, but cannot report a failure.
     void Flush();
 
 private:

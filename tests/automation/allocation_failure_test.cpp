@@ -2,7 +2,10 @@
 // program replaces the global operator new so that its Nth call fails, and runs each run
 // for N = 1, 2, ... until one completes. Every failure must reach the client as
 // Out_Of_Memory_Error's code (or E_OUTOFMEMORY) and end the run cleanly; a run that
-// answers S_OK throughout must have made a package that reads back. Leaks on the failure
+// answers S_OK throughout must have made a package that reads back. A failed InitCreator
+// hands out nothing and leaves no file behind, and a parsing run leaves none once
+// FinishParser has been called: the runs get a temporary directory of their own, which
+// must be empty after them. Leaks on the failure
 // paths are LeakSanitizer's to find (make asan): the replacement allocates with malloc,
 // which the sanitizer tracks.
 //
@@ -13,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +52,9 @@ void operator delete(void* block) noexcept { Release(block); }
 void operator delete[](void* block) noexcept { Release(block); }
 void operator delete(void* block, std::size_t) noexcept { Release(block); }
 void operator delete[](void* block, std::size_t) noexcept { Release(block); }
+// What a constructor that throws after a nothrow new frees its block with.
+void operator delete(void* block, const std::nothrow_t&) noexcept { Release(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
 
 using namespace AutomationTest;
 
@@ -78,12 +87,37 @@ protected:
     void SetUp() override {
         unsetenv("PLINTARY_THREADS");
         const char* dir = std::getenv("TMPDIR");
-        attachment_ = std::string(dir ? dir : "/tmp") + "/plintary_allocation_" + std::to_string(getpid()) + ".txt";
+        if (dir != nullptr) savedTemporary_ = dir;
+        const std::string base = dir != nullptr && dir[0] != 0 ? dir : "/tmp";
+        attachment_ = base + "/plintary_allocation_" + std::to_string(getpid()) + ".txt";
         std::ofstream(attachment_) << "a stored file\n";
+        std::string directory = base + "/plintary_allocation_XXXXXX";
+        ASSERT_NE(mkdtemp(directory.data()), nullptr);
+        directory_ = directory;
+        setenv("TMPDIR", directory_.c_str(), 1);
     }
-    void TearDown() override { std::remove(attachment_.c_str()); }
+    void TearDown() override {
+        if (savedTemporary_.empty()) {
+            unsetenv("TMPDIR");
+        } else {
+            setenv("TMPDIR", savedTemporary_.c_str(), 1);
+        }
+        std::remove(attachment_.c_str());
+        std::error_code error;
+        std::filesystem::remove_all(directory_, error);
+    }
+
+    // What the runs left in their temporary directory.
+    std::vector<std::string> Left() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
 
     std::string attachment_;
+    std::string directory_;
+    std::string savedTemporary_;
 };
 
 // The calls of a small creation run, stopping at the first failure, which it answers.
@@ -124,7 +158,12 @@ TEST_F(AllocationFailure, EveryFailureOfACreationRunIsOutOfMemoryAndACompletedRu
         const std::string package = run.path.get() != nullptr ? run.path.Utf8() : std::string();
         if (FAILED(hr)) {
             EXPECT_TRUE(IsOutOfMemory(hr)) << "allocation " << n << ": 0x" << std::hex << hr;
-            if (!package.empty()) std::remove(package.c_str());
+            if (package.empty()) {
+                EXPECT_FALSE(run.data) << "allocation " << n << ": a failed InitCreator handed out data";
+            } else {
+                std::remove(package.c_str());
+            }
+            EXPECT_EQ(Left(), std::vector<std::string>()) << "allocation " << n;
             continue;
         }
         // A run that answers S_OK made its package whole, even past a failed allocation.
@@ -138,6 +177,7 @@ TEST_F(AllocationFailure, EveryFailureOfACreationRunIsOutOfMemoryAndACompletedRu
         EXPECT_FALSE(copy.Utf8().empty()) << "allocation " << n;
         reader->FinishParser();
         std::remove(package.c_str());
+        EXPECT_EQ(Left(), std::vector<std::string>()) << "allocation " << n;
         if (!failed) break;
     }
     EXPECT_LT(n, kMaxAllocations);
@@ -166,9 +206,9 @@ TEST_F(AllocationFailure, EveryFailureOfAParsingRunIsOutOfMemoryAndFinishParserC
             failed = failing.Happened();
         }
         if (wrapper) wrapper->FinishParser();
-        if (copy.get() != nullptr && !copy.Utf8().empty()) {
-            EXPECT_FALSE(std::ifstream(copy.Utf8()).good()) << "allocation " << n << ": " << copy.Utf8() << " is left";
-        }
+        std::vector<std::string> left = Left();
+        left.erase(std::remove(left.begin(), left.end(), package.substr(package.rfind('/') + 1)), left.end());
+        EXPECT_EQ(left, std::vector<std::string>()) << "allocation " << n;
         if (FAILED(hr)) {
             EXPECT_TRUE(IsOutOfMemory(hr)) << "allocation " << n << ": 0x" << std::hex << hr;
             continue;
