@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test asan tsan fuzz windows test-windows clean
+.PHONY: all deps configure build run test asan tsan fuzz windows test-windows format clean
 
 all: build
 
@@ -84,6 +84,10 @@ windows:
 # The module under Wine with real COM clients, and packages exchanged with the Linux build.
 test-windows: build windows
 	tests/windows/run.sh $(WINDOWS_BUILD) $(BUILD)
+
+# The C and C++ sources formatted as .clang-format says; scripts/check-format.sh checks them.
+format: deps
+	scripts/check-format.sh --fix
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-windows
