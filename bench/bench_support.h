@@ -30,9 +30,9 @@ inline std::vector<char> GeneratedChunk(size_t size) {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
-        const std::string line = "PN-" + std::to_string(x % 100000) + ";qty=" +
-                                 std::to_string((x >> 17) % 1000) + ";rev=" +
-                                 static_cast<char>('A' + (x >> 27) % 8) + "\n";
+        const std::string line = "PN-" + std::to_string(x % 100000) +
+                                 ";qty=" + std::to_string((x >> 17) % 1000) +
+                                 ";rev=" + static_cast<char>('A' + (x >> 27) % 8) + "\n";
         chunk.insert(chunk.end(), line.begin(), line.end());
     }
     chunk.resize(size);
@@ -61,7 +61,8 @@ public:
         name = "resource";
         return true;
     }
-    bool RegisterResource(SectionDescriptor&, const String&, const String&, const String&) override {
+    bool RegisterResource(SectionDescriptor&, const String&, const String&,
+                          const String&) override {
         return true;
     }
     String GetManifestText() override { return String("<manifest/>"); }

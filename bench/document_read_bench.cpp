@@ -38,29 +38,34 @@ const char kGeneratedEntry[] = "TavroEDM\\EDMdata.xml";
 // identifiers and manufacturers, roughly as the EDM writer lays them out.
 std::string GeneratedItem(uint32_t n) {
     const std::string id = std::to_string(n);
-    std::string item = "<Item objectID=\"0F3A" + id + "-5E2B-4C1D-9A8E-7B6C5D4E3F2A\" itemNumber=\"PN-" +
-                       id + "\" revision=\"B\" description=\"Bracket &amp; bolt, zinc plated " + id +
+    std::string item = "<Item objectID=\"0F3A" + id +
+                       "-5E2B-4C1D-9A8E-7B6C5D4E3F2A\" itemNumber=\"PN-" + id +
+                       "\" revision=\"B\" description=\"Bracket &amp; bolt, zinc plated " + id +
                        "\" unitOfMeasure=\"EA\" quantity=\"" + std::to_string(n % 97) +
-                       "\" weight=\"1.25\" material=\"S235\" status=\"Released\" owner=\"engineering\""
-                       " created=\"2024-05-06T07:08:10\" modified=\"2024-05-07T09:10:11\" make=\"true\""
-                       " category=\"mechanical\" cost=\"12.50\" currency=\"EUR\" leadTime=\"14\""
-                       " drawing=\"DRW-" + id + "\">";
+                       "\" weight=\"1.25\" material=\"S235\" status=\"Released\" "
+                       "owner=\"engineering\" created=\"2024-05-06T07:08:10\" "
+                       "modified=\"2024-05-07T09:10:11\" make=\"true\" category=\"mechanical\" "
+                       "cost=\"12.50\" currency=\"EUR\" leadTime=\"14\""
+                       " drawing=\"DRW-" +
+                       id + "\">";
     for (int group = 0; group < 2; ++group) {
         item += "<OtherAttributes>";
         for (int a = 0; a < 4; ++a) {
-            item += "<Attribute name=\"attr" + std::to_string(a) + "\" value=\"value " + id + "\"/>";
+            item +=
+                "<Attribute name=\"attr" + std::to_string(a) + "\" value=\"value " + id + "\"/>";
         }
         item += "</OtherAttributes>";
     }
     item += "<BillOfMaterial>";
     for (int line = 0; line < 3; ++line) {
         item += "<BOMItem itemNumber=\"PN-" + std::to_string(n + line + 1) +
-                "\" quantity=\"2\" findNumber=\"" + std::to_string(line + 1) + "0\" referenceDesignator=\"R" +
-                std::to_string(line) + "\"/>";
+                "\" quantity=\"2\" findNumber=\"" + std::to_string(line + 1) +
+                "0\" referenceDesignator=\"R" + std::to_string(line) + "\"/>";
     }
     item += "</BillOfMaterial><AlternateIdentifiers>";
     for (int alternate = 0; alternate < 2; ++alternate) {
-        item += "<AlternateIdentifier type=\"customer\" value=\"C-" + id + "-" + std::to_string(alternate) + "\"/>";
+        item += "<AlternateIdentifier type=\"customer\" value=\"C-" + id + "-" +
+                std::to_string(alternate) + "\"/>";
     }
     item += "</AlternateIdentifiers><ApprovedManufacturers>";
     for (int maker = 0; maker < 2; ++maker) {
@@ -215,7 +220,8 @@ void ReadDocument(benchmark::State& state) {
     for (auto _ : state) {
         counter = Counter(XmlParser::TextKept::None);
         DWFReader::DwfReader reader(String::FromUtf8(TheDocument().package), String());
-        if (reader.ReadDocument(String::FromUtf8(TheDocument().entry), counter) != DwfResult::Success) {
+        if (reader.ReadDocument(String::FromUtf8(TheDocument().entry), counter) !=
+            DwfResult::Success) {
             state.SkipWithError("the document does not read");
             break;
         }
@@ -247,7 +253,12 @@ BENCHMARK(ParseFromMemory)
     ->Arg(static_cast<int>(XmlParser::TextKept::All))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(ReadDocument)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadDocument)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(InflateOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -23,41 +23,49 @@ std::string Item(int i) {
         std::snprintf(buffer, sizeof buffer, "%07d", n);
         return std::string(buffer);
     };
-    std::string out = "{\"itemID\": " + text("P-" + padded(i)) + ", \"itemUniqueID\": " + text("U-" + padded(i)) +
-                      ", \"globalLifeCyclePhase\": \"production\", \"globalLifeCyclePhaseOtherDescription\": \"\", "
-                      "\"globalProductType\": \"Part\", \"itemClassification\": \"Mechanical\", \"revisionID\": \"C\", "
-                      "\"category\": \"Fastener\", \"globalUnitOfMeasure\": \"EA\", \"globalAccuracy\": \"0.01\", "
-                      "\"globalMinQuantity\": \"1\", \"makeBuy\": \"buy\", \"makeBuyOtherDescription\": \"\", "
-                      "\"revisionReleasedDate\": \"2026-11-30\", \"ownerName\": \"Engineering\", "
-                      "\"ownerContactID\": \"eng@example.com\", \"isTopLevel\": \"No\", \"description\": \"Hex bolt M" +
+    std::string out = "{\"itemID\": " + text("P-" + padded(i)) +
+                      ", \"itemUniqueID\": " + text("U-" + padded(i)) +
+                      ", \"globalLifeCyclePhase\": \"production\", "
+                      "\"globalLifeCyclePhaseOtherDescription\": \"\", \"globalProductType\": "
+                      "\"Part\", \"itemClassification\": \"Mechanical\", \"revisionID\": \"C\", "
+                      "\"category\": \"Fastener\", \"globalUnitOfMeasure\": \"EA\", "
+                      "\"globalAccuracy\": \"0.01\", \"globalMinQuantity\": \"1\", \"makeBuy\": "
+                      "\"buy\", \"makeBuyOtherDescription\": \"\", \"revisionReleasedDate\": "
+                      "\"2026-11-30\", \"ownerName\": \"Engineering\", \"ownerContactID\": "
+                      "\"eng@example.com\", \"isTopLevel\": \"No\", \"description\": \"Hex bolt M" +
                       std::to_string(6 + i % 10) + " x " + std::to_string(20 + i % 50) +
                       " \\u00e9\\u20ac\", \"otherAttributes\": [";
     for (int g = 1; g <= 2; ++g) {
-        out += std::string(g > 1 ? ", " : "") + "{\"groupLabel\": \"Group " + std::to_string(g) + "\", \"attributes\": [";
+        out += std::string(g > 1 ? ", " : "") + "{\"groupLabel\": \"Group " + std::to_string(g) +
+               "\", \"attributes\": [";
         for (int k = 0; k < 4; ++k) {
-            out += std::string(k ? ", " : "") + "{\"name\": \"Prop" + std::to_string(k) + "\", \"value\": \"value " +
-                   std::to_string(i) + "-" + std::to_string(g) + "-" + std::to_string(k) +
-                   " <&>\", \"units\": \"mm\", \"dataType\": \"string\", \"dataTypeOtherDescription\": \"\", "
-                   "\"description\": \"property " + std::to_string(k) + "\"}";
+            out += std::string(k ? ", " : "") + "{\"name\": \"Prop" + std::to_string(k) +
+                   "\", \"value\": \"value " + std::to_string(i) + "-" + std::to_string(g) + "-" +
+                   std::to_string(k) +
+                   " <&>\", \"units\": \"mm\", \"dataType\": \"string\", "
+                   "\"dataTypeOtherDescription\": \"\", \"description\": \"property " +
+                   std::to_string(k) + "\"}";
         }
         out += "]}";
     }
     out += "], \"billOfMaterial\": [";
     for (int k = 0; k < 3; ++k) {
-        out += std::string(k ? ", " : "") + "{\"billOfMaterialItemID\": " + text("P-" + padded((i * 7 + k) % 1000000)) +
-               ", \"billOfMaterialItemUniqueID\": \"B-" + std::to_string(i) + "-" + std::to_string(k) +
-               "\", \"billOfMaterialType\": \"direct\", \"itemQuantity\": \"" + std::to_string(k + 1) +
-               "\", \"billOfMaterialUnitOfMeasure\": \"EA\", \"revisionID\": \"A\", \"description\": \"line\", "
-               "\"notes\": \"\"}";
+        out += std::string(k ? ", " : "") +
+               "{\"billOfMaterialItemID\": " + text("P-" + padded((i * 7 + k) % 1000000)) +
+               ", \"billOfMaterialItemUniqueID\": \"B-" + std::to_string(i) + "-" +
+               std::to_string(k) + "\", \"billOfMaterialType\": \"direct\", \"itemQuantity\": \"" +
+               std::to_string(k + 1) +
+               "\", \"billOfMaterialUnitOfMeasure\": \"EA\", \"revisionID\": \"A\", "
+               "\"description\": \"line\", \"notes\": \"\"}";
     }
     out += "], \"alternateIdentifiers\": [";
     for (int k = 0; k < 2; ++k)
-        out += std::string(k ? ", " : "") + "{\"alternateIdentifierNumber\": \"ALT-" + std::to_string(i) + "-" +
-               std::to_string(k) + "\", \"description\": \"old number\"}";
+        out += std::string(k ? ", " : "") + "{\"alternateIdentifierNumber\": \"ALT-" +
+               std::to_string(i) + "-" + std::to_string(k) + "\", \"description\": \"old number\"}";
     out += "], \"approvedManufacturerList\": [";
     for (int k = 0; k < 2; ++k)
-        out += std::string(k ? ", " : "") + "{\"manufacturerPartID\": \"MFR-" + std::to_string(i) + "-" +
-               std::to_string(k) + "\", \"manufacturedBy\": \"Maker " + std::to_string(k) +
+        out += std::string(k ? ", " : "") + "{\"manufacturerPartID\": \"MFR-" + std::to_string(i) +
+               "-" + std::to_string(k) + "\", \"manufacturedBy\": \"Maker " + std::to_string(k) +
                "\", \"globalManufacturerPartStatusCode\": \"approved\"}";
     return out + "]}";
 }
@@ -71,7 +79,8 @@ const std::string& Document() {
             return bytes.str();
         }
         const int items = 10000;
-        std::string out = "{\"documentID\": \"DOC-10000\", \"description\": \"10000 items\", \"items\": [";
+        std::string out =
+            "{\"documentID\": \"DOC-10000\", \"description\": \"10000 items\", \"items\": [";
         for (int i = 0; i < items; ++i) out += (i ? ", " : "") + Item(i);
         return out + "]}";
     }();
@@ -83,7 +92,8 @@ const std::string& DocumentFile() {
     static const std::string path = [] {
         if (const char* input = std::getenv("PLINTARY_JSON_BENCH_INPUT")) return std::string(input);
         const char* directory = std::getenv("TMPDIR");
-        std::string name = std::string(directory != nullptr ? directory : "/tmp") + "/plintary-json-bench.json";
+        std::string name =
+            std::string(directory != nullptr ? directory : "/tmp") + "/plintary-json-bench.json";
         std::ofstream(name, std::ios::binary) << Document();
         return name;
     }();
@@ -153,7 +163,12 @@ void BM_ReadJsonFromFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Document().size()));
 }
-BENCHMARK(BM_ReadJsonFromFile)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadJsonFromFile)
+    ->Arg(64 << 10)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_NlohmannSaxInMemory(benchmark::State& state) {
     const std::string& document = Document();
@@ -179,7 +194,18 @@ BENCHMARK(BM_NlohmannSaxFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The document's events, to replay into the writer.
 struct Tape final : DWFJson::JsonHandler {
-    enum Kind : char { kStartObject, kKey, kEndObject, kStartArray, kEndArray, kString, kNumber, kTrue, kFalse, kNull };
+    enum Kind : char {
+        kStartObject,
+        kKey,
+        kEndObject,
+        kStartArray,
+        kEndArray,
+        kString,
+        kNumber,
+        kTrue,
+        kFalse,
+        kNull
+    };
     bool StartObject() override { return Add(kStartObject); }
     bool Key(std::string_view key) override { return Add(kKey, key); }
     bool EndObject() override { return Add(kEndObject); }
@@ -200,16 +226,16 @@ struct Tape final : DWFJson::JsonHandler {
             const size_t end = i + 1 < kinds.size() ? offsets[i + 1] : bytes.size();
             const std::string_view text(bytes.data() + offsets[i], end - offsets[i]);
             switch (kinds[i]) {
-            case kStartObject: writer.StartObject(); break;
-            case kKey: writer.Key(text); break;
-            case kEndObject: writer.EndObject(); break;
-            case kStartArray: writer.StartArray(); break;
-            case kEndArray: writer.EndArray(); break;
-            case kString: writer.String(text); break;
-            case kNumber: writer.Number(text); break;
-            case kTrue: writer.Boolean(true); break;
-            case kFalse: writer.Boolean(false); break;
-            case kNull: writer.Null(); break;
+                case kStartObject: writer.StartObject(); break;
+                case kKey: writer.Key(text); break;
+                case kEndObject: writer.EndObject(); break;
+                case kStartArray: writer.StartArray(); break;
+                case kEndArray: writer.EndArray(); break;
+                case kString: writer.String(text); break;
+                case kNumber: writer.Number(text); break;
+                case kTrue: writer.Boolean(true); break;
+                case kFalse: writer.Boolean(false); break;
+                case kNull: writer.Null(); break;
             }
         }
     }
@@ -238,7 +264,8 @@ struct CountingSink final : DWFJson::JsonSink {
 
 void BM_JsonWriter(benchmark::State& state) {
     const Tape& tape = DocumentTape();
-    const DWFJson::JsonStyle style = state.range(0) ? DWFJson::JsonStyle::Pretty : DWFJson::JsonStyle::Compact;
+    const DWFJson::JsonStyle style =
+        state.range(0) ? DWFJson::JsonStyle::Pretty : DWFJson::JsonStyle::Compact;
     size_t bytes = 0;
     for (auto _ : state) {
         CountingSink sink;
@@ -255,8 +282,9 @@ void BM_NlohmannDump(benchmark::State& state) {
     const nlohmann::ordered_json tree = nlohmann::ordered_json::parse(Document());
     size_t bytes = 0;
     for (auto _ : state) {
-        const std::string text = state.range(0) ? tree.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-                                                : tree.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        const std::string text =
+            state.range(0) ? tree.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                           : tree.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         bytes += text.size();
     }
     state.SetBytesProcessed(int64_t(bytes));

@@ -31,9 +31,6 @@ using DWFWriter::SectionDescriptor;
 
 const char kEntryName[] = "sec\\generated.txt";
 
-
-
-
 // The packages, one per size, written once and removed when the program ends.
 class Packages {
 public:

@@ -44,9 +44,11 @@ template <class Interface>
 void Create(Ref<Interface>& object) {
     Ref<IClassFactory> factory;
     const DWFAutomation::ClassInfo& info = DWFAutomation::ClassOf<Interface>();
-    Expect(DWFAutomation::GetClassObject(info.clsid, IID_IClassFactory, reinterpret_cast<void**>(factory.Out())),
+    Expect(DWFAutomation::GetClassObject(info.clsid, IID_IClassFactory,
+                                         reinterpret_cast<void**>(factory.Out())),
            "GetClassObject");
-    Expect(factory->CreateInstance(nullptr, info.iid, reinterpret_cast<void**>(object.Out())), "CreateInstance");
+    Expect(factory->CreateInstance(nullptr, info.iid, reinterpret_cast<void**>(object.Out())),
+           "CreateInstance");
 }
 
 void AddItem(IEDMItems* items, int number) {
@@ -68,19 +70,22 @@ void AddItem(IEDMItems* items, int number) {
     Expect(item->SetEDMBillOfMaterial(bom.Out()), "SetEDMBillOfMaterial");
     Ref<IEDMBillOfMaterialItem> line;
     Expect(bom->AddEDMBillOfMaterialItem(line.Out()), "AddEDMBillOfMaterialItem");
-    Expect(line->put_billOfMaterialItemID(Text("C-" + std::to_string(number)).get()), "billOfMaterialItemID");
+    Expect(line->put_billOfMaterialItemID(Text("C-" + std::to_string(number)).get()),
+           "billOfMaterialItemID");
     Expect(line->put_itemQuantity(Text("2").get()), "itemQuantity");
 
     Ref<IEDMApprovedManufacturerList> aml;
     Expect(item->SetEDMApprovedManufacturerList(aml.Out()), "SetEDMApprovedManufacturerList");
     Ref<IEDMApprovedManufacturerListItem> source;
-    Expect(aml->AddEDMApprovedManufacturerListItem(source.Out()), "AddEDMApprovedManufacturerListItem");
-    Expect(source->put_manufacturerPartID(Text("M-" + std::to_string(number)).get()), "manufacturerPartID");
+    Expect(aml->AddEDMApprovedManufacturerListItem(source.Out()),
+           "AddEDMApprovedManufacturerListItem");
+    Expect(source->put_manufacturerPartID(Text("M-" + std::to_string(number)).get()),
+           "manufacturerPartID");
 }
 
 void Put(HRESULT hr, const char* what) { Expect(hr, what); }
 
-#define PLINTARY_BENCH_PUT(object, property, text) \
+#define PLINTARY_BENCH_PUT(object, property, text)                                                 \
     Put((object)->put_##property(Text(text).get()), #property)
 
 void AddOtherAttributes(IEDMItem* item, int number, int group) {
@@ -90,7 +95,8 @@ void AddOtherAttributes(IEDMItem* item, int number, int group) {
     for (int k = 0; k < 4; ++k) {
         Ref<IEDMOtherAttribute> attribute;
         Expect(attributes->AddEDMOtherAttribute(attribute.Out()), "AddEDMOtherAttribute");
-        const std::string suffix = std::to_string(number) + "-" + std::to_string(group) + "-" + std::to_string(k);
+        const std::string suffix =
+            std::to_string(number) + "-" + std::to_string(group) + "-" + std::to_string(k);
         PLINTARY_BENCH_PUT(attribute, name, "Prop" + std::to_string(k));
         PLINTARY_BENCH_PUT(attribute, value, "value " + suffix + " <&>");
         PLINTARY_BENCH_PUT(attribute, units, "mm");
@@ -122,8 +128,9 @@ void AddRealisticItem(IEDMItems* items, int number) {
     PLINTARY_BENCH_PUT(item, ownerName, "Engineering");
     PLINTARY_BENCH_PUT(item, ownerContactID, "eng@example.com");
     PLINTARY_BENCH_PUT(item, isTopLevel, "No");
-    PLINTARY_BENCH_PUT(item, description, "Hex bolt M" + std::to_string(6 + number % 10) + " x " +
-                                              std::to_string(20 + number % 50) + " \xC3\xA9\xE2\x82\xAC");
+    PLINTARY_BENCH_PUT(item, description,
+                       "Hex bolt M" + std::to_string(6 + number % 10) + " x " +
+                           std::to_string(20 + number % 50) + " \xC3\xA9\xE2\x82\xAC");
     AddOtherAttributes(item.operator->(), number, 1);
     AddOtherAttributes(item.operator->(), number, 2);
 
@@ -147,7 +154,8 @@ void AddRealisticItem(IEDMItems* items, int number) {
     Expect(item->SetEDMAlternateIdentifiers(identifiers.Out()), "SetEDMAlternateIdentifiers");
     for (int k = 0; k < 2; ++k) {
         Ref<IEDMAlternateIdentifier> identifier;
-        Expect(identifiers->AddEDMAlternateIdentifier(identifier.Out()), "AddEDMAlternateIdentifier");
+        Expect(identifiers->AddEDMAlternateIdentifier(identifier.Out()),
+               "AddEDMAlternateIdentifier");
         PLINTARY_BENCH_PUT(identifier, alternateIdentifierNumber,
                            "ALT-" + std::to_string(number) + "-" + std::to_string(k));
         PLINTARY_BENCH_PUT(identifier, description, "old number");
@@ -156,25 +164,25 @@ void AddRealisticItem(IEDMItems* items, int number) {
     Expect(item->SetEDMApprovedManufacturerList(aml.Out()), "SetEDMApprovedManufacturerList");
     for (int k = 0; k < 2; ++k) {
         Ref<IEDMApprovedManufacturerListItem> maker;
-        Expect(aml->AddEDMApprovedManufacturerListItem(maker.Out()), "AddEDMApprovedManufacturerListItem");
-        PLINTARY_BENCH_PUT(maker, manufacturerPartID, "MFR-" + std::to_string(number) + "-" + std::to_string(k));
+        Expect(aml->AddEDMApprovedManufacturerListItem(maker.Out()),
+               "AddEDMApprovedManufacturerListItem");
+        PLINTARY_BENCH_PUT(maker, manufacturerPartID,
+                           "MFR-" + std::to_string(number) + "-" + std::to_string(k));
         PLINTARY_BENCH_PUT(maker, manufacturedBy, "Maker " + std::to_string(k));
         PLINTARY_BENCH_PUT(maker, globalManufacturerPartStatusCode, "approved");
     }
 }
 
 void AddItemOfShape(IEDMItems* items, int number, int64_t shape) {
-    if (shape == 0)
-        AddItem(items, number);
-    else
-        AddRealisticItem(items, number);
+    if (shape == 0) AddItem(items, number);
+    else AddRealisticItem(items, number);
 }
 
 double FileMiB(const std::string& path) {
-    struct stat info{};
-    return stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) / (1024.0 * 1024.0) : 0.0;
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) / (1024.0 * 1024.0)
+                                          : 0.0;
 }
-
 
 // Writes a package of count items and answers its path.
 std::string WritePackage(int count, int64_t shape) {

@@ -26,9 +26,6 @@ using DWFUtil::String;
 using DWFWriter::DwfWriter;
 using DWFWriter::SectionDescriptor;
 
-
-
-
 std::string PackagePath() {
     const char* dir = std::getenv("TMPDIR");
     return std::string(dir ? dir : "/tmp") + "/plintary_bench_" + std::to_string(getpid()) + ".dwf";

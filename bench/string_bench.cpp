@@ -21,9 +21,10 @@ namespace {
 using DWFUtil::String;
 
 std::vector<std::string> TypicalValues(size_t count) {
-    static const char* const kWords[] = {"Bolt", "M8", "nut", "<steel>", "washer", "A&B",
-                                         "Schraube", "caf\xC3\xA9", "5 \xE2\x82\xAC", "x>y",
-                                         "Ecrou", "\xC3\xA9tanch\xC3\xA9it\xC3\xA9"};
+    static const char* const kWords[] = {
+        "Bolt",           "M8",  "nut",      "<steel>",
+        "washer",         "A&B", "Schraube", "caf\xC3\xA9",
+        "5 \xE2\x82\xAC", "x>y", "Ecrou",    "\xC3\xA9tanch\xC3\xA9it\xC3\xA9"};
     std::vector<std::string> values;
     values.reserve(count);
     uint32_t x = 2463534242u;
@@ -34,8 +35,13 @@ std::vector<std::string> TypicalValues(size_t count) {
         switch (x % 4) {
             case 0: values.push_back("PN-" + std::to_string(x % 100000)); break;
             case 1: values.push_back(std::to_string(x % 1000)); break;
-            case 2: values.push_back(std::string(kWords[x % 12]) + " " + kWords[(x >> 8) % 12]); break;
-            default: values.push_back("2024-0" + std::to_string(1 + x % 9) + "-1" + std::to_string(x % 10)); break;
+            case 2:
+                values.push_back(std::string(kWords[x % 12]) + " " + kWords[(x >> 8) % 12]);
+                break;
+            default:
+                values.push_back("2024-0" + std::to_string(1 + x % 9) + "-1" +
+                                 std::to_string(x % 10));
+                break;
         }
     }
     return values;

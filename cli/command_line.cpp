@@ -42,7 +42,8 @@ public:
     std::vector<const OptionInfo*> Matching(const std::string& text) const {
         std::vector<const OptionInfo*> found;
         for (const OptionInfo* option : options_)
-            if (std::strncmp(option->longName, text.c_str(), text.size()) == 0) found.push_back(option);
+            if (std::strncmp(option->longName, text.c_str(), text.size()) == 0)
+                found.push_back(option);
         return found;
     }
 
@@ -70,15 +71,18 @@ std::string LongTyped(const char* argument) {
 }
 
 // command is empty for the options before a command.
-[[noreturn]] void UnknownOption(const std::string& command, const OptionTable& table, const char* argument,
-                                int shortName) {
+[[noreturn]] void UnknownOption(const std::string& command, const OptionTable& table,
+                                const char* argument, int shortName) {
     const std::string prefix = command.empty() ? std::string() : command + ": ";
-    if (shortName != 0) throw UsageError(prefix + "unknown option -" + std::string(1, static_cast<char>(shortName)));
+    if (shortName != 0)
+        throw UsageError(prefix + "unknown option -" +
+                         std::string(1, static_cast<char>(shortName)));
     const std::string typed = LongTyped(argument);
     const std::vector<const OptionInfo*> matching = table.Matching(typed.substr(2));
     if (matching.size() > 1) {
         std::string names;
-        for (const OptionInfo* option : matching) names += (names.empty() ? "" : ", ") + std::string("--") + option->longName;
+        for (const OptionInfo* option : matching)
+            names += (names.empty() ? "" : ", ") + std::string("--") + option->longName;
         throw UsageError(prefix + "ambiguous option " + typed + " (" + names + ")");
     }
     throw UsageError(prefix + "unknown option " + typed);
@@ -99,8 +103,8 @@ struct Scan {
     // typed is the word the option was in (its value may follow in the next).
     int Next(const OptionInfo*& option, const char*& typed) {
         const int at = optind > 0 ? optind : 1;
-        const int code = getopt_long(static_cast<int>(words.size()), argv.data(), table.Shorts(), table.Longs(),
-                                     nullptr);
+        const int code = getopt_long(static_cast<int>(words.size()), argv.data(), table.Shorts(),
+                                     table.Longs(), nullptr);
         typed = at < static_cast<int>(words.size()) ? argv[at] : nullptr;
         option = table.ByCode(code == '?' || code == ':' ? optopt : code);
         return code;
@@ -171,8 +175,8 @@ size_t ParseGlobalOptions(const Arguments& arguments, GlobalFlags& flags) {
     optind = 0;
     opterr = 0;
     for (;;) {
-        const int code = getopt_long(static_cast<int>(words.size()), argv.data(), shorts.c_str(), table.Longs(),
-                                     nullptr);
+        const int code = getopt_long(static_cast<int>(words.size()), argv.data(), shorts.c_str(),
+                                     table.Longs(), nullptr);
         if (code == -1) break;
         const char* typed = argv[optind - 1];
         if (code == '?') {
@@ -186,7 +190,8 @@ size_t ParseGlobalOptions(const Arguments& arguments, GlobalFlags& flags) {
     return static_cast<size_t>(optind - 1);
 }
 
-CommandLine ParseCommandLine(const CommandInfo& command, const Arguments& arguments, const GlobalFlags& flags) {
+CommandLine ParseCommandLine(const CommandInfo& command, const Arguments& arguments,
+                             const GlobalFlags& flags) {
     std::vector<const OptionInfo*> options;
     for (const OptionInfo& option : command.options) options.push_back(&option);
     for (const OptionInfo& option : GlobalOptions()) options.push_back(&option);
@@ -231,9 +236,11 @@ CommandLine ParseCommandLine(const CommandInfo& command, const Arguments& argume
     for (const ArgumentInfo& argument : command.arguments)
         if (!IsOptionalArgument(argument)) ++required;
     if (line.arguments.size() < required)
-        throw UsageError(name + ": missing " + ArgumentName(command.arguments[line.arguments.size()]));
+        throw UsageError(name + ": missing " +
+                         ArgumentName(command.arguments[line.arguments.size()]));
     if (line.arguments.size() > command.arguments.size())
-        throw UsageError(name + ": unexpected argument " + line.arguments[command.arguments.size()]);
+        throw UsageError(name + ": unexpected argument " +
+                         line.arguments[command.arguments.size()]);
     return line;
 }
 

@@ -42,6 +42,7 @@ size_t ParseGlobalOptions(const Arguments& arguments, GlobalFlags& flags);
 // a value or with an empty one, a value given to an option that takes none, an option
 // given twice, a missing or an extra argument. A --help or --version is taken before the
 // arguments are counted.
-CommandLine ParseCommandLine(const CommandInfo& command, const Arguments& arguments, const GlobalFlags& flags);
+CommandLine ParseCommandLine(const CommandInfo& command, const Arguments& arguments,
+                             const GlobalFlags& flags);
 
 }  // namespace PlintaryCli

@@ -28,9 +28,9 @@ struct CommandLineFile {
 };
 
 struct CreateOptions {
-    std::string dataPath;  // empty: no data; "-": standard input
+    std::string dataPath;                // empty: no data; "-": standard input
     std::vector<CommandLineFile> files;  // in the order given
-    std::string outputPath;  // empty: the package stays in TMPDIR
+    std::string outputPath;              // empty: the package stays in TMPDIR
 };
 
 struct StoredFile {
@@ -42,7 +42,8 @@ CreateOptions OptionsOf(const CommandLine& line) {
     CreateOptions options{line.Value("data"), {}, line.Value("output")};
     for (const auto& given : line.options) {
         const std::string name = given.first->longName;
-        if (name == "attach" || name == "attach-record") options.files.push_back({given.second, name != "attach"});
+        if (name == "attach" || name == "attach-record")
+            options.files.push_back({given.second, name != "attach"});
     }
     return options;
 }
@@ -63,7 +64,9 @@ bool IsStream(const std::string& path) {
 // Where a relative "file" of the document at path is taken from: its folder, or the
 // working folder for a document that comes through a pipe (whose /dev/fd/N says nothing
 // of where it was made).
-std::string FolderForFiles(const std::string& path) { return IsStream(path) ? std::string() : DirectoryOf(path); }
+std::string FolderForFiles(const std::string& path) {
+    return IsStream(path) ? std::string() : DirectoryOf(path);
+}
 
 using PlintaryClient::CreationRun;
 
@@ -96,13 +99,16 @@ ComRef<IEDMAttachment> NewPackageAttachment(IEDMPackageData& data) {
 }
 
 // The bytes the files hold, as far as they can be told before they are read.
-uint64_t TotalSize(const std::vector<AttachedFile>& attached, const std::vector<CommandLineFile>& files) {
+uint64_t TotalSize(const std::vector<AttachedFile>& attached,
+                   const std::vector<CommandLineFile>& files) {
     uint64_t total = 0;
     struct stat status {};
     for (const AttachedFile& file : attached)
-        if (stat(file.path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) total += static_cast<uint64_t>(status.st_size);
+        if (stat(file.path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            total += static_cast<uint64_t>(status.st_size);
     for (const CommandLineFile& file : files)
-        if (stat(file.path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) total += static_cast<uint64_t>(status.st_size);
+        if (stat(file.path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            total += static_cast<uint64_t>(status.st_size);
     return total;
 }
 
@@ -127,7 +133,8 @@ std::vector<StoredFile> StoreFiles(CreationRun& run, const std::vector<AttachedF
     for (const CommandLineFile& file : files) {
         const std::string entry = run.Store(file.path);
         progress.Added(file.path, entry);
-        if (file.withRecord) CompleteAttachment(*NewPackageAttachment(run.Data()), file.path, entry);
+        if (file.withRecord)
+            CompleteAttachment(*NewPackageAttachment(run.Data()), file.path, entry);
         stored.push_back({file.path, entry});
     }
     return stored;
@@ -156,7 +163,8 @@ void PrintResult(const std::string& package, const std::vector<StoredFile>& stor
 
 // Without -o the package is left in TMPDIR, beside the run's own folder.
 std::string LeaveInTemporaryDirectory(const std::string& package) {
-    const std::string kept = RunFiles::Instance().TemporaryDirectory() + package.substr(package.find_last_of('/'));
+    const std::string kept =
+        RunFiles::Instance().TemporaryDirectory() + package.substr(package.find_last_of('/'));
     if (std::rename(package.c_str(), kept.c_str()) != 0) throw OutputError(kept, errno);
     return kept;
 }
@@ -172,11 +180,14 @@ void RefuseFindings(const std::string& dataPath) {
     DWFJson::JsonFileSource input(file.get());
     DWFInspect::Findings findings;
     const std::string directory = DirectoryOf(dataPath);
-    Inspecting([&] { DWFInspect::ValidateData(input, dataPath, directory.empty() ? directory : directory + "/", findings); });
+    Inspecting([&] {
+        DWFInspect::ValidateData(input, dataPath, directory.empty() ? directory : directory + "/",
+                                 findings);
+    });
     if (findings.Empty()) return;
     std::fputs(DWFInspect::FindingsText(findings).c_str(), stderr);
-    throw UsageError("create --strict: " + std::to_string(findings.All().size()) + " finding(s) in " + dataPath +
-                     "; nothing written");
+    throw UsageError("create --strict: " + std::to_string(findings.All().size()) +
+                     " finding(s) in " + dataPath + "; nothing written");
 }
 
 }  // namespace
@@ -196,7 +207,8 @@ int RunCreate(const CommandLine& line) {
     std::string package = options.outputPath;
     if (toOutput) {
         MoveFile(run.PackagePath(), options.outputPath, [&](uint64_t done, uint64_t total) {
-            if (done == 0) progress.Copying(toStandardOutput ? "standard output" : options.outputPath, total);
+            if (done == 0)
+                progress.Copying(toStandardOutput ? "standard output" : options.outputPath, total);
             progress.Done(done);
         });
     } else {

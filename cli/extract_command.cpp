@@ -18,7 +18,8 @@ namespace PlintaryCli {
 int RunExtract(const CommandLine& line) {
     // As gzip does: the bytes of a file are no text for a terminal unless asked for.
     if (!line.Has("output") && isatty(STDOUT_FILENO))
-        throw UsageError("extract: not writing an entry to a terminal (give -o FILE, or -o - to write it anyway)");
+        throw UsageError(
+            "extract: not writing an entry to a terminal (give -o FILE, or -o - to write it anyway)");
     const std::string output = line.Has("output") ? line.Value("output") : "-";
     CheckOutputPath(output);
     PackageFile package(PackagePath(line.arguments[0]));

@@ -20,7 +20,8 @@ public:
     // Offers the name's forms in turn to claim, which answers whether it could take the
     // form (false: the folder has a file of that name); answers the form taken. A form
     // given before is not offered again.
-    std::string Choose(const std::string& name, const std::function<bool(const std::string&)>& claim);
+    std::string Choose(const std::string& name,
+                       const std::function<bool(const std::string&)>& claim);
 
     // How many forms were offered to claim so far.
     uint64_t Tries() const { return tries_; }

@@ -14,7 +14,8 @@ void Inspecting(const std::function<void()>& operation) {
     } catch (const DWF::DwfError& failure) {
         throw ResultFailure(failure);
     } catch (const ForeignPackage& foreign) {
-        throw ComFailure(static_cast<HRESULT>(ForeignPackage::Code), ForeignPackage::Text, foreign.detail);
+        throw ComFailure(static_cast<HRESULT>(ForeignPackage::Code), ForeignPackage::Text,
+                         foreign.detail);
     } catch (const DWFInspect::DataFault& fault) {
         throw UsageError(fault.what());
     }

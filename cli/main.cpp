@@ -31,15 +31,16 @@ constexpr unsigned kMostDefaultThreads = 16;
 // before the component reads it.
 void DefaultThreads() {
     if (std::getenv(DWFUtil::kThreadsVariable) != nullptr) return;
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostDefaultThreads);
+    const unsigned threads =
+        std::clamp(std::thread::hardware_concurrency(), 1u, kMostDefaultThreads);
     setenv(DWFUtil::kThreadsVariable, std::to_string(threads).c_str(), 1);
 }
 
 int PrintVersions() {
     const unsigned format = DWFWriter::DwfWriter::kPackageVersion;
     std::printf("plintary %s\n", PlintaryVersion());
-    std::printf("package format: DWF V%02u.%02u, DwfProductVersion %s\n", format / 100, format % 100,
-                DWFAutomation::PackageIdentity::kDwfProductVersion);
+    std::printf("package format: DWF V%02u.%02u, DwfProductVersion %s\n", format / 100,
+                format % 100, DWFAutomation::PackageIdentity::kDwfProductVersion);
     std::printf("type library: %s %d.%d\n", PLINTARY_LIBRARY_NAME, PLINTARY_LIBRARY_VERSION_MAJOR,
                 PLINTARY_LIBRARY_VERSION_MINOR);
     return 0;
@@ -82,7 +83,8 @@ int Run(const Arguments& arguments) {
     }
     const CommandInfo* command = FindCommand(arguments[at]);
     if (command == nullptr) throw UsageError("unknown command " + arguments[at]);
-    const CommandLine line = ParseCommandLine(*command, Arguments(arguments.begin() + at + 1, arguments.end()), flags);
+    const CommandLine line =
+        ParseCommandLine(*command, Arguments(arguments.begin() + at + 1, arguments.end()), flags);
     if (line.flags.help) {
         PrintCommandHelp(*command, stdout);
         return 0;

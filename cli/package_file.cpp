@@ -21,7 +21,9 @@ decltype(auto) Reporting(Operation operation) {
 }  // namespace
 
 PackageFile::PackageFile(const std::string& path) {
-    Reporting([&] { reader_ = std::make_unique<DWFReader::DwfReader>(String::FromUtf8(path), String()); });
+    Reporting([&] {
+        reader_ = std::make_unique<DWFReader::DwfReader>(String::FromUtf8(path), String());
+    });
 }
 
 std::string PackageFile::EntryCopy(const std::string& entry) {
@@ -37,7 +39,8 @@ void PackageFile::RequireEntry(const std::string& entry) {
 
 uint64_t PackageFile::EntrySize(const std::string& entry) {
     DWFReader::EntryInfo info;
-    const DWF::DwfResult::Enum found = Reporting([&] { return reader_->GetFileInfo(String::FromUtf8(entry), info); });
+    const DWF::DwfResult::Enum found =
+        Reporting([&] { return reader_->GetFileInfo(String::FromUtf8(entry), info); });
     if (found != DWF::DwfResult::Success) throw ResultFailure(DWF::DwfError(found, entry));
     return info.uncompressedSize;
 }

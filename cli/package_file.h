@@ -26,7 +26,8 @@ public:
     // The entry's size, uncompressed; throws File_Not_In_DWF when there is no such entry.
     uint64_t EntrySize(const std::string& entry);
     // Writes the entry's bytes to the open file, which messages call destinationName.
-    void CopyEntry(const std::string& entry, std::FILE* destination, const std::string& destinationName);
+    void CopyEntry(const std::string& entry, std::FILE* destination,
+                   const std::string& destinationName);
 
 private:
     std::unique_ptr<DWFReader::DwfReader> reader_;

@@ -29,8 +29,8 @@ std::vector<std::pair<std::string, std::string>>& Copies() {
 // Copies what the descriptor delivers into a file of the run's folder, one for each pipe
 // read (diff reads two); answers its path.
 std::string Spool(int fd, const std::string& name) {
-    const std::string path =
-        RunFiles::Instance().Folder() + "/package-from-pipe-" + std::to_string(Copies().size() + 1) + ".dwf";
+    const std::string path = RunFiles::Instance().Folder() + "/package-from-pipe-" +
+                             std::to_string(Copies().size() + 1) + ".dwf";
     const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) throw OutputError(path, errno);
     std::unique_ptr<char[]> buffer(new char[kChunk]);
@@ -53,16 +53,20 @@ std::string Spool(int fd, const std::string& name) {
     return path;
 }
 
-bool IsPipe(const struct stat& status) { return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode); }
+bool IsPipe(const struct stat& status) {
+    return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
 
 }  // namespace
 
 std::string PackagePath(const std::string& argument) {
     struct stat status {};
     if (argument == "-") {
-        if (isatty(STDIN_FILENO)) throw UsageError("standard input is a terminal: give a package file, or pipe one in");
+        if (isatty(STDIN_FILENO))
+            throw UsageError("standard input is a terminal: give a package file, or pipe one in");
         // A file given as standard input is read where it is, if read from its start.
-        if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && lseek(STDIN_FILENO, 0, SEEK_CUR) == 0)
+        if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) &&
+            lseek(STDIN_FILENO, 0, SEEK_CUR) == 0)
             return "/dev/stdin";
         return Spool(STDIN_FILENO, "standard input");
     }
@@ -81,7 +85,8 @@ std::string PackagePath(const std::string& argument) {
 
 std::string ShownAsGiven(std::string text) {
     for (const auto& [path, name] : Copies()) {
-        for (size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + name.size()))
+        for (size_t at = text.find(path); at != std::string::npos;
+             at = text.find(path, at + name.size()))
             text.replace(at, path.size(), name);
     }
     return text;

@@ -37,8 +37,8 @@ std::string ParsingRun::EntryCopy(const std::string& entry) const {
 
 void ParsingRun::CopyEntry(const std::string& entry, const std::string& destination) const {
     std::error_code error;
-    std::filesystem::copy_file(EntryCopy(entry), destination, std::filesystem::copy_options::overwrite_existing,
-                               error);
+    std::filesystem::copy_file(EntryCopy(entry), destination,
+                               std::filesystem::copy_options::overwrite_existing, error);
     if (error) throw std::runtime_error("cannot write " + destination + ": " + error.message());
 }
 

@@ -39,7 +39,8 @@ void ReadMinimum(uint64_t& bytes, uint64_t& items) {
 
 std::string Grouped(uint64_t number) {
     std::string digits = std::to_string(number);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), ",");
     return digits;
 }
 
@@ -57,7 +58,8 @@ std::string OfTotal(uint64_t done, uint64_t total) {
 
 }  // namespace
 
-Progress::Progress(bool quiet, bool verbose) : showing_(!quiet && isatty(STDERR_FILENO) == 1), verbose_(verbose) {
+Progress::Progress(bool quiet, bool verbose)
+    : showing_(!quiet && isatty(STDERR_FILENO) == 1), verbose_(verbose) {
     ReadMinimum(minimumBytes_, minimumItems_);
     ObserveRuns(this);
 }
@@ -72,7 +74,8 @@ void Progress::Begin(Stage stage, uint64_t total) {
     total_ = total;
     done_ = 0;
     current_ = 0;
-    const uint64_t minimum = stage == Stage::Writing || stage == Stage::Reading ? minimumItems_ : minimumBytes_;
+    const uint64_t minimum =
+        stage == Stage::Writing || stage == Stage::Reading ? minimumItems_ : minimumBytes_;
     if (total > minimum) large_ = true;
     Show();
 }
@@ -132,10 +135,14 @@ void Progress::Show() {
     std::string line;
     switch (stage_) {
         case Stage::Storing: line = "storing files: " + OfTotal(done_ + current_, total_); break;
-        case Stage::Writing: line = "writing EDM data: " + Grouped(done_) + " of " + Grouped(total_) + " items"; break;
+        case Stage::Writing:
+            line = "writing EDM data: " + Grouped(done_) + " of " + Grouped(total_) + " items";
+            break;
         case Stage::Reading: line = "reading EDM data: " + Grouped(done_) + " items"; break;
         case Stage::Extracting: line = "extracting files: " + OfTotal(done_, total_); break;
-        case Stage::Copying: line = "copying to " + copyTarget_ + ": " + OfTotal(done_, total_); break;
+        case Stage::Copying:
+            line = "copying to " + copyTarget_ + ": " + OfTotal(done_, total_);
+            break;
         case Stage::None: break;
     }
     if (line == shown_) return;
@@ -165,7 +172,8 @@ void Progress::Added(const std::string& path, const std::string& entry) {
     const auto saved = size - static_cast<int64_t>(lastCompressed_);
     // Rounded to the nearest percent, as zip tells it.
     const int64_t percent = size == 0 ? 0 : (saved * 200 / size + (saved >= 0 ? 1 : -1)) / 2;
-    const std::string ratio = lastEntry_ == entry ? " (deflated " + std::to_string(percent) + "%)" : "";
+    const std::string ratio =
+        lastEntry_ == entry ? " (deflated " + std::to_string(percent) + "%)" : "";
     Print("adding: " + path + " -> " + entry + ratio);
 }
 

@@ -60,8 +60,8 @@ private:
     Stage stage_ = Stage::None;
     bool large_ = false;  // the run's work passed the minimum
     uint64_t total_ = 0;
-    uint64_t done_ = 0;      // of the stage, entries finished
-    uint64_t current_ = 0;   // the open entry's bytes
+    uint64_t done_ = 0;     // of the stage, entries finished
+    uint64_t current_ = 0;  // the open entry's bytes
     std::string copyTarget_;
     std::string shown_;      // the line on the terminal now
     std::string lastEntry_;  // as the component told of it

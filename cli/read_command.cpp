@@ -50,7 +50,9 @@ std::vector<StoredFile> StoredFiles(const ParsingRun& run) {
     return files;
 }
 
-std::string LastComponent(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
+std::string LastComponent(const std::string& path) {
+    return path.substr(path.find_last_of("/\\") + 1);
+}
 
 bool IsUsableName(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
 
@@ -87,7 +89,8 @@ public:
         }
     }
     ~ExtractionFolder() {
-        for (auto it = noted_.rbegin(); it != noted_.rend(); ++it) TemporaryPaths::Instance().Remove(*it);
+        for (auto it = noted_.rbegin(); it != noted_.rend(); ++it)
+            TemporaryPaths::Instance().Remove(*it);
         if (fd_ >= 0) close(fd_);
         if (parentFd_ >= 0) close(parentFd_);
     }
@@ -100,12 +103,10 @@ public:
         const std::string chosen = names_.Choose(name, [&](const std::string& candidate) {
             int error = 0;
             TemporaryPaths::Instance().Exclusively([&] {
-                fd = openat(fd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            NewFileMode());
-                if (fd < 0)
-                    error = errno;
-                else
-                    noted_.push_back(TemporaryPaths::Instance().Note(fd_, candidate));
+                fd = openat(fd_, candidate.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode());
+                if (fd < 0) error = errno;
+                else noted_.push_back(TemporaryPaths::Instance().Note(fd_, candidate));
             });
             if (fd >= 0) return true;
             if (error == EEXIST) return false;
@@ -146,8 +147,8 @@ struct ExtractedFile {
 
 // Streams one stored file from the package into a new file of the folder; before tells
 // the bytes extracted before it.
-ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const StoredFile& file, Progress& progress,
-                      uint64_t before) {
+ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const StoredFile& file,
+                      Progress& progress, uint64_t before) {
     std::string path;
     const int fd = folder.Create(FileNameOf(file), path);
     struct Closer {
@@ -161,7 +162,8 @@ ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const Stor
         if (out.Error() != 0) throw OutputError(path, out.Error());
         throw;
     }
-    if (std::fflush(out.Stream()) != 0) throw OutputError(path, out.Error() != 0 ? out.Error() : errno);
+    if (std::fflush(out.Stream()) != 0)
+        throw OutputError(path, out.Error() != 0 ? out.Error() : errno);
     progress.Extracted(file.entry, path);
     return {file.entry, path};
 }
@@ -200,7 +202,8 @@ int RunRead(const CommandLine& line) {
     progress.Finish();
 
     DWFJson::JsonFileSink sink(stdout);
-    DWFJson::JsonWriter writer(sink, line.Has("compact") ? DWFJson::JsonStyle::Compact : DWFJson::JsonStyle::Pretty);
+    DWFJson::JsonWriter writer(
+        sink, line.Has("compact") ? DWFJson::JsonStyle::Compact : DWFJson::JsonStyle::Pretty);
     DWFJson::EDMJsonWriteOptions options;
     options.omitInitial = line.Has("omit-initial");
     writer.StartObject();

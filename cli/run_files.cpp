@@ -34,8 +34,7 @@ sigset_t WatchedSet() {
 void* WaitForSignals(void*) {
     const sigset_t set = WatchedSet();
     int signal = 0;
-    while (sigwait(&set, &signal) != 0) {
-    }
+    while (sigwait(&set, &signal) != 0) {}
     RunFiles::Instance().RemoveAllForGood();
     // Ends the process as the signal would have: the shell sees 128 + its number.
     struct sigaction defaultAction {};
@@ -102,7 +101,9 @@ void RunFiles::MakeFolder() {
         temporaryDirectory_ = base;
         folder_ = pattern;
     });
-    if (error != 0) throw std::runtime_error("cannot make a temporary folder in " + base + ": " + std::strerror(error));
+    if (error != 0)
+        throw std::runtime_error("cannot make a temporary folder in " + base + ": " +
+                                 std::strerror(error));
     setenv("TMPDIR", folder_.c_str(), 1);
 }
 

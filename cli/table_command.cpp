@@ -16,14 +16,18 @@ namespace PlintaryCli {
 int RunTable(const CommandLine& line) {
     DWFInspect::TableOf of;
     if (!line.Has("of")) throw UsageError("table: missing --of");
-    if (!DWFInspect::TableOfName(line.Value("of"), of)) throw UsageError("table: unknown --of " + line.Value("of"));
+    if (!DWFInspect::TableOfName(line.Value("of"), of))
+        throw UsageError("table: unknown --of " + line.Value("of"));
     const std::string format = line.Value("format");
-    if (!format.empty() && format != "csv" && format != "tsv") throw UsageError("table: unknown --format " + format);
+    if (!format.empty() && format != "csv" && format != "tsv")
+        throw UsageError("table: unknown --format " + format);
     std::unique_ptr<DWFInspect::TreeSource> tree;
-    Inspecting([&] { tree = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0])); });
+    Inspecting(
+        [&] { tree = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0])); });
     DWFJson::JsonFileSink sink(stdout);
-    const int error = DWFInspect::WriteTable(tree->Root(), of,
-                                             format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv, sink);
+    const int error = DWFInspect::WriteTable(
+        tree->Root(), of,
+        format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv, sink);
     if (error != 0) throw OutputError("standard output", error);
     return 0;
 }

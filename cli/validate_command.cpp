@@ -17,7 +17,8 @@ namespace PlintaryCli {
 
 int RunValidate(const CommandLine& line) {
     const bool data = line.Has("data");
-    if (data == !line.arguments.empty()) throw UsageError("validate: give a PACKAGE or --data EDM.json, one of them");
+    if (data == !line.arguments.empty())
+        throw UsageError("validate: give a PACKAGE or --data EDM.json, one of them");
     DWFInspect::Findings findings;
     Inspecting([&] {
         if (!data) {
@@ -31,12 +32,14 @@ int RunValidate(const CommandLine& line) {
             DWFInspect::ValidateData(source, "standard input", std::string(), findings);
             return;
         }
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             std::fclose);
         if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
         DWFJson::JsonFileSource source(file.get());
         const size_t slash = path.find_last_of('/');
-        DWFInspect::ValidateData(source, path, slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
-                                 findings);
+        DWFInspect::ValidateData(
+            source, path, slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
+            findings);
     });
     if (line.Has("json")) {
         DWFJson::JsonFileSink sink(stdout);
@@ -45,7 +48,8 @@ int RunValidate(const CommandLine& line) {
         FinishOutput(writer);
     } else {
         const std::string text = DWFInspect::FindingsText(findings);
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+            std::fflush(stdout) != 0)
             throw OutputError("standard output", errno);
     }
     return findings.ErrorCount() == 0 ? 0 : 1;

@@ -14,8 +14,8 @@
 
 namespace {
 
-using PlintaryClient::ComRef;
 using PlintaryClient::Bstr;
+using PlintaryClient::ComRef;
 using PlintaryFuzz::Succeeded;
 
 // Entries asked for per input, so that a package listing thousands stays quick.
@@ -23,15 +23,20 @@ constexpr size_t kMaxAttachments = 64;
 
 void Collect(IEDMAttachments* attachments, std::set<std::string>& names) {
     LONG count = 0;
-    if (attachments == nullptr || !Succeeded(attachments->GetEDMAttachmentCount(&count), "GetEDMAttachmentCount"))
+    if (attachments == nullptr ||
+        !Succeeded(attachments->GetEDMAttachmentCount(&count), "GetEDMAttachmentCount"))
         return;
     for (LONG i = 1; i <= count && names.size() < kMaxAttachments; ++i) {
         ComRef<IEDMAttachment> attachment;
-        if (!Succeeded(attachments->GetEDMAttachment(i, attachment.Out()), "GetEDMAttachment") || !attachment) continue;
+        if (!Succeeded(attachments->GetEDMAttachment(i, attachment.Out()), "GetEDMAttachment") ||
+            !attachment)
+            continue;
         Bstr resource, file;
-        if (Succeeded(attachment->get_universalResourceID(resource.Out()), "get_universalResourceID"))
+        if (Succeeded(attachment->get_universalResourceID(resource.Out()),
+                      "get_universalResourceID"))
             names.insert(resource.Utf8());
-        if (Succeeded(attachment->get_fileName(file.Out()), "get_fileName")) names.insert(file.Utf8());
+        if (Succeeded(attachment->get_fileName(file.Out()), "get_fileName"))
+            names.insert(file.Utf8());
     }
 }
 
@@ -44,8 +49,8 @@ void CollectFromBillOfMaterial(IEDMItem& item, std::set<std::string>& names) {
     for (LONG i = 1; i <= count && names.size() < kMaxAttachments; ++i) {
         ComRef<IEDMBillOfMaterialItem> line;
         ComRef<IEDMAttachments> attachments;
-        if (Succeeded(bill->GetEDMBillOfMaterialItem(i, line.Out()), "GetEDMBillOfMaterialItem") && line &&
-            Succeeded(line->GetEDMAttachments(attachments.Out()), "GetEDMAttachments"))
+        if (Succeeded(bill->GetEDMBillOfMaterialItem(i, line.Out()), "GetEDMBillOfMaterialItem") &&
+            line && Succeeded(line->GetEDMAttachments(attachments.Out()), "GetEDMAttachments"))
             Collect(attachments.get(), names);
     }
 }
@@ -54,7 +59,8 @@ void CollectFromBillOfMaterial(IEDMItem& item, std::set<std::string>& names) {
 std::set<std::string> AttachmentNames(IEDMPackageData& data) {
     std::set<std::string> names;
     ComRef<IEDMAttachments> attachments;
-    if (Succeeded(data.GetEDMAttachments(attachments.Out()), "GetEDMAttachments")) Collect(attachments.get(), names);
+    if (Succeeded(data.GetEDMAttachments(attachments.Out()), "GetEDMAttachments"))
+        Collect(attachments.get(), names);
     ComRef<IEDMItems> items;
     LONG count = 0;
     if (!Succeeded(data.GetEDMItems(items.Out()), "GetEDMItems") || !items ||
@@ -64,7 +70,8 @@ std::set<std::string> AttachmentNames(IEDMPackageData& data) {
         ComRef<IEDMItem> item;
         if (!Succeeded(items->GetEDMItem(i, item.Out()), "GetEDMItem") || !item) continue;
         ComRef<IEDMAttachments> own;
-        if (Succeeded(item->GetEDMAttachments(own.Out()), "GetEDMAttachments")) Collect(own.get(), names);
+        if (Succeeded(item->GetEDMAttachments(own.Out()), "GetEDMAttachments"))
+            Collect(own.get(), names);
         CollectFromBillOfMaterial(*item, names);
     }
     return names;
@@ -80,16 +87,19 @@ void Parse(IGorvexWrapper& wrapper, const std::string& package) {
             const Bstr entry(name);
             Bstr copy;
             // An empty path answers a name that the package does not hold.
-            if (!Succeeded(wrapper.GetAttachmentFile(entry.get(), copy.Out()), "GetAttachmentFile") ||
+            if (!Succeeded(wrapper.GetAttachmentFile(entry.get(), copy.Out()),
+                           "GetAttachmentFile") ||
                 copy.Utf8().empty())
                 continue;
             if (!PlintaryFuzz::FileExists(copy.Utf8()))
-                PlintaryFuzz::Finding("GetAttachmentFile(" + name + ") answers " + copy.Utf8() + ", which is missing");
+                PlintaryFuzz::Finding("GetAttachmentFile(" + name + ") answers " + copy.Utf8() +
+                                      ", which is missing");
             copies.push_back(copy.Utf8());
         }
         Succeeded(wrapper.FinishParser(), "FinishParser");
         for (const std::string& copy : copies)
-            if (PlintaryFuzz::FileExists(copy)) PlintaryFuzz::Finding(copy + " is left after FinishParser");
+            if (PlintaryFuzz::FileExists(copy))
+                PlintaryFuzz::Finding(copy + " is left after FinishParser");
     }
     Succeeded(wrapper.FinishParser(), "FinishParser");
 }

@@ -24,9 +24,9 @@
 
 namespace {
 
+using PlintaryClient::Bstr;
 using PlintaryClient::ComFailure;
 using PlintaryClient::ComRef;
-using PlintaryClient::Bstr;
 
 bool IsXmlCharacter(unsigned long value) {
     return value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
@@ -59,13 +59,16 @@ std::string WithoutControlReferences(const std::string& xml) {
 void CheckStrictXml(const std::string& document) {
     XML_Parser parser = XML_ParserCreate("UTF-8");
     const std::string text = WithoutControlReferences(document);
-    const bool parsed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
-    const std::string message = parsed ? std::string()
-                                       : std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
-                                             std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
-                                             std::to_string(XML_GetCurrentColumnNumber(parser));
+    const bool parsed =
+        XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    const std::string message =
+        parsed ? std::string()
+               : std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+                     std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+                     std::to_string(XML_GetCurrentColumnNumber(parser));
     XML_ParserFree(parser);
-    if (!parsed) PlintaryFuzz::Finding("the EDM document is no XML 1.0: " + message + "\n" + document);
+    if (!parsed)
+        PlintaryFuzz::Finding("the EDM document is no XML 1.0: " + message + "\n" + document);
 }
 
 void Fill(const std::string& json, IEDMPackageData& data) {
@@ -80,7 +83,8 @@ std::string ReadBack(const std::string& package) {
     ComRef<IEDMPackageData> data;
     Bstr copy;
     if (!PlintaryFuzz::Succeeded(wrapper->InitParser(path.get(), data.Out()), "InitParser") ||
-        !PlintaryFuzz::Succeeded(wrapper->GetAttachmentFile(entry.get(), copy.Out()), "GetAttachmentFile"))
+        !PlintaryFuzz::Succeeded(wrapper->GetAttachmentFile(entry.get(), copy.Out()),
+                                 "GetAttachmentFile"))
         PlintaryFuzz::Finding("the package that FinishCreator completed does not read back");
     CheckStrictXml(PlintaryFuzz::ReadFile(copy.Utf8()));
     const std::string json = PlintaryFuzz::TreeJson(*data);
@@ -89,7 +93,9 @@ std::string ReadBack(const std::string& package) {
 }
 
 void Compare(const std::string& expected, const std::string& found, const char* what) {
-    if (expected != found) PlintaryFuzz::Finding(std::string(what) + "\n--- expected\n" + expected + "\n--- found\n" + found);
+    if (expected != found)
+        PlintaryFuzz::Finding(std::string(what) + "\n--- expected\n" + expected + "\n--- found\n" +
+                              found);
 }
 
 // The JSON of a new tree filled from the JSON.

@@ -19,8 +19,8 @@
 
 namespace {
 
-using PlintaryClient::ComRef;
 using PlintaryClient::Bstr;
+using PlintaryClient::ComRef;
 using PlintaryFuzz::Succeeded;
 
 constexpr size_t kMaxCalls = 200;
@@ -53,7 +53,8 @@ void FuzzedText(FuzzedDataProvider& input, Bstr& text) {
     }
     std::u16string units;
     for (size_t i = 1; i + 1 < bytes.size(); i += 2) {
-        const auto low = static_cast<unsigned char>(bytes[i]), high = static_cast<unsigned char>(bytes[i + 1]);
+        const auto low = static_cast<unsigned char>(bytes[i]),
+                   high = static_cast<unsigned char>(bytes[i + 1]);
         units += static_cast<char16_t>(low | (high << 8));
     }
     *text.Out() = SysAllocStringLen(units.data(), static_cast<UINT>(units.size()));
@@ -66,7 +67,8 @@ struct StoredFile {
 
 class Run {
 public:
-    explicit Run(FuzzedDataProvider& input) : input_(input), wrapper_(PlintaryClient::CreateObject<IGorvexWrapper>()) {}
+    explicit Run(FuzzedDataProvider& input)
+        : input_(input), wrapper_(PlintaryClient::CreateObject<IGorvexWrapper>()) {}
     ~Run() {
         wrapper_->FinishCreator();
         for (const std::string& path : packages_) std::remove(path.c_str());
@@ -93,7 +95,8 @@ private:
         if (path.get() != nullptr) packages_.push_back(path.Utf8());
         if (!opened) return;
         ComRef<IDispatch> root;
-        if (Succeeded(data->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(root.Out())), "QueryInterface"))
+        if (Succeeded(data->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(root.Out())),
+                      "QueryInterface"))
             objects_.push_back(std::move(root));
         root_ = std::move(data);
         path_ = path.Utf8();
@@ -106,8 +109,8 @@ private:
         const std::string& file = paths[input_.ConsumeIntegralInRange<size_t>(0, paths.size() - 1)];
         const Bstr source(file);
         Bstr entry;
-        if (Succeeded(wrapper_->AddEPlotPage(source.get(), entry.Out()), "AddEPlotPage") && open_ && entry.get() != nullptr &&
-            !entry.Utf8().empty())
+        if (Succeeded(wrapper_->AddEPlotPage(source.get(), entry.Out()), "AddEPlotPage") && open_ &&
+            entry.get() != nullptr && !entry.Utf8().empty())
             stored_.push_back({entry.Utf8(), file});
     }
 
@@ -115,7 +118,8 @@ private:
     // joins them.
     void Invoke() {
         if (objects_.empty()) return;
-        IDispatch& object = *objects_[input_.ConsumeIntegralInRange<size_t>(0, objects_.size() - 1)];
+        IDispatch& object =
+            *objects_[input_.ConsumeIntegralInRange<size_t>(0, objects_.size() - 1)];
         const DISPID id = input_.ConsumeIntegralInRange<DISPID>(0, 32);
         VARIANT argument;
         VariantInit(&argument);
@@ -143,13 +147,15 @@ private:
         VariantInit(&result);
         EXCEPINFO exception{};
         UINT badArgument = 0;
-        const HRESULT hr = object.Invoke(id, IID_NULL, 0, flags, &arguments, &result, &exception, &badArgument);
+        const HRESULT hr =
+            object.Invoke(id, IID_NULL, 0, flags, &arguments, &result, &exception, &badArgument);
         if (hr == DISP_E_EXCEPTION) Succeeded(exception.scode, "Invoke");
         else Succeeded(hr, "Invoke");
         SysFreeString(exception.bstrSource);
         SysFreeString(exception.bstrDescription);
         SysFreeString(exception.bstrHelpFile);
-        if (SUCCEEDED(hr) && result.vt == VT_DISPATCH && result.pdispVal != nullptr && objects_.size() < kMaxObjects)
+        if (SUCCEEDED(hr) && result.vt == VT_DISPATCH && result.pdispVal != nullptr &&
+            objects_.size() < kMaxObjects)
             objects_.push_back(ComRef<IDispatch>::Retain(*result.pdispVal));
         VariantClear(&result);
     }
@@ -167,16 +173,19 @@ private:
         ComRef<IEDMPackageData> data;
         if (!Succeeded(reader->InitParser(path.get(), data.Out()), "InitParser") || !data)
             PlintaryFuzz::Finding("InitParser refuses the package FinishCreator completed");
-        const std::string written = PlintaryFuzz::TreeJson(*root_), read = PlintaryFuzz::TreeJson(*data);
+        const std::string written = PlintaryFuzz::TreeJson(*root_),
+                          read = PlintaryFuzz::TreeJson(*data);
         if (written != read)
-            PlintaryFuzz::Finding("the tree read back differs\n--- written\n" + written + "\n--- read\n" + read);
+            PlintaryFuzz::Finding("the tree read back differs\n--- written\n" + written +
+                                  "\n--- read\n" + read);
         for (const StoredFile& file : stored_) {
             const Bstr entry(file.entry);
             Bstr copy;
             if (!Succeeded(reader->GetAttachmentFile(entry.get(), copy.Out()), "GetAttachmentFile"))
                 PlintaryFuzz::Finding("the stored file " + file.entry + " cannot be got back");
             if (PlintaryFuzz::ReadFile(copy.Utf8()) != PlintaryFuzz::ReadFile(file.path))
-                PlintaryFuzz::Finding("the stored file " + file.entry + " comes back with other bytes");
+                PlintaryFuzz::Finding("the stored file " + file.entry +
+                                      " comes back with other bytes");
         }
         reader->FinishParser();
     }

@@ -21,8 +21,8 @@
 
 namespace {
 
-using PlintaryClient::ComRef;
 using PlintaryClient::Bstr;
+using PlintaryClient::ComRef;
 
 const char kEPlotSection[] = "com.tavro.dwf.ePlot_534E0B3A6D4623B8440E34580A54C6A8";
 const char kEdmDescriptor[] = "TavroEDM\\descriptor.xml";
@@ -32,35 +32,40 @@ std::string Property(const char* name, const char* value) {
 }
 
 std::string Resource(const char* role, const char* mime, const std::string& href) {
-    return std::string("<dwf:Resource dwf:role=\"") + role + "\" dwf:mime=\"" + mime + "\" dwf:href=\"" + href +
-           "\" />";
+    return std::string("<dwf:Resource dwf:role=\"") + role + "\" dwf:mime=\"" + mime +
+           "\" dwf:href=\"" + href + "\" />";
 }
 
 std::string Manifest() {
     const std::string eplot = kEPlotSection;
-    return "<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\" objectId=\"X\"><dwf:Interfaces>"
-           "<dwf:Interface objectId=\"715941D4-1AC2-4545-8185-BC40E053B551\" name=\"ePlot\""
-           " href=\"http://www.tavro.example/viewers\" /></dwf:Interfaces><dwf:Properties>" +
+    return "<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\" "
+           "objectId=\"X\"><dwf:Interfaces><dwf:Interface "
+           "objectId=\"715941D4-1AC2-4545-8185-BC40E053B551\" name=\"ePlot\" "
+           "href=\"http://www.tavro.example/viewers\" /></dwf:Interfaces><dwf:Properties>" +
            Property("DwfFrameworkVersion", "2.1") + Property("SourceProductVendor", "TAVRO") +
            Property("SourceProductName", "Quillbridge") + Property("SourceProductVersion", "2004") +
            Property("DwfProductVendor", "TAVRO") + Property("DwfProductVersion", "0.3") +
-           "</dwf:Properties><dwf:Sections><dwf:Section type=\"com.tavro.dwf.ePlot\" name=\"" + eplot +
-           "\" title=\"Initial Page for TavroEDM\"><dwf:Source provider=\"Quillbridge\" dwf:href=\"DWFfile\" />"
-           "<dwf:Toc>" +
+           "</dwf:Properties><dwf:Sections><dwf:Section type=\"com.tavro.dwf.ePlot\" name=\"" +
+           eplot +
+           "\" title=\"Initial Page for TavroEDM\"><dwf:Source provider=\"Quillbridge\" "
+           "dwf:href=\"DWFfile\" /><dwf:Toc>" +
            Resource("descriptor", "text/xml", eplot + "\\descriptor.xml") +
-           "</dwf:Toc></dwf:Section><dwf:Section type=\"TavroEDM\" name=\"TavroEDM\" title=\"TavroEDM\">"
-           "<dwf:Source provider=\"GorvexWrapper\" dwf:href=\"TavroEDM\" /><dwf:Toc>" +
+           "</dwf:Toc></dwf:Section><dwf:Section type=\"TavroEDM\" name=\"TavroEDM\" "
+           "title=\"TavroEDM\"><dwf:Source provider=\"GorvexWrapper\" dwf:href=\"TavroEDM\" "
+           "/><dwf:Toc>" +
            Resource("Package File", "Attachment File", "TavroEDM\\A.txt") +
            Resource("Package Data", "text/xml", "TavroEDM\\EDMdata.xml") +
-           Resource("descriptor", "text/xml", kEdmDescriptor) + "</dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>";
+           Resource("descriptor", "text/xml", kEdmDescriptor) +
+           "</dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>";
 }
 
 std::string Package(const std::string& descriptor) {
-    return PlintaryFuzz::StoredPackage({{std::string(kEPlotSection) + "\\descriptor.xml", descriptor},
-                                        {"TavroEDM\\A.txt", "a stored file\n"},
-                                        {"TavroEDM\\EDMdata.xml", "<PackageData />"},
-                                        {kEdmDescriptor, descriptor},
-                                        {"manifest.xml", Manifest()}});
+    return PlintaryFuzz::StoredPackage(
+        {{std::string(kEPlotSection) + "\\descriptor.xml", descriptor},
+         {"TavroEDM\\A.txt", "a stored file\n"},
+         {"TavroEDM\\EDMdata.xml", "<PackageData />"},
+         {kEdmDescriptor, descriptor},
+         {"manifest.xml", Manifest()}});
 }
 
 // What the command line takes from a descriptor: each resource's href, role and title.
@@ -77,8 +82,7 @@ void ReadFromEntry(const std::string& package) {
     try {
         DWFReader::DwfReader reader(DWFUtil::String::FromUtf8(package), DWFUtil::String());
         ListResources(DWFInspect::XmlTree(reader, kEdmDescriptor));
-    } catch (const DWF::DwfError&) {
-    }
+    } catch (const DWF::DwfError&) {}
 }
 
 void ReadFromCopy(const std::string& package) {
@@ -87,11 +91,11 @@ void ReadFromCopy(const std::string& package) {
     ComRef<IEDMPackageData> data;
     Bstr copy;
     if (PlintaryFuzz::Succeeded(wrapper->InitParser(path.get(), data.Out()), "InitParser") &&
-        PlintaryFuzz::Succeeded(wrapper->GetAttachmentFile(entry.get(), copy.Out()), "GetAttachmentFile")) {
+        PlintaryFuzz::Succeeded(wrapper->GetAttachmentFile(entry.get(), copy.Out()),
+                                "GetAttachmentFile")) {
         try {
             ListResources(DWFInspect::XmlTree(copy.Utf8(), kEdmDescriptor));
-        } catch (const DWF::DwfError&) {
-        }
+        } catch (const DWF::DwfError&) {}
     }
     PlintaryFuzz::Succeeded(wrapper->FinishParser(), "FinishParser");
 }
@@ -100,8 +104,7 @@ void Validate(const std::string& package) {
     DWFInspect::Findings findings;
     try {
         DWFInspect::ValidatePackage(package, findings);
-    } catch (const DWF::DwfError&) {
-    }
+    } catch (const DWF::DwfError&) {}
     DWFInspect::FindingsText(findings);
 }
 
@@ -109,7 +112,8 @@ void Validate(const std::string& package) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string package = PlintaryFuzz::ScratchPath("descriptor.dwf");
-    if (PlintaryFuzz::WriteFile(package, Package(std::string(reinterpret_cast<const char*>(data), size)))) {
+    if (PlintaryFuzz::WriteFile(package,
+                                Package(std::string(reinterpret_cast<const char*>(data), size)))) {
         ReadFromEntry(package);
         ReadFromCopy(package);
         Validate(package);

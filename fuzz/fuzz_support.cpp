@@ -15,8 +15,8 @@
 namespace PlintaryFuzz {
 
 std::string ScratchPath(const std::string& tag) {
-    return std::string(DWFUtil::TemporaryDirectory().NarrowView()) + "plintary_fuzz_" + std::to_string(getpid()) +
-           "_" + tag;
+    return std::string(DWFUtil::TemporaryDirectory().NarrowView()) + "plintary_fuzz_" +
+           std::to_string(getpid()) + "_" + tag;
 }
 
 bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
@@ -47,10 +47,12 @@ void Finding(const std::string& what) {
 
 bool Succeeded(HRESULT hr, const char* call) {
     if (SUCCEEDED(hr)) return true;
-    if (hr == DWF::DwfResult::ComCode(DWF::DwfResult::Internal_Error) || hr == E_UNEXPECTED || hr == E_POINTER) {
+    if (hr == DWF::DwfResult::ComCode(DWF::DwfResult::Internal_Error) || hr == E_UNEXPECTED ||
+        hr == E_POINTER) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-        Finding(std::string(call) + " answers " + code + ": " + PlintaryClient::FailureText(PlintaryClient::FailureOf(hr)));
+        Finding(std::string(call) + " answers " + code + ": " +
+                PlintaryClient::FailureText(PlintaryClient::FailureOf(hr)));
     }
     return false;
 }

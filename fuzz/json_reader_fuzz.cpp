@@ -27,8 +27,10 @@ void CheckReader(std::string_view document) {
 }
 
 void CheckWriter(std::string_view text) {
-    const nlohmann::ordered_json value = nlohmann::ordered_json::object({{std::string(text), std::string(text)}});
-    for (const DWFJson::JsonStyle style : {DWFJson::JsonStyle::Pretty, DWFJson::JsonStyle::Compact}) {
+    const nlohmann::ordered_json value =
+        nlohmann::ordered_json::object({{std::string(text), std::string(text)}});
+    for (const DWFJson::JsonStyle style :
+         {DWFJson::JsonStyle::Pretty, DWFJson::JsonStyle::Compact}) {
         std::string written;
         DWFJson::JsonStringSink sink(written);
         DWFJson::JsonWriter writer(sink, style, 16 + text.size() % 32);
@@ -36,10 +38,11 @@ void CheckWriter(std::string_view text) {
         writer.Key(text);
         writer.String(text);
         writer.EndObject();
-        const std::string expected = value.dump(style == DWFJson::JsonStyle::Pretty ? 2 : -1, ' ', false,
-                                                nlohmann::json::error_handler_t::replace);
+        const std::string expected = value.dump(style == DWFJson::JsonStyle::Pretty ? 2 : -1, ' ',
+                                                false, nlohmann::json::error_handler_t::replace);
         if (writer.Finish() != 0 || written != expected) {
-            std::fprintf(stderr, "written \"%s\" against \"%s\"\n", JsonDifferential::Printable(written).c_str(),
+            std::fprintf(stderr, "written \"%s\" against \"%s\"\n",
+                         JsonDifferential::Printable(written).c_str(),
                          JsonDifferential::Printable(expected).c_str());
             std::abort();
         }

@@ -33,21 +33,17 @@ void ReadPackage(const std::string& path) {
         DWFEDM::GorvexReader reader(DWFUtil::String::FromUtf8(path), DWFUtil::String());
         try {
             reader.GetManifest();
-        } catch (const DWF::DwfError&) {
-        }
+        } catch (const DWF::DwfError&) {}
         try {
             reader.ReadPackageData(u"TavroEDM\\EDMdata.xml");
-        } catch (const DWF::DwfError&) {
-        }
+        } catch (const DWF::DwfError&) {}
         for (size_t i = 0; i < reader.EntryCount(); ++i) {
             const DWFUtil::String name = reader.EntryAt(i).name;
             try {
                 reader.ExtractEntry(name);
-            } catch (const DWF::DwfError&) {
-            }
+            } catch (const DWF::DwfError&) {}
         }
-    } catch (const DWF::DwfError&) {
-    }
+    } catch (const DWF::DwfError&) {}
 }
 
 }  // namespace

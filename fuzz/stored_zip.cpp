@@ -22,10 +22,10 @@ void Put32(std::string& out, uint32_t value) {
 // needed on.
 std::string CommonFields(const std::string& name, const std::string& bytes) {
     std::string fields;
-    Put16(fields, 20);  // version needed
-    Put16(fields, 0);   // flags
-    Put16(fields, 0);   // stored
-    Put16(fields, 0);   // time
+    Put16(fields, 20);      // version needed
+    Put16(fields, 0);       // flags
+    Put16(fields, 0);       // stored
+    Put16(fields, 0);       // time
     Put16(fields, 0x2821);  // 2000-01-01
     Put32(fields, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
                                               static_cast<uInt>(bytes.size()))));

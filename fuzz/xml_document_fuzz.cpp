@@ -47,7 +47,8 @@ private:
 // The input, read once from the start in pieces; it cannot seek.
 class MemoryStream : public DWFUtil::StreamBase {
 public:
-    MemoryStream(const uint8_t* data, size_t size) : data_(data), size_(size), pieces_(data, size) {}
+    MemoryStream(const uint8_t* data, size_t size)
+        : data_(data), size_(size), pieces_(data, size) {}
 
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override {
         const size_t take = std::min({size_t(count), size_ - position_, pieces_.Next()});
@@ -75,7 +76,8 @@ public:
             events += " " + std::string(node.attributes[i].name) + "=" +
                       std::string(node.attributes[i].value);
         }
-        if (!node.name.empty() && node.name[0] == 'n') node.keepText = XmlParser::TextKept::NonBlank;
+        if (!node.name.empty() && node.name[0] == 'n')
+            node.keepText = XmlParser::TextKept::NonBlank;
         if (!node.name.empty() && node.name[0] == 's') node.keepText = XmlParser::TextKept::None;
         events += "\n";
         return 0;
@@ -83,7 +85,8 @@ public:
     int StartPrefixMapping(const String& namespaceName, const String& prefix,
                            const String& schemaLocation) override {
         events += "+" + std::string(namespaceName.NarrowView()) + " " +
-                  std::string(prefix.NarrowView()) + " " + std::string(schemaLocation.NarrowView()) + "\n";
+                  std::string(prefix.NarrowView()) + " " +
+                  std::string(schemaLocation.NarrowView()) + "\n";
         return 0;
     }
     int EndElement(XmlParser::Node& node) override {
@@ -117,7 +120,8 @@ void CompareChunkings(const uint8_t* data, size_t size) {
 
     if (onceResult != chunkedResult || whole.events != pieces.events) {
         std::fprintf(stderr, "chunked parse differs: %d against %d\n--- whole\n%s--- pieces\n%s",
-                     int(onceResult), int(chunkedResult), whole.events.c_str(), pieces.events.c_str());
+                     int(onceResult), int(chunkedResult), whole.events.c_str(),
+                     pieces.events.c_str());
         std::abort();
     }
 }
@@ -130,8 +134,7 @@ void BuildPackageData(const uint8_t* data, size_t size) {
         parser.Parse(stream);
         const DWFUtil::ObjectRef<DWFEDM::EDMPackageData> tree = reader.Result();
         if (tree) DWFEDM::ElementText(*tree);
-    } catch (const DWF::DwfError&) {
-    }
+    } catch (const DWF::DwfError&) {}
     stream->Release();
 }
 
@@ -139,10 +142,10 @@ void BuildManifest(const uint8_t* data, size_t size) {
     IStream* stream = new MemoryStream(data, size);
     try {
         DWFUtil::ObjectRef<DWFManifest::Manifest> manifest;
-        if (DWFManifestBuilders::ReadManifest(stream, manifest) == DWF::DwfResult::Success && manifest)
+        if (DWFManifestBuilders::ReadManifest(stream, manifest) == DWF::DwfResult::Success &&
+            manifest)
             manifest->ToXmlString();
-    } catch (const DWF::DwfError&) {
-    }
+    } catch (const DWF::DwfError&) {}
     stream->Release();
 }
 

@@ -51,14 +51,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = WriteFile(folder / "Plintary.idl", DWFAutomation::TypeLibraryIdl());
-    std::string resources = "// The registration scripts, generated from the interface table: do not edit.\n";
+    std::string resources =
+        "// The registration scripts, generated from the interface table: do not edit.\n";
     for (const DWFAutomation::RegistryScript& script : DWFAutomation::RegistryScripts()) {
         const fs::path path = folder / "registry" / (std::to_string(script.number) + ".rgs");
         ok = WriteFile(path, script.text) && ok;
         resources += std::to_string(script.number) + " REGISTRY " + ResourcePath(path) + "\n";
     }
     ok = WriteFile(folder / "registry_scripts.rc", resources) && ok;
-    ok = WriteFile(folder / "include" / "plintary" / "interfaces.h", DWFAutomation::InterfacesHeader()) && ok;
-    ok = WriteFile(folder / "include" / "plintary" / "results.h", DWFAutomation::ResultsHeader()) && ok;
+    ok = WriteFile(folder / "include" / "plintary" / "interfaces.h",
+                   DWFAutomation::InterfacesHeader()) &&
+         ok;
+    ok = WriteFile(folder / "include" / "plintary" / "results.h", DWFAutomation::ResultsHeader()) &&
+         ok;
     return ok ? 0 : 1;
 }

@@ -11,10 +11,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_reference man|bash OUTPUT\n");
         return 2;
     }
-    const std::string text = std::strcmp(argv[1], "man") == 0 ? PlintaryCli::ManualPage(PLINTARY_VERSION)
-                                                               : PlintaryCli::BashCompletion();
+    const std::string text = std::strcmp(argv[1], "man") == 0
+                                 ? PlintaryCli::ManualPage(PLINTARY_VERSION)
+                                 : PlintaryCli::BashCompletion();
     std::FILE* out = std::fopen(argv[2], "wb");
-    if (out == nullptr || std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fclose(out) != 0) {
+    if (out == nullptr || std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
+        std::fclose(out) != 0) {
         std::perror(argv[2]);
         return 1;
     }

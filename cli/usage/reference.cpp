@@ -14,12 +14,9 @@ namespace {
 std::string Roff(const std::string& text) {
     std::string out;
     for (const char c : text) {
-        if (c == '\\')
-            out += "\\e";
-        else if (c == '-')
-            out += "\\-";
-        else
-            out += c;
+        if (c == '\\') out += "\\e";
+        else if (c == '-') out += "\\-";
+        else out += c;
     }
     if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
     return out;
@@ -104,7 +101,8 @@ std::string ChoiceCases(const CommandInfo& command) {
         if (option.shortName != 0) names = std::string{'-', option.shortName} + "|" + names;
         const std::vector<std::string> choices = Choices(option);
         const std::string offer =
-            choices.empty() ? "" : "COMPREPLY=($(compgen -W \"" + Words(choices) + "\" -- \"$cur\")); ";
+            choices.empty() ? ""
+                            : "COMPREPLY=($(compgen -W \"" + Words(choices) + "\" -- \"$cur\")); ";
         cases += "            " + names + ") " + offer + "return ;;\n";
     }
     return cases;
@@ -128,11 +126,15 @@ std::string ManualPage(const std::string& version) {
     page += ".TH PLINTARY 1 \"\" \"plintary " + version + "\" \"User Commands\"\n.nh\n.ad l\n";
     page += ".SH NAME\nplintary \\- " + Roff(kProgramSummary) + "\n";
     page += ".SH SYNOPSIS\n.nf\n";
-    page += "\\fBplintary\\fR [\\fIglobal options\\fR] \\fIcommand\\fR [\\fIoptions\\fR] [\\fIarguments\\fR]\n";
-    for (const CommandInfo& command : Commands()) page += "\\fBplintary\\fR " + Roff(command.Synopsis()) + "\n";
+    page +=
+        "\\fBplintary\\fR [\\fIglobal options\\fR] \\fIcommand\\fR [\\fIoptions\\fR] [\\fIarguments\\fR]\n";
+    for (const CommandInfo& command : Commands())
+        page += "\\fBplintary\\fR " + Roff(command.Synopsis()) + "\n";
     page += ".fi\n.SH DESCRIPTION\n";
-    for (size_t i = 0; i < kProgramDescriptionCount; ++i) page += (i == 0 ? "" : ".PP\n") + Roff(kProgramDescription[i]) + "\n";
-    page += ".SH \"GLOBAL OPTIONS\"\nThey may be given before the command or among its arguments.\n";
+    for (size_t i = 0; i < kProgramDescriptionCount; ++i)
+        page += (i == 0 ? "" : ".PP\n") + Roff(kProgramDescription[i]) + "\n";
+    page +=
+        ".SH \"GLOBAL OPTIONS\"\nThey may be given before the command or among its arguments.\n";
     for (const OptionInfo& option : GlobalOptions()) page += OptionTerm(option);
     for (const CommandInfo& command : Commands()) {
         page += ".SH \"PLINTARY " + Upper(command.name) + "\"\n";
@@ -145,9 +147,11 @@ std::string ManualPage(const std::string& version) {
         page += ".SS Output\n" + Paragraphs(command.output);
     }
     page += ".SH ENVIRONMENT\n";
-    for (const SettingInfo& setting : Settings()) page += ".TP\n.B " + Roff(setting.name) + "\n" + Roff(setting.help) + "\n";
+    for (const SettingInfo& setting : Settings())
+        page += ".TP\n.B " + Roff(setting.name) + "\n" + Roff(setting.help) + "\n";
     page += ".SH \"EXIT STATUS\"\n";
-    for (const ExitStatusInfo& status : ExitStatuses()) page += ".TP\n.B " + Roff(status.status) + "\n" + Roff(status.meaning) + "\n";
+    for (const ExitStatusInfo& status : ExitStatuses())
+        page += ".TP\n.B " + Roff(status.status) + "\n" + Roff(status.meaning) + "\n";
     page += ".SH EXAMPLES\n";
     for (const ExampleInfo& example : Examples()) {
         if (example.what[0] != '\0') page += ".PP\n" + Roff(example.what) + "\n";
@@ -162,11 +166,13 @@ std::string BashCompletion() {
     const std::string globals = Words(OptionWords(GlobalOptions()));
 
     std::string script =
-        "# bash completion for plintary, made from the description of its command line.\n"
-        "\n"
-        "_plintary_files() { compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$1\")); }\n"
-        "_plintary_directories() { compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- \"$1\")); }\n"
-        "_plintary_commands() { COMPREPLY=($(compgen -W \"" + Words(commandNames) + "\" -- \"$1\")); }\n"
+        "# bash completion for plintary, made from the description of its command "
+        "line.\n\n_plintary_files() { compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "
+        "\"$1\")); }\n_plintary_directories() { compopt -o filenames 2>/dev/null; "
+        "COMPREPLY=($(compgen -d -- \"$1\")); }\n"
+        "_plintary_commands() { COMPREPLY=($(compgen -W \"" +
+        Words(commandNames) +
+        "\" -- \"$1\")); }\n"
         "\n"
         "# Whether the command's option $2 takes a value.\n"
         "_plintary_takes_value() {\n"
@@ -179,33 +185,23 @@ std::string BashCompletion() {
             valued.push_back(std::string("--") + option.longName);
         }
         if (!valued.empty())
-            script += "    " + std::string(command.name) + ") [[ \" " + Words(valued) + " \" == *\" $2 \"* ]] ;;\n";
+            script += "    " + std::string(command.name) + ") [[ \" " + Words(valued) +
+                      " \" == *\" $2 \"* ]] ;;\n";
     }
     script +=
-        "    *) return 1 ;;\n"
-        "    esac\n"
-        "}\n"
-        "\n"
-        "_plintary() {\n"
-        "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
-        "    local word command= arguments=0 i\n"
-        "    # bash splits --option=value at the '='.\n"
-        "    if [[ $cur == = ]]; then cur=\n"
-        "    elif [[ $prev == = ]]; then prev=${COMP_WORDS[COMP_CWORD-2]}; fi\n"
-        "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
-        "        word=${COMP_WORDS[i]}\n"
-        "        if [[ -z $command ]]; then\n"
-        "            [[ $word == -* ]] || command=$word\n"
-        "        elif [[ $word == -* ]]; then\n"
-        "            if _plintary_takes_value \"$command\" \"$word\"; then\n"
-        "                if [[ ${COMP_WORDS[i+1]} == = ]]; then i=$((i + 2)); else i=$((i + 1)); fi\n"
-        "            fi\n"
-        "        else\n"
-        "            arguments=$((arguments + 1))\n"
-        "        fi\n"
-        "    done\n"
-        "    if [[ -z $command ]]; then\n"
-        "        if [[ $cur == -* ]]; then COMPREPLY=($(compgen -W \"" + globals + "\" -- \"$cur\"))\n"
+        "    *) return 1 ;;\n    esac\n}\n\n_plintary() {\n    local cur=${COMP_WORDS[COMP_CWORD]} "
+        "prev=${COMP_WORDS[COMP_CWORD-1]}\n    local word command= arguments=0 i\n    # bash "
+        "splits --option=value at the '='.\n    if [[ $cur == = ]]; then cur=\n    elif [[ $prev "
+        "== = ]]; then prev=${COMP_WORDS[COMP_CWORD-2]}; fi\n    for ((i = 1; i < COMP_CWORD; "
+        "i++)); do\n        word=${COMP_WORDS[i]}\n        if [[ -z $command ]]; then\n            "
+        "[[ $word == -* ]] || command=$word\n        elif [[ $word == -* ]]; then\n            if "
+        "_plintary_takes_value \"$command\" \"$word\"; then\n                if [[ "
+        "${COMP_WORDS[i+1]} == = ]]; then i=$((i + 2)); else i=$((i + 1)); fi\n            "
+        "fi\n        else\n            arguments=$((arguments + 1))\n        fi\n    done\n    if "
+        "[[ -z $command ]]; then\n"
+        "        if [[ $cur == -* ]]; then COMPREPLY=($(compgen -W \"" +
+        globals +
+        "\" -- \"$cur\"))\n"
         "        else _plintary_commands \"$cur\"; fi\n"
         "        return\n"
         "    fi\n"
@@ -216,19 +212,24 @@ std::string BashCompletion() {
         for (const ValueKind kind : {ValueKind::File, ValueKind::Directory}) {
             const std::string pattern = ValuePattern(command, kind);
             if (!pattern.empty())
-                valueCases += "            " + pattern + ") " + CompletionOf(kind) + " \"$cur\"; return ;;\n";
+                valueCases +=
+                    "            " + pattern + ") " + CompletionOf(kind) + " \"$cur\"; return ;;\n";
         }
         valueCases += ChoiceCases(command);
-        if (!valueCases.empty()) script += "        case $prev in\n" + valueCases + "        esac\n";
-        script += "        if [[ $cur == -* ]]; then\n"
-                  "            COMPREPLY=($(compgen -W \"" + Words(OptionWords(command.options)) +
-                  (command.options.empty() ? "" : " ") + globals + "\" -- \"$cur\"))\n"
-                  "            return\n"
-                  "        fi\n"
-                  "        case $arguments in\n";
+        if (!valueCases.empty())
+            script += "        case $prev in\n" + valueCases + "        esac\n";
+        script +=
+            "        if [[ $cur == -* ]]; then\n"
+            "            COMPREPLY=($(compgen -W \"" +
+            Words(OptionWords(command.options)) + (command.options.empty() ? "" : " ") + globals +
+            "\" -- \"$cur\"))\n"
+            "            return\n"
+            "        fi\n"
+            "        case $arguments in\n";
         for (size_t i = 0; i < command.arguments.size(); ++i) {
             const char* completion = CompletionOf(command.arguments[i].kind);
-            if (completion[0] != '\0') script += "            " + std::to_string(i) + ") " + completion + " \"$cur\" ;;\n";
+            if (completion[0] != '\0')
+                script += "            " + std::to_string(i) + ") " + completion + " \"$cur\" ;;\n";
         }
         script += "        esac\n        ;;\n";
     }

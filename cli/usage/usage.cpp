@@ -15,15 +15,15 @@ const char* const kProgramSummary = "write and read DWF 6 packages of engineerin
 
 const char* const kProgramDescription[] = {
     "plintary makes DWF 6 packages that carry engineering data (EDM): items, bills of material, "
-    "approved-manufacturer lists, alternate identifiers, attachments and groups of other attributes, "
-    "with the files they refer to stored in the package. It reads such packages back into the same JSON "
-    "form, and copies out or describes the entries of any DWF 6 package.",
-    "The EDM tree is JSON in UTF-8: one object per element, its attributes under their XML names as "
-    "strings, its lists as arrays (see the bundled assembly.json). create reads it, read prints it; "
-    "read's output is input for create, which makes the same tree of it again.",
-    "A command that fails leaves nothing behind: no package, no temporary file, and an output file as it "
-    "was. An interrupted command (SIGINT, SIGTERM, SIGHUP) removes what it made and ends by the same "
-    "signal.",
+    "approved-manufacturer lists, alternate identifiers, attachments and groups of other "
+    "attributes, with the files they refer to stored in the package. It reads such packages back "
+    "into the same JSON form, and copies out or describes the entries of any DWF 6 package.",
+    "The EDM tree is JSON in UTF-8: one object per element, its attributes under their XML names "
+    "as strings, its lists as arrays (see the bundled assembly.json). create reads it, read prints "
+    "it; read's output is input for create, which makes the same tree of it again.",
+    "A command that fails leaves nothing behind: no package, no temporary file, and an output file "
+    "as it was. An interrupted command (SIGINT, SIGTERM, SIGHUP) removes what it made and ends by "
+    "the same signal.",
 };
 const size_t kProgramDescriptionCount = sizeof kProgramDescription / sizeof kProgramDescription[0];
 
@@ -64,129 +64,135 @@ const std::vector<CommandInfo>& Commands() {
          "make a package from EDM data in JSON and files to store",
          {},
          {{0, "data", "EDM.json|-", ValueKind::File, kOnce,
-           "Fill the EDM tree from this JSON document; - reads it from standard input. A relative \"file\" "
-           "in it is taken from the document's folder (from the working folder for standard input or a "
-           "pipe such as <(...))."},
+           "Fill the EDM tree from this JSON document; - reads it from standard input. A relative "
+           "\"file\" in it is taken from the document's folder (from the working folder for "
+           "standard input or a pipe such as <(...))."},
           {0, "attach", "FILE", ValueKind::File, kRepeatable,
            "Store FILE in the package, without a record of it in the EDM tree."},
           {0, "attach-record", "FILE", ValueKind::File, kRepeatable,
-           "Store FILE in the package and add a package-level attachment for it to the EDM tree, filled in "
-           "as an attachment with a \"file\" is."},
+           "Store FILE in the package and add a package-level attachment for it to the EDM tree, "
+           "filled in as an attachment with a \"file\" is."},
           {'o', "output", "OUT.dwf|-", ValueKind::File, kOnce,
-           "Put the package at OUT.dwf, whose folder must exist; a file there is replaced only by the "
-           "complete package. - writes the package to standard output, and no result is printed. Without "
-           "-o the package stays in the temporary folder (TMPDIR)."},
+           "Put the package at OUT.dwf, whose folder must exist; a file there is replaced only by "
+           "the complete package. - writes the package to standard output, and no result is "
+           "printed. Without -o the package stays in the temporary folder (TMPDIR)."},
           {0, "strict", nullptr, ValueKind::None, kOnce,
-           "Check the document of --data as validate --data does first, and refuse it with any finding, "
-           "warnings included: the findings are printed on standard error, nothing is written, and the exit "
-           "status is 2. The document must be a file."}},
-         {"Makes a package: the EDM tree is filled from the JSON document of --data, the file of each "
-          "attachment that names one with \"file\" is stored in the package, in document order, then the "
-          "--attach and --attach-record files in the order given.",
-          "An attachment with a file gets its entry in the package as universalResourceID, the file's name "
-          "as fileName, its size in bytes as fileSize and \"Yes\" as isFileInPackage, each unless the "
-          "document gives it. A document with a fault (its first, with its JSON path, as "
-          "items[0].isTopLevel: expected a string) leaves no package."},
-         {"A JSON object on standard output: {\"package\": PATH, \"files\": [{\"path\": SOURCE, \"entry\": "
-          "ENTRY}, ...]}, the files in the order stored; nothing with -o -. With -v each stored file is also "
-          "listed on standard error, as adding: SOURCE -> ENTRY (deflated 63%)."}},
+           "Check the document of --data as validate --data does first, and refuse it with any "
+           "finding, warnings included: the findings are printed on standard error, nothing is "
+           "written, and the exit status is 2. The document must be a file."}},
+         {"Makes a package: the EDM tree is filled from the JSON document of --data, the file of "
+          "each attachment that names one with \"file\" is stored in the package, in document "
+          "order, then the --attach and --attach-record files in the order given.",
+          "An attachment with a file gets its entry in the package as universalResourceID, the "
+          "file's name as fileName, its size in bytes as fileSize and \"Yes\" as isFileInPackage, "
+          "each unless the document gives it. A document with a fault (its first, with its JSON "
+          "path, as items[0].isTopLevel: expected a string) leaves no package."},
+         {"A JSON object on standard output: {\"package\": PATH, \"files\": [{\"path\": SOURCE, "
+          "\"entry\": ENTRY}, ...]}, the files in the order stored; nothing with -o -. With -v "
+          "each stored file is also listed on standard error, as adding: SOURCE -> ENTRY (deflated "
+          "63%)."}},
         {"read",
          "print the EDM tree of a package as JSON, and copy out its stored files",
          {{kPackageArgument, ValueKind::File}},
          {{0, "extract", "DIR", ValueKind::Directory, kOnce,
-           "Copy the files the package stores into DIR under their own names; DIR is made if its parent "
-           "folder exists. A name that is taken, by an earlier file or by one that was in DIR, gets the next "
-           "free number, as notes (2).txt; nothing is written through a symbolic link or over a file, and a "
-           "run that fails or is interrupted removes what it wrote."},
+           "Copy the files the package stores into DIR under their own names; DIR is made if its "
+           "parent folder exists. A name that is taken, by an earlier file or by one that was in "
+           "DIR, gets the next free number, as notes (2).txt; nothing is written through a "
+           "symbolic link or over a file, and a run that fails or is interrupted removes what it "
+           "wrote."},
           {0, "omit-initial", nullptr, ValueKind::None, kOnce,
            "Leave out every attribute that still holds its initial text (such as \"FileSize\" for "
            "fileSize)."},
           {0, "compact", nullptr, ValueKind::None, kOnce, "Print the JSON on one line."}},
-         {"Prints the EDM tree of a package made by plintary create or another client of its component, in "
-          "the shape that create takes: every attribute (unless --omit-initial), every list. PACKAGE - reads "
-          "the package from standard input, which may be a pipe."},
-         {"The tree as one JSON object on standard output; with --extract it ends with \"extracted\": "
-          "[{\"entry\": ENTRY, \"path\": PATH}, ...]. With -v each file copied is also listed on standard "
-          "error, as extracting: ENTRY -> PATH."}},
+         {"Prints the EDM tree of a package made by plintary create or another client of its "
+          "component, in the shape that create takes: every attribute (unless --omit-initial), "
+          "every list. PACKAGE - reads the package from standard input, which may be a pipe."},
+         {"The tree as one JSON object on standard output; with --extract it ends with "
+          "\"extracted\": [{\"entry\": ENTRY, \"path\": PATH}, ...]. With -v each file copied is "
+          "also listed on standard error, as extracting: ENTRY -> PATH."}},
         {"extract",
          "copy one entry of a package to a file or to standard output",
          {{kPackageArgument, ValueKind::File}, {"ENTRY", ValueKind::None}},
          {{'o', "output", "OUT|-", ValueKind::File, kOnce,
-           "Write the entry's bytes to OUT, whose folder must exist; a file there is replaced only by the "
-           "complete entry. - writes them to standard output even when that is a terminal."}},
-         {"Copies the bytes of one entry of a package, of this component's or of another product's. Only that "
-          "entry is read, so a package whose EDM document is broken still gives up its files. Entry names "
-          "match without regard to the case of ASCII letters, with either separator (TavroEDM\\EDMdata.xml, "
-          "tavroedm/edmdata.xml)."},
-         {"The entry's bytes, on standard output unless -o is given; without -o they are not written to a "
-          "terminal."}},
+           "Write the entry's bytes to OUT, whose folder must exist; a file there is replaced only "
+           "by the complete entry. - writes them to standard output even when that is a terminal."}},
+         {"Copies the bytes of one entry of a package, of this component's or of another "
+          "product's. Only that entry is read, so a package whose EDM document is broken still "
+          "gives up its files. Entry names match without regard to the case of ASCII letters, with "
+          "either separator (TavroEDM\\EDMdata.xml, tavroedm/edmdata.xml)."},
+         {"The entry's bytes, on standard output unless -o is given; without -o they are not "
+          "written to a terminal."}},
         {"info",
          "describe a package from its manifest",
          {{kPackageArgument, ValueKind::File}},
          {},
-         {"Describes a package from its header and its manifest alone, so that it costs the same whatever the "
-          "size of the EDM data, and works on packages of other products too."},
-         {"A JSON object on standard output: {\"header\": \"(DWF V06.00)\", \"properties\": [{\"name\", "
-          "\"value\", \"type\"}, ...], \"interfaces\": [{\"objectId\", \"name\", \"href\"}, ...], "
-          "\"sections\": [{\"name\", \"type\", \"title\", \"source\", \"resources\": [{\"role\", \"mime\", "
-          "\"href\"}, ...]}, ...]}; header is null for a file without one."}},
+         {"Describes a package from its header and its manifest alone, so that it costs the same "
+          "whatever the size of the EDM data, and works on packages of other products too."},
+         {"A JSON object on standard output: {\"header\": \"(DWF V06.00)\", \"properties\": "
+          "[{\"name\", \"value\", \"type\"}, ...], \"interfaces\": [{\"objectId\", \"name\", "
+          "\"href\"}, ...], \"sections\": [{\"name\", \"type\", \"title\", \"source\", "
+          "\"resources\": [{\"role\", \"mime\", \"href\"}, ...]}, ...]}; header is null for a file "
+          "without one."}},
         {"validate",
          "report everything a receiver can trip over in a package, or in EDM data before create",
          {{"[PACKAGE|-]", ValueKind::File}},
          {{0, "data", "EDM.json|-", ValueKind::File, kOnce,
-           "Check this EDM JSON document instead of a package, as create would take it, and the files its "
-           "attachments name; - reads it from standard input."},
+           "Check this EDM JSON document instead of a package, as create would take it, and the "
+           "files its attachments name; - reads it from standard input."},
           {0, "json", nullptr, ValueKind::None, kOnce, "Print the findings as a JSON list."}},
-         {"Checks a package and reports every finding, not just the first: in the container (the header, "
-          "every entry inflated with its size and CRC-32 checked, local headers against the directory, names "
-          "given twice or leading out of a folder, overlapping entries), in the manifest (each resource names "
-          "an entry, each entry is listed, each section's descriptor is there, the product properties that "
-          "InitParser checks) and in the EDM document (strict XML 1.0, values that normalisation would store "
-          "as Other, unique identifiers given twice, attachments whose file is in the package naming a stored "
-          "entry of the fileSize they give). Give a PACKAGE or --data, one of them.",
+         {"Checks a package and reports every finding, not just the first: in the container (the "
+          "header, every entry inflated with its size and CRC-32 checked, local headers against "
+          "the directory, names given twice or leading out of a folder, overlapping entries), in "
+          "the manifest (each resource names an entry, each entry is listed, each section's "
+          "descriptor is there, the product properties that InitParser checks) and in the EDM "
+          "document (strict XML 1.0, values that normalisation would store as Other, unique "
+          "identifiers given twice, attachments whose file is in the package naming a stored entry "
+          "of the fileSize they give). Give a PACKAGE or --data, one of them.",
           "Exits 0 without errors (warnings allowed), 1 with errors, 2 for bad arguments."},
-         {"One line per finding on standard output, error|warning LOCATION: message, where LOCATION is an "
-          "entry name, the package's path, an XML path (PackageData/Items/Item[3]/@makeBuy) or a JSON path "
-          "(items[2].makeBuy); with --json a list of {\"severity\", \"location\", \"message\"}."}},
+         {"One line per finding on standard output, error|warning LOCATION: message, where "
+          "LOCATION is an entry name, the package's path, an XML path "
+          "(PackageData/Items/Item[3]/@makeBuy) or a JSON path (items[2].makeBuy); with --json a "
+          "list of {\"severity\", \"location\", \"message\"}."}},
         {"diff",
          "compare two revisions, each a package or an EDM JSON document",
          {{"A", ValueKind::File}, {"B", ValueKind::File}},
          {{0, "json", nullptr, ValueKind::None, kOnce, "Print the changes as a JSON list."}},
-         {"Compares the EDM trees of A and B. Items are matched by itemID, bill-of-material lines by "
-          "billOfMaterialItemID within their item, manufacturers by manufacturerPartID and manufacturedBy, "
-          "alternate identifiers by number, attachments by fileName (their stored bytes by size and CRC-32), "
-          "attribute groups by label and their attributes by name; equal keys pair in list order, and an "
-          "element that only moved is no change. One of A and B can be - for standard input, and either can "
-          "name a pipe.",
+         {"Compares the EDM trees of A and B. Items are matched by itemID, bill-of-material lines "
+          "by billOfMaterialItemID within their item, manufacturers by manufacturerPartID and "
+          "manufacturedBy, alternate identifiers by number, attachments by fileName (their stored "
+          "bytes by size and CRC-32), attribute groups by label and their attributes by name; "
+          "equal keys pair in list order, and an element that only moved is no change. One of A "
+          "and B can be - for standard input, and either can name a pipe.",
           "Exits 0 when the trees are equal, 1 when they differ, 2 on trouble, as diff(1) does."},
-         {"One line per added (+), removed (-) or changed (~) element, as a change order reads: ~ item "
-          "P-0000042: revisionID C -> D; billOfMaterial: + P-0000301 x2. With --json one object per change "
-          "with its path, attribute, old and new value."}},
+         {"One line per added (+), removed (-) or changed (~) element, as a change order reads: ~ "
+          "item P-0000042: revisionID C -> D; billOfMaterial: + P-0000301 x2. With --json one "
+          "object per change with its path, attribute, old and new value."}},
         {"table",
          "write one kind of element of a package as a table for spreadsheets",
          {{kPackageArgument, ValueKind::File}},
          {{0, "of", "items|bom|manufacturers|attachments|attributes", ValueKind::None, kOnce,
            "The kind of element, one row each (required)."},
-          {0, "format", "csv|tsv", ValueKind::None, kOnce, "CSV per RFC 4180 (the default) or TSV."}},
-         {"Writes a table of the package's (or an EDM JSON document's) elements of one kind as the tree is "
-          "walked: a header row, the owning item's itemID first for elements that belong to an item, then "
-          "every attribute in the order of the JSON form."},
-         {"The table on standard output, UTF-8: CSV with CRLF line ends, quoted where needed, or TSV with "
-          "tab, line feed, carriage return and backslash escaped."}},
+          {0, "format", "csv|tsv", ValueKind::None, kOnce,
+           "CSV per RFC 4180 (the default) or TSV."}},
+         {"Writes a table of the package's (or an EDM JSON document's) elements of one kind as the "
+          "tree is walked: a header row, the owning item's itemID first for elements that belong "
+          "to an item, then every attribute in the order of the JSON form."},
+         {"The table on standard output, UTF-8: CSV with CRLF line ends, quoted where needed, or "
+          "TSV with tab, line feed, carriage return and backslash escaped."}},
         {"version",
          "print the versions of the program, of the packages it writes and of its type library",
          {},
          {},
-         {"Prints the version of plintary, then, labelled, the DwfProductVersion that every package it writes "
-          "carries in its manifest, and the version of the component's type library, which automation "
-          "clients see. The same as plintary --version."},
+         {"Prints the version of plintary, then, labelled, the DwfProductVersion that every "
+          "package it writes carries in its manifest, and the version of the component's type "
+          "library, which automation clients see. The same as plintary --version."},
          {"Three lines on standard output."}},
         {"help",
          "print the help of a command, or this list",
          {{"[COMMAND]", ValueKind::Command}},
          {},
-         {"Prints the help of the command: what it does, its options and what it prints. Without a command, "
-          "the list of commands. The same as plintary COMMAND --help."},
+         {"Prints the help of the command: what it does, its options and what it prints. Without a "
+          "command, the list of commands. The same as plintary COMMAND --help."},
          {"The help on standard output."}},
     };
     return commands;
@@ -200,10 +206,12 @@ const CommandInfo* FindCommand(const std::string& name) {
 
 const std::vector<OptionInfo>& GlobalOptions() {
     static const std::vector<OptionInfo> options = {
-        {'q', "quiet", nullptr, ValueKind::None, kOnce, "Show no progress: only errors go to standard error."},
+        {'q', "quiet", nullptr, ValueKind::None, kOnce,
+         "Show no progress: only errors go to standard error."},
         {'v', "verbose", nullptr, ValueKind::None, kOnce,
          "List each file stored or extracted on standard error, one line each."},
-        {'h', "help", nullptr, ValueKind::None, kOnce, "Print the help (of the command, after one) and exit."},
+        {'h', "help", nullptr, ValueKind::None, kOnce,
+         "Print the help (of the command, after one) and exit."},
         {0, "version", nullptr, ValueKind::None, kOnce, "Print the versions and exit."},
     };
     return options;
@@ -212,24 +220,25 @@ const std::vector<OptionInfo>& GlobalOptions() {
 const std::vector<SettingInfo>& Settings() {
     static const std::vector<SettingInfo> settings = {
         {"TMPDIR",
-         "The folder in which each run makes a folder of its own for its temporary files (the package being "
-         "written, a package read from standard input, the reader's copies); default /tmp. A package made "
-         "without -o is left here."},
+         "The folder in which each run makes a folder of its own for its temporary files (the "
+         "package being written, a package read from standard input, the reader's copies); default "
+         "/tmp. A package made without -o is left here."},
         {"PLINTARY_PROGRESS_MIN",
-         "BYTES[,ITEMS]: the least work that shows progress on a terminal, in bytes to store or extract and in "
-         "EDM items to write or read; default 16777216,10000 (16 MiB, 10,000 items). One number sets both; 0 "
-         "shows progress for any work."},
+         "BYTES[,ITEMS]: the least work that shows progress on a terminal, in bytes to store or "
+         "extract and in EDM items to write or read; default 16777216,10000 (16 MiB, 10,000 "
+         "items). One number sets both; 0 shows progress for any work."},
         {"PLINTARY_THREADS",
-         "N: the threads the component may use, at most 32. With 1 or more, entries of more than 1 MiB are "
-         "deflated in 1 MiB blocks on N workers, the same bytes for any N; with 2 or more, XML documents of more "
-         "than 1 MiB are also inflated ahead of their parsing. 0 keeps all work on the calling thread, every "
-         "entry one deflate stream. Unset, plintary uses every hardware thread, at most 16."},
+         "N: the threads the component may use, at most 32. With 1 or more, entries of more than 1 "
+         "MiB are deflated in 1 MiB blocks on N workers, the same bytes for any N; with 2 or more, "
+         "XML documents of more than 1 MiB are also inflated ahead of their parsing. 0 keeps all "
+         "work on the calling thread, every entry one deflate stream. Unset, plintary uses every "
+         "hardware thread, at most 16."},
         {"PLINTARY_REGISTRY",
          "The registry file that registration writes and ProgID look-ups read; default "
          "$XDG_CONFIG_HOME/plintary/registry."},
         {"PLINTARY_MAX_XML_SIZE",
-         "The longest XML document that is inflated and parsed, in bytes or with K, M, G or T; 0 for no "
-         "limit; default 16G. A longer one fails with Invalid_XML_Content_Error."},
+         "The longest XML document that is inflated and parsed, in bytes or with K, M, G or T; 0 "
+         "for no limit; default 16G. A longer one fails with Invalid_XML_Content_Error."},
         {"PLINTARY_DEBUG", "1 prints the package reader's diagnostic messages on standard error."},
     };
     return settings;
@@ -238,13 +247,16 @@ const std::vector<SettingInfo>& Settings() {
 const std::vector<ExitStatusInfo>& ExitStatuses() {
     static const std::vector<ExitStatusInfo> statuses = {
         {"0", "Success."},
-        {"1", "A failure while working: one line on standard error, plintary: MESSAGE (0xHHHHHHHH): DETAIL for "
-              "the component's failures (the detail names the file or entry and the reason, where known), "
-              "plintary: cannot write OUT: REASON and the like for the program's own. validate exits 1 for a "
-              "package with errors, diff for trees that differ."},
-        {"2", "Bad arguments, or an input that is no EDM data: one line on standard error naming what is "
-              "wrong."},
-        {"128+N", "Ended by signal N (130 for SIGINT, 143 for SIGTERM), after removing what the run made."},
+        {"1",
+         "A failure while working: one line on standard error, plintary: MESSAGE (0xHHHHHHHH): "
+         "DETAIL for the component's failures (the detail names the file or entry and the reason, "
+         "where known), plintary: cannot write OUT: REASON and the like for the program's own. "
+         "validate exits 1 for a package with errors, diff for trees that differ."},
+        {"2",
+         "Bad arguments, or an input that is no EDM data: one line on standard error naming what "
+         "is wrong."},
+        {"128+N",
+         "Ended by signal N (130 for SIGINT, 143 for SIGTERM), after removing what the run made."},
     };
     return statuses;
 }
@@ -254,10 +266,12 @@ const std::vector<ExampleInfo>& Examples() {
         {"Make a package from EDM data and the files it names, then read it back:",
          "plintary create --data assembly.json -o assembly.dwf"},
         {"", "plintary read --omit-initial assembly.dwf"},
-        {"Copy the stored files into a new folder, listing each:", "plintary -v read --extract files assembly.dwf"},
+        {"Copy the stored files into a new folder, listing each:",
+         "plintary -v read --extract files assembly.dwf"},
         {"Make a package from a pipe and send it on without a file:",
          "generate-edm | plintary create --data - -o - | plintary read --compact -"},
-        {"One entry to a file:", "plintary extract assembly.dwf 'TavroEDM\\EDMdata.xml' -o edm.xml"},
+        {"One entry to a file:",
+         "plintary extract assembly.dwf 'TavroEDM\\EDMdata.xml' -o edm.xml"},
     };
     return examples;
 }

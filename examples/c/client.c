@@ -12,7 +12,8 @@
 
 static int Failed(HRESULT code, const char* what) {
     if (code == S_OK) return 0;
-    fprintf(stderr, "client: %s: %s (0x%08X)\n", what, plintary_last_error_message(), (unsigned)code);
+    fprintf(stderr, "client: %s: %s (0x%08X)\n", what, plintary_last_error_message(),
+            (unsigned)code);
     return 1;
 }
 
@@ -21,10 +22,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: client FILE OUT.dwf COPY\n");
         return 2;
     }
-    const char* data = "{\"documentID\": \"EX-C-1\", \"items\": [{\"itemID\": \"BR-200\", \"makeBuy\": \"buy\"}]}";
+    const char* data =
+        "{\"documentID\": \"EX-C-1\", \"items\": [{\"itemID\": \"BR-200\", \"makeBuy\": \"buy\"}]}";
     const char* files[] = {argv[1]};
     char* made = NULL;
-    if (Failed(plintary_create(data, strlen(data), NULL, files, 1, argv[2], &made, NULL), "create")) return 1;
+    if (Failed(plintary_create(data, strlen(data), NULL, files, 1, argv[2], &made, NULL), "create"))
+        return 1;
     printf("%s\n", made);
 
     /* The entry name of the stored file: the first "entry" of the answer. */
@@ -40,12 +43,14 @@ int main(int argc, char** argv) {
     size_t length = 0;
     if (Failed(plintary_read(argv[2], &tree, &length), "read")) return 1;
     const int normalised = strstr(tree, "\"makeBuy\": \"Buy\"") != NULL;
-    printf("read back %zu bytes of EDM data, make/buy %s\n", length, normalised ? "normalised" : "as written");
+    printf("read back %zu bytes of EDM data, make/buy %s\n", length,
+           normalised ? "normalised" : "as written");
     plintary_free(tree);
     if (Failed(plintary_extract(argv[2], entry, argv[3]), "extract")) return 1;
 
     const char* broken = "{\"items\": [{\"isTopLevel\": true}]}";
-    const HRESULT refused = plintary_create(broken, strlen(broken), NULL, NULL, 0, NULL, NULL, NULL);
+    const HRESULT refused =
+        plintary_create(broken, strlen(broken), NULL, NULL, 0, NULL, NULL, NULL);
     printf("refused as the command line refuses it: %s (0x%08X)\n", plintary_last_error_message(),
            (unsigned)refused);
     return normalised && refused == E_INVALIDARG ? 0 : 1;

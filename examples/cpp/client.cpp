@@ -24,7 +24,8 @@ class Text {
 public:
     explicit Text(const std::string& utf8) {
 #if defined(_WIN32)
-        const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+        const int units =
+            MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
         text_ = SysAllocStringLen(nullptr, static_cast<UINT>(units));
         MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text_, units);
 #else
@@ -41,9 +42,11 @@ public:
     std::string Utf8() const {
 #if defined(_WIN32)
         const UINT units = SysStringLen(text_);
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, text_, static_cast<int>(units), nullptr, 0, nullptr, nullptr);
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, text_, static_cast<int>(units), nullptr,
+                                              0, nullptr, nullptr);
         std::string utf8(static_cast<size_t>(bytes), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, text_, static_cast<int>(units), &utf8[0], bytes, nullptr, nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, text_, static_cast<int>(units), &utf8[0], bytes, nullptr,
+                            nullptr);
         return utf8;
 #else
         size_t length = 0;
@@ -68,7 +71,8 @@ bool Failed(HRESULT code, const char* what) {
         if (SUCCEEDED(info->GetDescription(text.Out()))) description = text.Utf8();
         info->Release();
     }
-    std::fprintf(stderr, "client: %s failed: %s (0x%08X)\n", what, description.c_str(), static_cast<unsigned>(code));
+    std::fprintf(stderr, "client: %s failed: %s (0x%08X)\n", what, description.c_str(),
+                 static_cast<unsigned>(code));
     return true;
 }
 
@@ -78,7 +82,8 @@ HRESULT CreateWrapper(IGorvexWrapper** wrapper) {
                             reinterpret_cast<void**>(wrapper));
 #else
     IClassFactory* factory = nullptr;
-    HRESULT hr = DllGetClassObject(CLSID_CGorvexWrapper, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    HRESULT hr = DllGetClassObject(CLSID_CGorvexWrapper, IID_IClassFactory,
+                                   reinterpret_cast<void**>(&factory));
     if (FAILED(hr)) return hr;
     hr = factory->CreateInstance(nullptr, IID_IGorvexWrapper, reinterpret_cast<void**>(wrapper));
     factory->Release();
@@ -102,7 +107,8 @@ std::string FileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool Write(IGorvexWrapper* wrapper, const std::string& file, std::string& package, std::string& entry) {
+bool Write(IGorvexWrapper* wrapper, const std::string& file, std::string& package,
+           std::string& entry) {
     Text path;
     Ref<IEDMPackageData> data;
     if (Failed(wrapper->InitCreator(path.Out(), data.Out()), "InitCreator")) return false;
@@ -144,18 +150,20 @@ bool ReadBack(IGorvexWrapper* wrapper, const std::string& package, const std::st
     Ref<IEDMAttachment> attachment;
     LONG count = 0;
     Text itemId, makeBuy, entry, copy;
-    bool ok = SUCCEEDED(data->GetEDMItems(items.Out())) && items.p != nullptr &&
-              SUCCEEDED(items->GetEDMItemCount(&count)) && count == 1 &&
-              SUCCEEDED(items->GetEDMItem(1, item.Out())) && item.p != nullptr &&
-              SUCCEEDED(item->get_itemID(itemId.Out())) && SUCCEEDED(item->get_makeBuy(makeBuy.Out())) &&
-              SUCCEEDED(data->GetEDMAttachments(attachments.Out())) && attachments.p != nullptr &&
-              SUCCEEDED(attachments->GetEDMAttachment(1, attachment.Out())) && attachment.p != nullptr &&
-              SUCCEEDED(attachment->get_universalResourceID(entry.Out())) &&
-              !Failed(wrapper->GetAttachmentFile(entry.get(), copy.Out()), "GetAttachmentFile");
+    bool ok =
+        SUCCEEDED(data->GetEDMItems(items.Out())) && items.p != nullptr &&
+        SUCCEEDED(items->GetEDMItemCount(&count)) && count == 1 &&
+        SUCCEEDED(items->GetEDMItem(1, item.Out())) && item.p != nullptr &&
+        SUCCEEDED(item->get_itemID(itemId.Out())) && SUCCEEDED(item->get_makeBuy(makeBuy.Out())) &&
+        SUCCEEDED(data->GetEDMAttachments(attachments.Out())) && attachments.p != nullptr &&
+        SUCCEEDED(attachments->GetEDMAttachment(1, attachment.Out())) && attachment.p != nullptr &&
+        SUCCEEDED(attachment->get_universalResourceID(entry.Out())) &&
+        !Failed(wrapper->GetAttachmentFile(entry.get(), copy.Out()), "GetAttachmentFile");
     if (ok) {
-        std::printf("read back: item %s (%s), %ld item(s), file %s\n", itemId.Utf8().c_str(), makeBuy.Utf8().c_str(),
-                    static_cast<long>(count), entry.Utf8().c_str());
-        ok = itemId.Utf8() == "BR-100" && makeBuy.Utf8() == "Make" && FileBytes(copy.Utf8()) == FileBytes(file);
+        std::printf("read back: item %s (%s), %ld item(s), file %s\n", itemId.Utf8().c_str(),
+                    makeBuy.Utf8().c_str(), static_cast<long>(count), entry.Utf8().c_str());
+        ok = itemId.Utf8() == "BR-100" && makeBuy.Utf8() == "Make" &&
+             FileBytes(copy.Utf8()) == FileBytes(file);
         if (!ok) std::fprintf(stderr, "client: the package does not read back as it was written\n");
     }
     wrapper->FinishParser();  // removes the copy
@@ -181,7 +189,9 @@ int main(int argc, char** argv) {
             Write(wrapper.p, file, package, entry)) {
             std::remove(output.c_str());
             ok = std::rename(package.c_str(), output.c_str()) == 0;
-            if (!ok) std::fprintf(stderr, "client: cannot move %s to %s\n", package.c_str(), output.c_str());
+            if (!ok)
+                std::fprintf(stderr, "client: cannot move %s to %s\n", package.c_str(),
+                             output.c_str());
             ok = ok && ReadBack(wrapper.p, output, file);
         }
     }

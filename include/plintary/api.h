@@ -67,7 +67,8 @@ PLINTARY_COM_API HRESULT plintary_read(const char* package, char** json, size_t*
  * broken. PLINTARY_E_File_Not_In_DWF when the package has no such entry, and then no file
  * is made; a copy that fails (a damaged entry, a full disk) leaves what was at output as
  * it was. */
-PLINTARY_COM_API HRESULT plintary_extract(const char* package, const char* entry, const char* output);
+PLINTARY_COM_API HRESULT plintary_extract(const char* package, const char* entry,
+                                          const char* output);
 
 /* What the package's manifest says about it and its header, as `plintary info` prints it
  * (without the final line feed), into *json and *json_length (which may be null). */

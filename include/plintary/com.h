@@ -375,7 +375,7 @@ PLINTARY_COM_API HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
  * the reference, and leaves the thread without any; S_FALSE and null when there is none. */
 PLINTARY_COM_API HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** info);
 
-/* ---- Interfaces, in the slot order COM callers expect ------------------------------------------ */
+/* ---- Interfaces, in the slot order COM callers expect ----------------------------------- */
 
 #if defined(__cplusplus)
 

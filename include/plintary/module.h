@@ -20,7 +20,8 @@
 
 /* The class factory of a class of the component, as riid (IID_IClassFactory);
  * CLASS_E_CLASSNOTAVAILABLE for a CLSID that is not one of its classes. */
-PLINTARY_COM_API HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** object);
+PLINTARY_COM_API HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid,
+                                                             void** object);
 /* S_OK when no object of the module is alive and no factory is locked; S_FALSE otherwise. */
 PLINTARY_COM_API HRESULT STDMETHODCALLTYPE DllCanUnloadNow(void);
 /* Writes, and removes, the classes, their ProgIDs and the type library's keys. */

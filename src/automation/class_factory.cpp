@@ -58,7 +58,7 @@ private:
 };
 
 ClassFactory* Factories(size_t& count) {
-#define PLINTARY_FACTORY(kind, Class, Interface, ...) \
+#define PLINTARY_FACTORY(kind, Class, Interface, ...)                                              \
     ClassFactory(ClassOf<Interface>(), &CreateInstance<Class>),
     static ClassFactory factories[] = {PLINTARY_CLASSES(PLINTARY_FACTORY)};
 #undef PLINTARY_FACTORY
@@ -74,7 +74,8 @@ HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** object) {
     size_t count = 0;
     ClassFactory* factories = Factories(count);
     for (size_t i = 0; i < count; ++i)
-        if (IsEqualCLSID(factories[i].Info().clsid, clsid)) return factories[i].QueryInterface(riid, object);
+        if (IsEqualCLSID(factories[i].Info().clsid, clsid))
+            return factories[i].QueryInterface(riid, object);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -1,7 +1,7 @@
 #include "automation/class_info.h"
 
-#define PLINTARY_DEFINE_IDENTITY(kind, Class, Interface, Model, clsid, iid, ...) \
-    const IID IID_##Interface = DWFAutomation::GuidFromText(iid);              \
+#define PLINTARY_DEFINE_IDENTITY(kind, Class, Interface, Model, clsid, iid, ...)                   \
+    const IID IID_##Interface = DWFAutomation::GuidFromText(iid);                                  \
     const CLSID CLSID_##Class = DWFAutomation::GuidFromText(clsid);
 PLINTARY_CLASSES(PLINTARY_DEFINE_IDENTITY)
 #undef PLINTARY_DEFINE_IDENTITY
@@ -12,8 +12,9 @@ namespace DWFAutomation {
 
 namespace {
 
-#define PLINTARY_CLASS_INFO(kind, Class, Interface, Model, clsid, iid, versioned, progId, script) \
-    {#Class, #Class " Class", GuidFromText(clsid), GuidFromText(iid), clsid, versioned, progId, script},
+#define PLINTARY_CLASS_INFO(kind, Class, Interface, Model, clsid, iid, versioned, progId, script)  \
+    {#Class, #Class " Class", GuidFromText(clsid), GuidFromText(iid), clsid, versioned,            \
+     progId, script},
 const ClassInfo kClasses[] = {PLINTARY_CLASSES(PLINTARY_CLASS_INFO)};
 #undef PLINTARY_CLASS_INFO
 
@@ -36,10 +37,10 @@ const ClassInfo* FindClass(REFCLSID clsid) {
     return nullptr;
 }
 
-#define PLINTARY_CLASS_OF(kind, Class, Interface, ...) \
-    template <>                                        \
-    const ClassInfo& ClassOf<Interface>() {            \
-        return kClasses[Class##Index];                 \
+#define PLINTARY_CLASS_OF(kind, Class, Interface, ...)                                             \
+    template <>                                                                                    \
+    const ClassInfo& ClassOf<Interface>() {                                                        \
+        return kClasses[Class##Index];                                                             \
     }
 PLINTARY_CLASSES(PLINTARY_CLASS_OF)
 #undef PLINTARY_CLASS_OF

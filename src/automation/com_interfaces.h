@@ -10,27 +10,27 @@
 PLINTARY_CLASSES(PLINTARY_FORWARD_INTERFACE)
 #undef PLINTARY_FORWARD_INTERFACE
 
-#define PLINTARY_DECLARE_PROP(name, a, b, result)                            \
-    virtual HRESULT STDMETHODCALLTYPE get_##name(BSTR* result) = 0;         \
+#define PLINTARY_DECLARE_PROP(name, a, b, result)                                                  \
+    virtual HRESULT STDMETHODCALLTYPE get_##name(BSTR* result) = 0;                                \
     virtual HRESULT STDMETHODCALLTYPE put_##name(BSTR newVal) = 0;
-#define PLINTARY_DECLARE_ADD(name, Child, b, result) \
+#define PLINTARY_DECLARE_ADD(name, Child, b, result)                                               \
     virtual HRESULT STDMETHODCALLTYPE name(Child** result) = 0;
 #define PLINTARY_DECLARE_SET PLINTARY_DECLARE_ADD
 #define PLINTARY_DECLARE_GET PLINTARY_DECLARE_ADD
-#define PLINTARY_DECLARE_GETAT(name, Child, b, result) \
+#define PLINTARY_DECLARE_GETAT(name, Child, b, result)                                             \
     virtual HRESULT STDMETHODCALLTYPE name(LONG index, Child** result) = 0;
-#define PLINTARY_DECLARE_COUNT(name, a, b, result) \
+#define PLINTARY_DECLARE_COUNT(name, a, b, result)                                                 \
     virtual HRESULT STDMETHODCALLTYPE name(LONG* result) = 0;
-#define PLINTARY_DECLARE_OUT_TEXT_RESULT_DATA(name, out, Data, result) \
+#define PLINTARY_DECLARE_OUT_TEXT_RESULT_DATA(name, out, Data, result)                             \
     virtual HRESULT STDMETHODCALLTYPE name(BSTR* out, Data** result) = 0;
-#define PLINTARY_DECLARE_TEXT_RESULT_TEXT(name, in, b, result) \
+#define PLINTARY_DECLARE_TEXT_RESULT_TEXT(name, in, b, result)                                     \
     virtual HRESULT STDMETHODCALLTYPE name(BSTR in, BSTR* result) = 0;
-#define PLINTARY_DECLARE_TEXT_RESULT_DATA(name, in, Data, result) \
+#define PLINTARY_DECLARE_TEXT_RESULT_DATA(name, in, Data, result)                                  \
     virtual HRESULT STDMETHODCALLTYPE name(BSTR in, Data** result) = 0;
-#define PLINTARY_DECLARE_NO_ARGUMENTS(name, a, b, result) \
+#define PLINTARY_DECLARE_NO_ARGUMENTS(name, a, b, result)                                          \
     virtual HRESULT STDMETHODCALLTYPE name() = 0;
 
-#define PLINTARY_DECLARE_MEMBER(X, kind, dispid, name, a, b, result) \
+#define PLINTARY_DECLARE_MEMBER(X, kind, dispid, name, a, b, result)                               \
     PLINTARY_DECLARE_##kind(name, a, b, result)
 
 // The identities have C linkage, as the public plintary/interfaces.h declares them; outside
@@ -41,13 +41,12 @@ PLINTARY_CLASSES(PLINTARY_FORWARD_INTERFACE)
 #define PLINTARY_IDENTITY_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
-#define PLINTARY_DECLARE_INTERFACE(kind, Class, Interface, ...)   \
-    struct Interface : IDispatch {                                \
-        PLINTARY_MEMBERS_##Interface(PLINTARY_DECLARE_MEMBER, _)     \
-    protected:                                                    \
-        ~Interface() = default;                                   \
-    };                                                            \
-    PLINTARY_IDENTITY_EXPORT const IID IID_##Interface;           \
+#define PLINTARY_DECLARE_INTERFACE(kind, Class, Interface, ...)                                    \
+    struct Interface : IDispatch {                                                                 \
+        PLINTARY_MEMBERS_##Interface(PLINTARY_DECLARE_MEMBER, _) protected                         \
+            : ~Interface() = default;                                                              \
+    };                                                                                             \
+    PLINTARY_IDENTITY_EXPORT const IID IID_##Interface;                                            \
     PLINTARY_IDENTITY_EXPORT const CLSID CLSID_##Class;
 PLINTARY_CLASSES(PLINTARY_DECLARE_INTERFACE)
 #undef PLINTARY_DECLARE_INTERFACE

@@ -21,11 +21,11 @@ namespace DWFAutomation {
 template <class Interface>
 struct ImplementationOf;
 
-#define PLINTARY_IMPLEMENTATION_OF(kind, Class, Interface, ...) \
-    class Class;                                               \
-    template <>                                                \
-    struct ImplementationOf<Interface> {                       \
-        using type = Class;                                    \
+#define PLINTARY_IMPLEMENTATION_OF(kind, Class, Interface, ...)                                    \
+    class Class;                                                                                   \
+    template <>                                                                                    \
+    struct ImplementationOf<Interface> {                                                           \
+        using type = Class;                                                                        \
     };
 PLINTARY_CLASSES(PLINTARY_IMPLEMENTATION_OF)
 #undef PLINTARY_IMPLEMENTATION_OF
@@ -74,7 +74,8 @@ protected:
         *result = nullptr;
         using Child = typename ImplementationOf<ChildInterface>::type;
         return Guarded(this->Info(), [&] {
-            auto child = NewObject<Child>(DWFEDM::NewElementBeside<typename Child::ModelType>(*model_));
+            auto child =
+                NewObject<Child>(DWFEDM::NewElementBeside<typename Child::ModelType>(*model_));
             if (!child) return E_OUTOFMEMORY;
             const DWF::DwfResult::Enum code = install(*model_, child->ModelObject());
             *result = child.Detach();
@@ -113,28 +114,28 @@ protected:
     DWFUtil::ObjectRef<Model> model_;
 };
 
-#define PLINTARY_OVERRIDE_PROP(name, a, b, result)                           \
-    HRESULT STDMETHODCALLTYPE get_##name(BSTR* result) override;            \
+#define PLINTARY_OVERRIDE_PROP(name, a, b, result)                                                 \
+    HRESULT STDMETHODCALLTYPE get_##name(BSTR* result) override;                                   \
     HRESULT STDMETHODCALLTYPE put_##name(BSTR newVal) override;
-#define PLINTARY_OVERRIDE_ADD(name, Child, b, result) \
+#define PLINTARY_OVERRIDE_ADD(name, Child, b, result)                                              \
     HRESULT STDMETHODCALLTYPE name(Child** result) override;
 #define PLINTARY_OVERRIDE_SET PLINTARY_OVERRIDE_ADD
 #define PLINTARY_OVERRIDE_GET PLINTARY_OVERRIDE_ADD
-#define PLINTARY_OVERRIDE_GETAT(name, Child, b, result) \
+#define PLINTARY_OVERRIDE_GETAT(name, Child, b, result)                                            \
     HRESULT STDMETHODCALLTYPE name(LONG index, Child** result) override;
-#define PLINTARY_OVERRIDE_COUNT(name, a, b, result) \
+#define PLINTARY_OVERRIDE_COUNT(name, a, b, result)                                                \
     HRESULT STDMETHODCALLTYPE name(LONG* result) override;
-#define PLINTARY_OVERRIDE(X, kind, dispid, name, a, b, result) \
+#define PLINTARY_OVERRIDE(X, kind, dispid, name, a, b, result)                                     \
     PLINTARY_OVERRIDE_##kind(name, a, b, result)
 
 #define PLINTARY_DATA_CLASS_WRAPPER(Class, Interface, Model)
-#define PLINTARY_DATA_CLASS_DATA(Class, Interface, Model)                          \
-    class Class final : public DataObject<Interface, DWFEDM::Model> {             \
-    public:                                                                        \
-        using DataObject::DataObject;                                              \
-        PLINTARY_MEMBERS_##Interface(PLINTARY_OVERRIDE, _)                         \
+#define PLINTARY_DATA_CLASS_DATA(Class, Interface, Model)                                          \
+    class Class final : public DataObject<Interface, DWFEDM::Model> {                              \
+    public:                                                                                        \
+        using DataObject::DataObject;                                                              \
+        PLINTARY_MEMBERS_##Interface(PLINTARY_OVERRIDE, _)                                         \
     };
-#define PLINTARY_DATA_CLASS(kind, Class, Interface, Model, ...) \
+#define PLINTARY_DATA_CLASS(kind, Class, Interface, Model, ...)                                    \
     PLINTARY_DATA_CLASS_##kind(Class, Interface, Model)
 PLINTARY_CLASSES(PLINTARY_DATA_CLASS)
 #undef PLINTARY_DATA_CLASS

@@ -17,7 +17,7 @@ struct DispatchMember {
 };
 
 // The members of each interface, in DISPID order.
-#define PLINTARY_DECLARE_DISPATCH_MEMBERS(kind, Class, Interface, ...) \
+#define PLINTARY_DECLARE_DISPATCH_MEMBERS(kind, Class, Interface, ...)                             \
     const DispatchMember* DispatchMembers(const Interface*, size_t& count);
 PLINTARY_CLASSES(PLINTARY_DECLARE_DISPATCH_MEMBERS)
 #undef PLINTARY_DECLARE_DISPATCH_MEMBERS

@@ -8,7 +8,8 @@ namespace {
 
 std::string DetailOf(IErrorInfo& info) {
     DWFUtil::ComRef<IErrorDetail> detail;
-    if (FAILED(info.QueryInterface(IID_IErrorDetail, reinterpret_cast<void**>(detail.Out()))) || !detail)
+    if (FAILED(info.QueryInterface(IID_IErrorDetail, reinterpret_cast<void**>(detail.Out()))) ||
+        !detail)
         return std::string();
     DWFUtil::Bstr text;
     return SUCCEEDED(detail->GetDetail(text.Out())) ? text.Utf8() : std::string();

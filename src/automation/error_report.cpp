@@ -19,8 +19,12 @@ namespace {
 // and the module must not be unloaded under it.
 class ErrorInformation final : public IErrorInfo, public IErrorDetail {
 public:
-    ErrorInformation(const GUID& guid, DWFUtil::Bstr source, DWFUtil::Bstr description, DWFUtil::Bstr detail)
-        : guid_(guid), source_(std::move(source)), description_(std::move(description)), detail_(std::move(detail)) {
+    ErrorInformation(const GUID& guid, DWFUtil::Bstr source, DWFUtil::Bstr description,
+                     DWFUtil::Bstr detail)
+        : guid_(guid),
+          source_(std::move(source)),
+          description_(std::move(description)),
+          detail_(std::move(detail)) {
         ObjectCreated();
     }
 
@@ -49,7 +53,9 @@ public:
         *guid = guid_;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetSource(BSTR* source) override { return Copy(source_.get(), source); }
+    HRESULT STDMETHODCALLTYPE GetSource(BSTR* source) override {
+        return Copy(source_.get(), source);
+    }
     HRESULT STDMETHODCALLTYPE GetDescription(BSTR* description) override {
         return Copy(description_.get(), description);
     }
@@ -63,7 +69,9 @@ public:
         *helpContext = 0;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetDetail(BSTR* detail) override { return Copy(detail_.get(), detail); }
+    HRESULT STDMETHODCALLTYPE GetDetail(BSTR* detail) override {
+        return Copy(detail_.get(), detail);
+    }
 
 private:
     ~ErrorInformation() { ObjectDestroyed(); }

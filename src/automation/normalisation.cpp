@@ -13,10 +13,12 @@ struct Choice {
 };
 
 const Choice kLifeCyclePhases[] = {
-    {"design", "Design"},           {"preliminary", "Preliminary"}, {"prototype", "Prototype"},
-    {"pilot", "Pilot"},             {"conditional", "Conditional"}, {"production", "Production"},
-    {"pending", "Pending"},         {"inactive", "Inactive"},       {"unqualified", "Unqualified"},
-    {"disqualified", "Disqualified"}, {"obsolete", "Obsolete"},     {nullptr, nullptr},
+    {"design", "Design"},           {"preliminary", "Preliminary"},
+    {"prototype", "Prototype"},     {"pilot", "Pilot"},
+    {"conditional", "Conditional"}, {"production", "Production"},
+    {"pending", "Pending"},         {"inactive", "Inactive"},
+    {"unqualified", "Unqualified"}, {"disqualified", "Disqualified"},
+    {"obsolete", "Obsolete"},       {nullptr, nullptr},
 };
 
 const Choice kMakeBuy[] = {
@@ -56,9 +58,9 @@ const Choice kPartStatuses[] = {
 };
 
 const Choice kDataTypes[] = {
-    {"string", "String"},   {"boolean", "Boolean"},   {"float", "Float"},
-    {"double", "Double"},   {"decimal", "Decimal"},   {"datetime", "DateTime"},
-    {"binary", "Binary"},   {"urireference", "UriReference"}, {nullptr, nullptr},
+    {"string", "String"}, {"boolean", "Boolean"},           {"float", "Float"},
+    {"double", "Double"}, {"decimal", "Decimal"},           {"datetime", "DateTime"},
+    {"binary", "Binary"}, {"urireference", "UriReference"}, {nullptr, nullptr},
 };
 
 const Choice* ChoicesFor(PropertyRule rule) {
@@ -102,7 +104,8 @@ std::string_view StoredValue(PropertyRule rule, std::string_view written, std::s
 }
 
 std::string_view ReadValue(PropertyRule rule, std::string_view stored) {
-    if (rule == PropertyRule::UniqueId && !stored.empty() && stored[0] == '_') return stored.substr(1);
+    if (rule == PropertyRule::UniqueId && !stored.empty() && stored[0] == '_')
+        return stored.substr(1);
     return stored;
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 using namespace DWFEDM;
 
-#define PLINTARY_PROPERTY_PROP(Class, name, rule) \
+#define PLINTARY_PROPERTY_PROP(Class, name, rule)                                                  \
     {static_cast<uint8_t>(Class::name), PropertyRule::rule},
 #define PLINTARY_PROPERTY_OTHER(Class, name, rule)
 #define PLINTARY_PROPERTY_ADD PLINTARY_PROPERTY_OTHER
@@ -16,12 +16,12 @@ using namespace DWFEDM;
 #define PLINTARY_PROPERTY_GET PLINTARY_PROPERTY_OTHER
 #define PLINTARY_PROPERTY_GETAT PLINTARY_PROPERTY_OTHER
 #define PLINTARY_PROPERTY_COUNT PLINTARY_PROPERTY_OTHER
-#define PLINTARY_PROPERTY(Class, kind, dispid, name, a, b, result) \
+#define PLINTARY_PROPERTY(Class, kind, dispid, name, a, b, result)                                 \
     PLINTARY_PROPERTY_##kind(Class, name, a)
 
 // Each table ends with a sentinel, so that a class without properties has one too.
-#define PLINTARY_PROPERTY_TABLE(Class, element, opening)                                 \
-    constexpr PropertyEntry Class##Properties[] = {                                      \
+#define PLINTARY_PROPERTY_TABLE(Class, element, opening)                                           \
+    constexpr PropertyEntry Class##Properties[] = {                                                \
         PLINTARY_EDM_MEMBERS_##Class(PLINTARY_PROPERTY, Class){0, PropertyRule::Plain}};
 PLINTARY_EDM_CLASSES(PLINTARY_PROPERTY_TABLE)
 #undef PLINTARY_PROPERTY_TABLE
@@ -37,13 +37,13 @@ constexpr bool BindsEachAttributeOnce(const PropertyEntry (&entries)[N], uint32_
     }
     return true;
 }
-#define PLINTARY_PROPERTY_CHECK(Class, element, opening)                                    \
-    static_assert(BindsEachAttributeOnce(Class##Properties, Class::AttributeTotal),         \
+#define PLINTARY_PROPERTY_CHECK(Class, element, opening)                                           \
+    static_assert(BindsEachAttributeOnce(Class##Properties, Class::AttributeTotal),                \
                   #Class ": every attribute needs exactly one property");
 PLINTARY_EDM_CLASSES(PLINTARY_PROPERTY_CHECK)
 #undef PLINTARY_PROPERTY_CHECK
 
-#define PLINTARY_PROPERTY_ENTRY(Class, element, opening) \
+#define PLINTARY_PROPERTY_ENTRY(Class, element, opening)                                           \
     PropertyTable{Class##Properties, static_cast<uint8_t>(std::size(Class##Properties) - 1)},
 const PropertyTable kTables[] = {PLINTARY_EDM_CLASSES(PLINTARY_PROPERTY_ENTRY)};
 #undef PLINTARY_PROPERTY_ENTRY

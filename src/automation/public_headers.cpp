@@ -13,7 +13,18 @@ namespace DWFAutomation {
 
 namespace {
 
-enum class Kind { Property, Add, Set, Get, GetAt, Count, OutTextResultData, TextResultText, TextResultData, NoArguments };
+enum class Kind {
+    Property,
+    Add,
+    Set,
+    Get,
+    GetAt,
+    Count,
+    OutTextResultData,
+    TextResultText,
+    TextResultData,
+    NoArguments
+};
 
 #define PLINTARY_HEADER_KIND_PROP Kind::Property
 #define PLINTARY_HEADER_KIND_ADD Kind::Add
@@ -36,10 +47,12 @@ struct Member {
     const char* result;
 };
 
-#define PLINTARY_HEADER_MEMBER(X, kind, dispid, name, a, b, result) \
+#define PLINTARY_HEADER_MEMBER(X, kind, dispid, name, a, b, result)                                \
     {PLINTARY_HEADER_KIND_##kind, dispid, #name, #a, #b, #result},
-#define PLINTARY_HEADER_MEMBERS(kind, Class, Interface, Model, clsid, iid, versioned, progId, script) \
-    const Member Interface##HeaderMembers[] = {PLINTARY_MEMBERS_##Interface(PLINTARY_HEADER_MEMBER, _)};
+#define PLINTARY_HEADER_MEMBERS(kind, Class, Interface, Model, clsid, iid, versioned, progId,      \
+                                script)                                                            \
+    const Member Interface##HeaderMembers[] = {                                                    \
+        PLINTARY_MEMBERS_##Interface(PLINTARY_HEADER_MEMBER, _)};
 PLINTARY_CLASSES(PLINTARY_HEADER_MEMBERS)
 #undef PLINTARY_HEADER_MEMBERS
 #undef PLINTARY_HEADER_MEMBER
@@ -55,8 +68,15 @@ struct HeaderClass {
     size_t memberCount;
 };
 
-#define PLINTARY_HEADER_CLASS(kind, Class, Interface, Model, clsid, iid, versioned, progId, script) \
-    {#Class, #Interface, clsid, iid, versioned, progId, Interface##HeaderMembers,                  \
+#define PLINTARY_HEADER_CLASS(kind, Class, Interface, Model, clsid, iid, versioned, progId,        \
+                              script)                                                              \
+    {#Class,                                                                                       \
+     #Interface,                                                                                   \
+     clsid,                                                                                        \
+     iid,                                                                                          \
+     versioned,                                                                                    \
+     progId,                                                                                       \
+     Interface##HeaderMembers,                                                                     \
      sizeof Interface##HeaderMembers / sizeof Interface##HeaderMembers[0]},
 const HeaderClass kClasses[] = {PLINTARY_CLASSES(PLINTARY_HEADER_CLASS)};
 #undef PLINTARY_HEADER_CLASS
@@ -79,12 +99,13 @@ const Operation kWrapperOperations[] = {
      "Starts a parsing run: opens the package and answers its EDM tree.\n"
      "     * Only packages that this component wrote are read; another's fails with\n"
      "     * Target_Dwf_File_Format_Not_Match_GorvexWrapper."},
-    {"FinishCreator", "Writes the EDM document and the manifest and closes the package of\n"
-                      "     * the creation run."},
+    {"FinishCreator",
+     "Writes the EDM document and the manifest and closes the package of\n"
+     "     * the creation run."},
     {"FinishParser", "Ends the parsing run, deleting every temporary file that it made."},
     {"GetAttachmentFile",
-     "Copies the package's entry herfName to a temporary file and answers\n"
-     "     * its path, valid until FinishParser; an empty text when the package has no such entry."},
+     "Copies the package's entry herfName to a temporary file and answers\n     * its path, valid "
+     "until FinishParser; an empty text when the package has no such entry."},
 };
 
 const char* ContractOf(const char* name) {
@@ -98,9 +119,11 @@ std::string GuidArguments(const char* braced) {
     const GUID guid = GuidFromText(braced);
     char text[160];
     std::snprintf(text, sizeof text,
-                  "0x%08X, 0x%04X, 0x%04X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X",
-                  static_cast<unsigned>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1],
-                  guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+                  "0x%08X, 0x%04X, 0x%04X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, "
+                  "0x%02X",
+                  static_cast<unsigned>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0],
+                  guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
+                  guid.Data4[6], guid.Data4[7]);
     return text;
 }
 
@@ -109,7 +132,8 @@ std::string Line(const std::string& text) { return text + "\n"; }
 std::string Comment(const std::string& text) { return "    /* " + text + " */\n"; }
 
 std::string Method(const char* name, const std::string& parameters) {
-    return std::string("    virtual HRESULT STDMETHODCALLTYPE ") + name + "(" + parameters + ") = 0;\n";
+    return std::string("    virtual HRESULT STDMETHODCALLTYPE ") + name + "(" + parameters +
+           ") = 0;\n";
 }
 
 void AppendMember(std::string& out, const HeaderClass& headerClass, const Member& member) {
@@ -118,58 +142,57 @@ void AppendMember(std::string& out, const HeaderClass& headerClass, const Member
     const std::string data = std::string(member.b);
     const std::string result = member.result;
     switch (member.kind) {
-    case Kind::Property:
-        out += Comment(dispid + ": the attribute " + member.name + ", as text.");
-        out += Method((std::string("get_") + member.name).c_str(), "BSTR* " + result);
-        out += Method((std::string("put_") + member.name).c_str(), "BSTR newVal");
-        return;
-    case Kind::Add:
-        out += Comment(dispid + ": appends a new " + child + " to the list and answers it.");
-        out += Method(member.name, child + "** " + result);
-        return;
-    case Kind::Set:
-        out += Comment(dispid + ": installs a new " + child + " in place of the one held and answers it.");
-        out += Method(member.name, child + "** " + result);
-        return;
-    case Kind::Get:
-        out += Comment(dispid + ": the " + child + " held, or null.");
-        out += Method(member.name, child + "** " + result);
-        return;
-    case Kind::GetAt:
-        out += Comment(dispid + ": the " + child + " at the 1-based index, or null.");
-        out += Method(member.name, "LONG index, " + child + "** " + result);
-        return;
-    case Kind::Count:
-        out += Comment(dispid + ": the number of elements in the list.");
-        out += Method(member.name, "LONG* " + result);
-        return;
-    default:
-        break;
+        case Kind::Property:
+            out += Comment(dispid + ": the attribute " + member.name + ", as text.");
+            out += Method((std::string("get_") + member.name).c_str(), "BSTR* " + result);
+            out += Method((std::string("put_") + member.name).c_str(), "BSTR newVal");
+            return;
+        case Kind::Add:
+            out += Comment(dispid + ": appends a new " + child + " to the list and answers it.");
+            out += Method(member.name, child + "** " + result);
+            return;
+        case Kind::Set:
+            out += Comment(dispid + ": installs a new " + child +
+                           " in place of the one held and answers it.");
+            out += Method(member.name, child + "** " + result);
+            return;
+        case Kind::Get:
+            out += Comment(dispid + ": the " + child + " held, or null.");
+            out += Method(member.name, child + "** " + result);
+            return;
+        case Kind::GetAt:
+            out += Comment(dispid + ": the " + child + " at the 1-based index, or null.");
+            out += Method(member.name, "LONG index, " + child + "** " + result);
+            return;
+        case Kind::Count:
+            out += Comment(dispid + ": the number of elements in the list.");
+            out += Method(member.name, "LONG* " + result);
+            return;
+        default: break;
     }
     const char* contract = ContractOf(member.name);
     out += Comment(dispid + ": " + (contract != nullptr ? contract : headerClass.interfaceName));
     switch (member.kind) {
-    case Kind::OutTextResultData:
-        out += Method(member.name, "BSTR* " + child + ", " + data + "** " + result);
-        return;
-    case Kind::TextResultText:
-        out += Method(member.name, "BSTR " + child + ", BSTR* " + result);
-        return;
-    case Kind::TextResultData:
-        out += Method(member.name, "BSTR " + child + ", " + data + "** " + result);
-        return;
-    default:
-        out += Method(member.name, "");
-        return;
+        case Kind::OutTextResultData:
+            out += Method(member.name, "BSTR* " + child + ", " + data + "** " + result);
+            return;
+        case Kind::TextResultText:
+            out += Method(member.name, "BSTR " + child + ", BSTR* " + result);
+            return;
+        case Kind::TextResultData:
+            out += Method(member.name, "BSTR " + child + ", " + data + "** " + result);
+            return;
+        default: out += Method(member.name, ""); return;
     }
 }
 
 void AppendInterface(std::string& out, const HeaderClass& headerClass) {
-    out += Line(std::string("/* ") + headerClass.interfaceName + ", the interface of " + headerClass.name +
-                " (ProgID \"" + headerClass.progId + "\"). */");
-    out += Line(std::string("struct PLINTARY_UUID(\"") + std::string(headerClass.iid + 1, 36) + "\") " +
-                headerClass.interfaceName + " : public IDispatch {");
-    for (size_t i = 0; i < headerClass.memberCount; ++i) AppendMember(out, headerClass, headerClass.members[i]);
+    out += Line(std::string("/* ") + headerClass.interfaceName + ", the interface of " +
+                headerClass.name + " (ProgID \"" + headerClass.progId + "\"). */");
+    out += Line(std::string("struct PLINTARY_UUID(\"") + std::string(headerClass.iid + 1, 36) +
+                "\") " + headerClass.interfaceName + " : public IDispatch {");
+    for (size_t i = 0; i < headerClass.memberCount; ++i)
+        AppendMember(out, headerClass, headerClass.members[i]);
     out += Line("");
     out += Line("protected:");
     out += Line(std::string("    ~") + headerClass.interfaceName + "() = default;");
@@ -181,16 +204,23 @@ void AppendInterface(std::string& out, const HeaderClass& headerClass) {
 
 std::string InterfacesHeader() {
     std::string out;
-    out += Line("/* The component's automation classes and interfaces, generated from its interface table:");
+    out += Line(
+        "/* The component's automation classes and interfaces, generated from its interface table:");
     out += Line(" * do not edit.");
     out += Line(" *");
-    out += Line(" * Every class is creatable and implements one dual interface, derived from IDispatch, with");
-    out += Line(" * its members in DISPID order; a property takes two slots, its read before its write.");
-    out += Line(" * Texts are BSTRs: an [out] text is the caller's to free with SysFreeString, an interface");
-    out += Line(" * result the caller's to Release. A failure returns its code (plintary/results.h) and");
+    out += Line(
+        " * Every class is creatable and implements one dual interface, derived from IDispatch, "
+        "with");
+    out += Line(
+        " * its members in DISPID order; a property takes two slots, its read before its write.");
+    out += Line(
+        " * Texts are BSTRs: an [out] text is the caller's to free with SysFreeString, an interface");
+    out += Line(
+        " * result the caller's to Release. A failure returns its code (plintary/results.h) and");
     out += Line(" * leaves error information whose description is the code's text.");
     out += Line(" *");
-    out += Line(" * The identities are constants: exported by libplintary outside Windows, defined here on");
+    out += Line(
+        " * The identities are constants: exported by libplintary outside Windows, defined here on");
     out += Line(" * Windows, where the module exports only its four entry points. */");
     out += Line("#ifndef PLINTARY_INTERFACES_H");
     out += Line("#define PLINTARY_INTERFACES_H");
@@ -199,7 +229,9 @@ std::string InterfacesHeader() {
     out += Line("");
     out += Line("#if defined(_WIN32)");
     out += Line("#define PLINTARY_IDENTITY(name, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8) \\");
-    out += Line("    EXTERN_C const GUID DECLSPEC_SELECTANY name = {l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}}");
+    out += Line(
+        "    EXTERN_C const GUID DECLSPEC_SELECTANY name = {l, w1, w2, {b1, b2, b3, b4, b5, b6, "
+        "b7, b8}}");
     out += Line("#else");
     out += Line("#define PLINTARY_IDENTITY(name, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8) \\");
     out += Line("    PLINTARY_COM_API const GUID name");
@@ -212,34 +244,41 @@ std::string InterfacesHeader() {
     out += Line("");
     out += Line(std::string("/* The type library, ") + PLINTARY_LIBRARY_NAME + " " +
                 std::to_string(PLINTARY_LIBRARY_VERSION_MAJOR) + "." +
-                std::to_string(PLINTARY_LIBRARY_VERSION_MINOR) + ", in the module " + PLINTARY_MODULE_FILE +
-                " on Windows. */");
-    out += Line(std::string("#define PLINTARY_TYPE_LIBRARY_NAME \"") + PLINTARY_LIBRARY_NAME + "\"");
-    out += Line("#define PLINTARY_TYPE_LIBRARY_VERSION_MAJOR " + std::to_string(PLINTARY_LIBRARY_VERSION_MAJOR));
-    out += Line("#define PLINTARY_TYPE_LIBRARY_VERSION_MINOR " + std::to_string(PLINTARY_LIBRARY_VERSION_MINOR));
+                std::to_string(PLINTARY_LIBRARY_VERSION_MINOR) + ", in the module " +
+                PLINTARY_MODULE_FILE + " on Windows. */");
+    out +=
+        Line(std::string("#define PLINTARY_TYPE_LIBRARY_NAME \"") + PLINTARY_LIBRARY_NAME + "\"");
+    out += Line("#define PLINTARY_TYPE_LIBRARY_VERSION_MAJOR " +
+                std::to_string(PLINTARY_LIBRARY_VERSION_MAJOR));
+    out += Line("#define PLINTARY_TYPE_LIBRARY_VERSION_MINOR " +
+                std::to_string(PLINTARY_LIBRARY_VERSION_MINOR));
     out += Line(std::string("PLINTARY_IDENTITY(LIBID_") + PLINTARY_LIBRARY_NAME + ", " +
                 GuidArguments(PLINTARY_LIBRARY_LIBID) + ");");
     out += Line("");
-    out += Line("/* Each class: its CLSID, ProgID and versioned ProgID, and its interface's IID. */");
+    out +=
+        Line("/* Each class: its CLSID, ProgID and versioned ProgID, and its interface's IID. */");
     for (const HeaderClass& headerClass : kClasses) {
         out += Line(std::string("PLINTARY_IDENTITY(CLSID_") + headerClass.name + ", " +
                     GuidArguments(headerClass.clsid) + ");");
         out += Line(std::string("PLINTARY_IDENTITY(IID_") + headerClass.interfaceName + ", " +
                     GuidArguments(headerClass.iid) + ");");
-        out += Line(std::string("#define PLINTARY_PROGID_") + headerClass.name + " \"" + headerClass.progId + "\"");
+        out += Line(std::string("#define PLINTARY_PROGID_") + headerClass.name + " \"" +
+                    headerClass.progId + "\"");
         out += Line(std::string("#define PLINTARY_VERSIONED_PROGID_") + headerClass.name + " \"" +
                     headerClass.versionedProgId + "\"");
     }
     out += Line("");
     out += Line("#if defined(__cplusplus)");
     out += Line("");
-    for (const HeaderClass& headerClass : kClasses) out += Line(std::string("struct ") + headerClass.interfaceName + ";");
+    for (const HeaderClass& headerClass : kClasses)
+        out += Line(std::string("struct ") + headerClass.interfaceName + ";");
     out += Line("");
     for (const HeaderClass& headerClass : kClasses) AppendInterface(out, headerClass);
     out += Line("#else");
     out += Line("");
     for (const HeaderClass& headerClass : kClasses)
-        out += Line(std::string("typedef struct ") + headerClass.interfaceName + " " + headerClass.interfaceName + ";");
+        out += Line(std::string("typedef struct ") + headerClass.interfaceName + " " +
+                    headerClass.interfaceName + ";");
     out += Line("");
     out += Line("#endif /* __cplusplus */");
     out += Line("");
@@ -255,13 +294,16 @@ std::string ResultsHeader() {
     std::vector<Code> codes;
     for (int32_t code = -1; code >= static_cast<int32_t>(DWF::DwfResult::Undefined); --code) {
         const auto result = static_cast<DWF::DwfResult::Enum>(code);
-        codes.push_back({DWF::DwfResult::MessageText(result), static_cast<uint32_t>(DWF::DwfResult::ComCode(result))});
+        codes.push_back({DWF::DwfResult::MessageText(result),
+                         static_cast<uint32_t>(DWF::DwfResult::ComCode(result))});
     }
     codes.push_back({ForeignPackage::Text, ForeignPackage::Code});
 
     std::string out;
-    out += Line("/* The failure codes that the component's methods return, generated from its result codes:");
-    out += Line(" * do not edit. The description of the error information that each failure leaves is the");
+    out += Line(
+        "/* The failure codes that the component's methods return, generated from its result codes:");
+    out += Line(
+        " * do not edit. The description of the error information that each failure leaves is the");
     out += Line(" * code's name, which PlintaryResultText answers. */");
     out += Line("#ifndef PLINTARY_RESULTS_H");
     out += Line("#define PLINTARY_RESULTS_H");
@@ -274,7 +316,8 @@ std::string ResultsHeader() {
         out += Line("#define PLINTARY_E_" + code.text + " PLINTARY_CAST(HRESULT, " + value + ")");
     }
     out += Line("");
-    out += Line("/* The description of a failure code of the component; null for any other code. */");
+    out +=
+        Line("/* The description of a failure code of the component; null for any other code. */");
     out += Line("static inline const char* PlintaryResultText(HRESULT code) {");
     out += Line("    switch (code) {");
     for (const Code& code : codes)

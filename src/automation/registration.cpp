@@ -21,7 +21,8 @@ namespace DWFAutomation {
 namespace {
 
 constexpr int kAppIdScript = 101;
-const std::string kLibraryKey = std::string("HKEY_CLASSES_ROOT\\TypeLib\\") + PLINTARY_LIBRARY_LIBID;
+const std::string kLibraryKey =
+    std::string("HKEY_CLASSES_ROOT\\TypeLib\\") + PLINTARY_LIBRARY_LIBID;
 
 // A script's text: on Windows the module's resource of type REGISTRY; elsewhere, where
 // modules carry no resources of their own, the same text from the interface table.
@@ -51,9 +52,9 @@ HRESULT RunScript(int number, bool registering, const RegistrySubstitutions& sub
     const ScriptResult result = registering ? RegisterScript(registry, text, substitutions)
                                             : UnregisterScript(registry, text, substitutions);
     switch (result) {
-    case ScriptResult::Done: return S_OK;
-    case ScriptResult::Malformed: return E_UNEXPECTED;
-    case ScriptResult::RegistryFailed: break;
+        case ScriptResult::Done: return S_OK;
+        case ScriptResult::Malformed: return E_UNEXPECTED;
+        case ScriptResult::RegistryFailed: break;
     }
     return REGDB_E_WRITEREGDB;
 }
@@ -75,7 +76,8 @@ HRESULT RegisterTypeLibrary(const std::string& modulePath) {
 
 HRESULT UnregisterTypeLibrary() {
     // A library that is not registered (any longer) is not a failure to unregister.
-    if (!Platform::Registry::Current().KeyExists(kLibraryKey + "\\" + LibraryVersion())) return S_OK;
+    if (!Platform::Registry::Current().KeyExists(kLibraryKey + "\\" + LibraryVersion()))
+        return S_OK;
     return UnRegisterTypeLib(GuidFromText(PLINTARY_LIBRARY_LIBID), PLINTARY_LIBRARY_VERSION_MAJOR,
                              PLINTARY_LIBRARY_VERSION_MINOR, LANG_NEUTRAL, SYS_WIN64);
 }
@@ -90,7 +92,9 @@ HRESULT RegisterTypeLibrary(const std::string&) {
 
 HRESULT UnregisterTypeLibrary() {
     Platform::Registry& registry = Platform::Registry::Current();
-    return !registry.KeyExists(kLibraryKey) || registry.DeleteTree(kLibraryKey) ? S_OK : REGDB_E_WRITEREGDB;
+    return !registry.KeyExists(kLibraryKey) || registry.DeleteTree(kLibraryKey)
+               ? S_OK
+               : REGDB_E_WRITEREGDB;
 }
 #endif
 
@@ -101,7 +105,8 @@ HRESULT RegisterServer(const std::string& modulePath) {
     HRESULT hr = RunScript(kAppIdScript, true, substitutions);
     size_t count = 0;
     const ClassInfo* classes = AllClasses(count);
-    for (size_t i = 0; i < count && SUCCEEDED(hr); ++i) hr = RunScript(classes[i].script, true, substitutions);
+    for (size_t i = 0; i < count && SUCCEEDED(hr); ++i)
+        hr = RunScript(classes[i].script, true, substitutions);
     return SUCCEEDED(hr) ? RegisterTypeLibrary(modulePath) : hr;
 }
 
@@ -110,7 +115,8 @@ HRESULT UnregisterServer(const std::string& modulePath) {
     HRESULT hr = S_OK;
     size_t count = 0;
     const ClassInfo* classes = AllClasses(count);
-    for (size_t i = 0; i < count && SUCCEEDED(hr); ++i) hr = RunScript(classes[i].script, false, substitutions);
+    for (size_t i = 0; i < count && SUCCEEDED(hr); ++i)
+        hr = RunScript(classes[i].script, false, substitutions);
     if (SUCCEEDED(hr)) hr = UnregisterTypeLibrary();
     return SUCCEEDED(hr) ? RunScript(kAppIdScript, false, substitutions) : hr;
 }

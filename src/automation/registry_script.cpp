@@ -58,7 +58,8 @@ private:
         Next();
         if (current_.kind == Token::Equals) {
             Next();
-            if (current_.kind != Token::Word || current_.text != "s") return false;  // text values only
+            if (current_.kind != Token::Word || current_.text != "s")
+                return false;  // text values only
             Next();
             if (!IsName(current_)) return false;
             entry.hasText = true;
@@ -78,11 +79,14 @@ private:
         return true;
     }
 
-    static bool IsName(const Token& token) { return token.kind == Token::Word || token.kind == Token::Quoted; }
+    static bool IsName(const Token& token) {
+        return token.kind == Token::Word || token.kind == Token::Quoted;
+    }
     bool Is(const char* word) const { return current_.text == word; }
 
     void Next() {
-        while (at_ < script_.size() && std::isspace(static_cast<unsigned char>(script_[at_]))) ++at_;
+        while (at_ < script_.size() && std::isspace(static_cast<unsigned char>(script_[at_])))
+            ++at_;
         current_ = Token{};
         if (at_ >= script_.size()) return;
         const char c = script_[at_];
@@ -113,7 +117,8 @@ private:
             }
         } else {
             current_.kind = Token::Word;
-            while (at_ < script_.size() && !std::isspace(static_cast<unsigned char>(script_[at_])) &&
+            while (at_ < script_.size() &&
+                   !std::isspace(static_cast<unsigned char>(script_[at_])) &&
                    std::strchr("{}='", script_[at_]) == nullptr)
                 raw += script_[at_++];
         }
@@ -169,7 +174,8 @@ bool Register(Platform::Registry& registry, const Entry& entry, const std::strin
     if (entry.kind == Entry::Value) return registry.SetValue(parent, entry.name, entry.text);
     const std::string key = parent + "\\" + entry.name;
     if (entry.forceRemove && registry.KeyExists(key) && !registry.DeleteTree(key)) return false;
-    if (!(entry.hasText ? registry.SetValue(key, "", entry.text) : registry.CreateKey(key))) return false;
+    if (!(entry.hasText ? registry.SetValue(key, "", entry.text) : registry.CreateKey(key)))
+        return false;
     for (const Entry& child : entry.children)
         if (!Register(registry, child, key)) return false;
     return true;

@@ -16,7 +16,8 @@ struct ScriptClass {
     int script;
 };
 
-#define PLINTARY_SCRIPT_CLASS(kind, Class, Interface, Model, clsid, iid, versioned, progId, script) \
+#define PLINTARY_SCRIPT_CLASS(kind, Class, Interface, Model, clsid, iid, versioned, progId,        \
+                              script)                                                              \
     {#Class, clsid, versioned, progId, script},
 const ScriptClass kClasses[] = {PLINTARY_CLASSES(PLINTARY_SCRIPT_CLASS)};
 #undef PLINTARY_SCRIPT_CLASS
@@ -28,8 +29,12 @@ std::string AppIdScript() {
            "{\r\n"
            "\tNoRemove AppID\r\n"
            "\t{\r\n"
-           "\t\t'%APPID%' = s " + Quoted(PLINTARY_APPID_NAME) + "\r\n"
-           "\t\t" + Quoted(PLINTARY_MODULE_FILE) + "\r\n"
+           "\t\t'%APPID%' = s " +
+           Quoted(PLINTARY_APPID_NAME) +
+           "\r\n"
+           "\t\t" +
+           Quoted(PLINTARY_MODULE_FILE) +
+           "\r\n"
            "\t\t{\r\n"
            "\t\t\tval AppID = s '%APPID%'\r\n"
            "\t\t}\r\n"
@@ -42,28 +47,46 @@ std::string ClassScript(const ScriptClass& c) {
     const std::string clsid = Quoted(c.clsid);
     return "HKCR\r\n"
            "{\r\n"
-           "\t" + std::string(c.versionedProgId) + " = s " + description + "\r\n"
+           "\t" +
+           std::string(c.versionedProgId) + " = s " + description +
+           "\r\n"
            "\t{\r\n"
-           "\t\tCLSID = s " + clsid + "\r\n"
+           "\t\tCLSID = s " +
+           clsid +
+           "\r\n"
            "\t}\r\n"
-           "\t" + c.progId + " = s " + description + "\r\n"
+           "\t" +
+           c.progId + " = s " + description +
+           "\r\n"
            "\t{\r\n"
-           "\t\tCLSID = s " + clsid + "\r\n"
-           "\t\tCurVer = s " + Quoted(c.versionedProgId) + "\r\n"
+           "\t\tCLSID = s " +
+           clsid +
+           "\r\n"
+           "\t\tCurVer = s " +
+           Quoted(c.versionedProgId) +
+           "\r\n"
            "\t}\r\n"
            "\tNoRemove CLSID\r\n"
            "\t{\r\n"
-           "\t\tForceRemove " + clsid + " = s " + description + "\r\n"
+           "\t\tForceRemove " +
+           clsid + " = s " + description +
+           "\r\n"
            "\t\t{\r\n"
-           "\t\t\tProgID = s " + Quoted(c.versionedProgId) + "\r\n"
-           "\t\t\tVersionIndependentProgID = s " + Quoted(c.progId) + "\r\n"
+           "\t\t\tProgID = s " +
+           Quoted(c.versionedProgId) +
+           "\r\n"
+           "\t\t\tVersionIndependentProgID = s " +
+           Quoted(c.progId) +
+           "\r\n"
            "\t\t\tForceRemove 'Programmable'\r\n"
            "\t\t\tInprocServer32 = s '%MODULE%'\r\n"
            "\t\t\t{\r\n"
            "\t\t\t\tval ThreadingModel = s 'Apartment'\r\n"
            "\t\t\t}\r\n"
            "\t\t\tval AppID = s '%APPID%'\r\n"
-           "\t\t\t'TypeLib' = s " + Quoted(PLINTARY_LIBRARY_LIBID) + "\r\n"
+           "\t\t\t'TypeLib' = s " +
+           Quoted(PLINTARY_LIBRARY_LIBID) +
+           "\r\n"
            "\t\t}\r\n"
            "\t}\r\n"
            "}\r\n";

@@ -104,8 +104,8 @@ bool IsUnmarkedObjectResult(const ELEMDESC& parameter) {
     const USHORT marks = parameter.paramdesc.wParamFlags;
     const TYPEDESC& type = parameter.tdesc;
     return (marks & (PARAMFLAG_FOUT | PARAMFLAG_FRETVAL)) == 0 && type.vt == VT_PTR &&
-           type.lptdesc != nullptr && type.lptdesc->vt == VT_PTR && type.lptdesc->lptdesc != nullptr &&
-           type.lptdesc->lptdesc->vt == VT_USERDEFINED;
+           type.lptdesc != nullptr && type.lptdesc->vt == VT_PTR &&
+           type.lptdesc->lptdesc != nullptr && type.lptdesc->lptdesc->vt == VT_USERDEFINED;
 }
 
 // A parameter received on the caller's behalf: a text, stored into the caller's variant or
@@ -119,13 +119,15 @@ struct Received {
 
 // Whether the call needs parameters received for it; false when it goes to DispInvoke as
 // it is.
-bool NeedsReceiving(const FUNCDESC& function, UINT declared, const DISPPARAMS* arguments, UINT given) {
+bool NeedsReceiving(const FUNCDESC& function, UINT declared, const DISPPARAMS* arguments,
+                    UINT given) {
     if (given > declared) return false;
     bool receive = false;
     for (UINT k = 0; k < declared; ++k) {
         const ELEMDESC& parameter = function.lprgelemdescParam[k];
         if (IsTextOut(parameter)) {
-            if (k >= given || arguments->rgvarg[given - 1 - k].vt != (VT_BYREF | VT_BSTR)) receive = true;
+            if (k >= given || arguments->rgvarg[given - 1 - k].vt != (VT_BYREF | VT_BSTR))
+                receive = true;
         } else if (k >= given) {
             // Left out: only a text out parameter, or the last parameter as an unmarked result.
             if (!(k == declared - 1 && IsUnmarkedObjectResult(parameter))) return false;
@@ -180,7 +182,8 @@ HRESULT InvokeThroughTypeInfo(void* object, ITypeInfo* info, DISPID id, WORD fla
     const UINT given = arguments != nullptr ? arguments->cArgs : 0;
     const bool named = arguments != nullptr && arguments->cNamedArgs != 0;
     UINT declared = function != nullptr ? static_cast<UINT>(function->cParams) : 0;
-    if (declared > 0 && (function->lprgelemdescParam[declared - 1].paramdesc.wParamFlags & PARAMFLAG_FRETVAL))
+    if (declared > 0 &&
+        (function->lprgelemdescParam[declared - 1].paramdesc.wParamFlags & PARAMFLAG_FRETVAL))
         --declared;
     if (function == nullptr || named || !NeedsReceiving(*function, declared, arguments, given))
         return DispInvoke(object, info, id, flags, arguments, result, exception, badArgument);
@@ -196,8 +199,10 @@ HRESULT InvokeThroughTypeInfo(void* object, ITypeInfo* info, DISPID id, WORD fla
             received[k].isObject = true;
             value.vt = VT_BYREF | VT_DISPATCH;
             value.ppdispVal = received[k].object.Out();
-        } else if (IsTextOut(parameter) && (original == nullptr || original->vt != (VT_BYREF | VT_BSTR))) {
-            if (original != nullptr && original->vt == (VT_BYREF | VT_VARIANT)) received[k].target = original->pvarVal;
+        } else if (IsTextOut(parameter) &&
+                   (original == nullptr || original->vt != (VT_BYREF | VT_BSTR))) {
+            if (original != nullptr && original->vt == (VT_BYREF | VT_VARIANT))
+                received[k].target = original->pvarVal;
             value.vt = VT_BYREF | VT_BSTR;
             value.pbstrVal = received[k].text.Out();
         } else {
@@ -205,7 +210,8 @@ HRESULT InvokeThroughTypeInfo(void* object, ITypeInfo* info, DISPID id, WORD fla
         }
     }
     DISPPARAMS adapted{values.data(), nullptr, declared, 0};
-    const HRESULT hr = DispInvoke(object, info, id, flags, &adapted, result, exception, badArgument);
+    const HRESULT hr =
+        DispInvoke(object, info, id, flags, &adapted, result, exception, badArgument);
     for (Received& parameter : received) {
         if (parameter.isObject) {
             if (SUCCEEDED(hr) && result != nullptr) {

@@ -43,7 +43,7 @@ struct Member {
     const char* result;
 };
 
-#define PLINTARY_IDL_MEMBER(X, kind, dispid, name, a, b, result) \
+#define PLINTARY_IDL_MEMBER(X, kind, dispid, name, a, b, result)                                   \
     {PLINTARY_IDL_KIND_##kind, dispid, #name, #a, #b, #result},
 #define PLINTARY_IDL_MEMBERS(kind, Class, Interface, Model, clsid, iid, versioned, progId, script) \
     const Member Interface##IdlMembers[] = {PLINTARY_MEMBERS_##Interface(PLINTARY_IDL_MEMBER, _)};
@@ -60,8 +60,12 @@ struct IdlClass {
     size_t memberCount;
 };
 
-#define PLINTARY_IDL_CLASS(kind, Class, Interface, Model, clsid, iid, versioned, progId, script) \
-    {#Class, #Interface, clsid, iid, Interface##IdlMembers,                                    \
+#define PLINTARY_IDL_CLASS(kind, Class, Interface, Model, clsid, iid, versioned, progId, script)   \
+    {#Class,                                                                                       \
+     #Interface,                                                                                   \
+     clsid,                                                                                        \
+     iid,                                                                                          \
+     Interface##IdlMembers,                                                                        \
      sizeof Interface##IdlMembers / sizeof Interface##IdlMembers[0]},
 const IdlClass kClasses[] = {PLINTARY_CLASSES(PLINTARY_IDL_CLASS)};
 #undef PLINTARY_IDL_CLASS
@@ -84,7 +88,8 @@ const Irregularity kIrregularities[] = {
 
 const Irregularity* FindIrregularity(const char* interfaceName, int dispid) {
     for (const Irregularity& irregularity : kIrregularities)
-        if (std::strcmp(irregularity.interfaceName, interfaceName) == 0 && irregularity.dispid == dispid)
+        if (std::strcmp(irregularity.interfaceName, interfaceName) == 0 &&
+            irregularity.dispid == dispid)
             return &irregularity;
     return nullptr;
 }
@@ -108,22 +113,18 @@ std::vector<Parameter> Parameters(const Member& member) {
     const std::string child = std::string(member.a) + "**";  // add, set, get, get at
     const std::string data = std::string(member.b) + "**";   // the wrapper's data results
     switch (member.kind) {
-    case MemberKind::Property:
-        return {{"out, retval", "BSTR*", member.result}};
-    case MemberKind::ObjectResult:
-        return {{"out, retval", child, member.result}};
-    case MemberKind::IndexedObjectResult:
-        return {{"in", "LONG", "index"}, {"out, retval", child, member.result}};
-    case MemberKind::Count:
-        return {{"out, retval", "LONG*", member.result}};
-    case MemberKind::OutTextResultData:
-        return {{"out", "BSTR*", member.a}, {"out, retval", data, member.result}};
-    case MemberKind::TextResultText:
-        return {{"in", "BSTR", member.a}, {"out, retval", "BSTR*", member.result}};
-    case MemberKind::TextResultData:
-        return {{"in", "BSTR", member.a}, {"out, retval", data, member.result}};
-    case MemberKind::NoArguments:
-        return {};
+        case MemberKind::Property: return {{"out, retval", "BSTR*", member.result}};
+        case MemberKind::ObjectResult: return {{"out, retval", child, member.result}};
+        case MemberKind::IndexedObjectResult:
+            return {{"in", "LONG", "index"}, {"out, retval", child, member.result}};
+        case MemberKind::Count: return {{"out, retval", "LONG*", member.result}};
+        case MemberKind::OutTextResultData:
+            return {{"out", "BSTR*", member.a}, {"out, retval", data, member.result}};
+        case MemberKind::TextResultText:
+            return {{"in", "BSTR", member.a}, {"out, retval", "BSTR*", member.result}};
+        case MemberKind::TextResultData:
+            return {{"in", "BSTR", member.a}, {"out, retval", data, member.result}};
+        case MemberKind::NoArguments: return {};
     }
     return {};
 }
@@ -140,7 +141,8 @@ std::string ParameterList(const std::vector<Parameter>& parameters, bool bare) {
 
 void AppendMember(std::string& idl, const IdlClass& idlClass, const Member& member) {
     const Irregularity* irregularity = FindIrregularity(idlClass.interfaceName, member.dispid);
-    const std::string helpName = irregularity && irregularity->helpName ? irregularity->helpName : member.name;
+    const std::string helpName =
+        irregularity && irregularity->helpName ? irregularity->helpName : member.name;
     const bool bare = irregularity && irregularity->bareParameters;
     const std::string id = "id(" + std::to_string(member.dispid) + ")";
     if (member.kind == MemberKind::Property) {
@@ -151,8 +153,8 @@ void AppendMember(std::string& idl, const IdlClass& idlClass, const Member& memb
                ParameterList({{"in", "BSTR", "newVal"}}, bare) + ");\n";
         return;
     }
-    idl += "    [" + id + ", helpstring(\"method " + helpName + "\")] HRESULT " + member.name + "(" +
-           ParameterList(Parameters(member), bare) + ");\n";
+    idl += "    [" + id + ", helpstring(\"method " + helpName + "\")] HRESULT " + member.name +
+           "(" + ParameterList(Parameters(member), bare) + ");\n";
 }
 
 void AppendInterface(std::string& idl, const IdlClass& idlClass) {
@@ -167,7 +169,8 @@ void AppendInterface(std::string& idl, const IdlClass& idlClass) {
     idl += "]\n";
     idl += std::string("interface ") + idlClass.interfaceName + " : IDispatch\n";
     idl += "{\n";
-    for (size_t i = 0; i < idlClass.memberCount; ++i) AppendMember(idl, idlClass, idlClass.members[i]);
+    for (size_t i = 0; i < idlClass.memberCount; ++i)
+        AppendMember(idl, idlClass, idlClass.members[i]);
     idl += "};\n\n";
 }
 
@@ -192,7 +195,8 @@ std::string TypeLibraryIdl() {
 
     // Every interface is declared before any is defined, so that each may name the others
     // as parameter types.
-    for (const IdlClass& idlClass : kClasses) idl += std::string("interface ") + idlClass.interfaceName + ";\n";
+    for (const IdlClass& idlClass : kClasses)
+        idl += std::string("interface ") + idlClass.interfaceName + ";\n";
     idl += "\n";
 
     for (const IdlClass& idlClass : kClasses) AppendInterface(idl, idlClass);

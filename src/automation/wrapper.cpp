@@ -30,7 +30,8 @@ HRESULT CGorvexWrapper::InitCreator(BSTR* tempDwfFilePathName, IEDMPackageData**
         auto data = NewObject<CEDMPackageData>();
         if (!data) return E_OUTOFMEMORY;
         const String path = OpenCreation(TheWrapperState(), data->ModelObject());
-        const HRESULT hr = tempDwfFilePathName != nullptr ? Answer(path, tempDwfFilePathName) : S_OK;
+        const HRESULT hr =
+            tempDwfFilePathName != nullptr ? Answer(path, tempDwfFilePathName) : S_OK;
         if (FAILED(hr)) {
             AbandonCreation(TheWrapperState());
             return hr;
@@ -49,7 +50,8 @@ HRESULT CGorvexWrapper::AddEPlotPage(BSTR resFilePathName, BSTR* uniqueResID) {
 }
 
 HRESULT CGorvexWrapper::FinishCreator() {
-    return Guarded(Info(), [&] { return ReportFailure(Info(), FinishCreation(TheWrapperState())); });
+    return Guarded(Info(),
+                   [&] { return ReportFailure(Info(), FinishCreation(TheWrapperState())); });
 }
 
 HRESULT CGorvexWrapper::InitParser(BSTR localDwfFilePathName, IEDMPackageData** packageData) {
@@ -63,7 +65,8 @@ HRESULT CGorvexWrapper::InitParser(BSTR localDwfFilePathName, IEDMPackageData** 
             *packageData = data.Detach();
             return S_OK;
         } catch (ForeignPackage) {
-            return ReportFailure(Info(), static_cast<HRESULT>(ForeignPackage::Code), ForeignPackage::Text);
+            return ReportFailure(Info(), static_cast<HRESULT>(ForeignPackage::Code),
+                                 ForeignPackage::Text);
         }
     });
 }

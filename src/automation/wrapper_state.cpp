@@ -17,10 +17,10 @@
 namespace DWFAutomation {
 
 using DWF::DwfResult;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFUtil::Vector;
-using DWFUtil::MakeRef;
 
 namespace {
 
@@ -59,8 +59,8 @@ Vector<double> Values(const double (&values)[N]) {
 // A built-in resource as a resource of the page; a resource missing from the module gives
 // an empty entry.
 ObjectRef<DWFWriter::ResourceHandler> BuiltIn(const char* type, int number, const char* fileName,
-                                               const char* extension, const String& role,
-                                               const char* mime) {
+                                              const char* extension, const String& role,
+                                              const char* mime) {
     const unsigned char* data = nullptr;
     size_t size = 0;
     Platform::FindModuleResource(type, number, kResourceLanguage, &data, &size);
@@ -84,7 +84,8 @@ void FillInitialPage(DWFEPlot::EPlotPageDescriptor& descriptor) {
     const double transform[] = {0.0045625, 0, 0, 0, 0, 0.0045625, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     graphic->SetTransform(Values(transform));
     Store(descriptor, graphic,
-          BuiltIn("W2D", 202, "W2D.w2d", "w2d", EPlotRole::Graphics2d.Text(), EPlotMimeType::Graphics2d));
+          BuiltIn("W2D", 202, "W2D.w2d", "w2d", EPlotRole::Graphics2d.Text(),
+                  EPlotMimeType::Graphics2d));
 
     const ObjectRef<EPlotImageResource> image = resources.CreateImageResource(graphic);
     image->SetColorDepth(0x1000000);
@@ -155,10 +156,12 @@ String EdmDocumentEntry(const String& dwfProductVersion) {
 }
 
 // The simple property at a 1-based position; null when there is none.
-const DWFManifest::SimpleProperty* PropertyAt(const DWFManifest::Manifest& manifest, uint32_t position) {
+const DWFManifest::SimpleProperty* PropertyAt(const DWFManifest::Manifest& manifest,
+                                              uint32_t position) {
     const ObjectRef<DWFManifest::Properties> properties = manifest.GetProperties();
     if (properties.IsNull() || properties->Count() < position) return nullptr;
-    return dynamic_cast<const DWFManifest::SimpleProperty*>(properties->Items()[position - 1].Object());
+    return dynamic_cast<const DWFManifest::SimpleProperty*>(
+        properties->Items()[position - 1].Object());
 }
 
 // Best effort: a file that cannot be deleted stays in the temporary directory.
@@ -166,8 +169,7 @@ void DeleteFile(const String& path) noexcept {
     std::error_code error;
     try {
         std::filesystem::remove(std::filesystem::u8path(path.NarrowView()), error);
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 String StartCreation(WrapperState& state, const ObjectRef<DWFEDM::EDMPackageData>& data) {
@@ -175,8 +177,8 @@ String StartCreation(WrapperState& state, const ObjectRef<DWFEDM::EDMPackageData
     state.manager = std::make_unique<DWFEDM::EDMSectionManager>(
         String(kVendor), String(kProductName), String(kProductVersion), String(kVendor),
         String(kDwfProductVersion));
-    state.writer = std::make_unique<DWFWriter::DwfWriter>(state.outputPath, *state.manager,
-                                                          String(), DWFWriter::DwfWriter::kPackageVersion);
+    state.writer = std::make_unique<DWFWriter::DwfWriter>(
+        state.outputPath, *state.manager, String(), DWFWriter::DwfWriter::kPackageVersion);
     state.writer->AddInterface(String(DWFEPlot::EPlotInterface::ObjectId),
                                String(DWFEPlot::EPlotInterface::Name),
                                String(DWFEPlot::EPlotInterface::Href));
@@ -246,7 +248,8 @@ DWF::DwfError FinishCreation(WrapperState& state) {
 
 ProductCheck CheckProduct(const DWFManifest::Manifest& manifest) {
     ProductCheck check;
-    const auto expect = [&](uint32_t position, const char* required, bool (*accepts)(const String&, const char*)) {
+    const auto expect = [&](uint32_t position, const char* required,
+                            bool (*accepts)(const String&, const char*)) {
         const DWFManifest::SimpleProperty* property = PropertyAt(manifest, position);
         if (property != nullptr && accepts(property->Value(), required)) return;
         check.mismatches.push_back({position, required, property != nullptr,
@@ -254,10 +257,12 @@ ProductCheck CheckProduct(const DWFManifest::Manifest& manifest) {
                                     property != nullptr ? property->Value() : String()});
     };
     for (uint32_t i = 0; i < 3; ++i)
-        expect(i + 2, kRequiredProperties[i], [](const String& value, const char* required) { return value == required; });
+        expect(i + 2, kRequiredProperties[i],
+               [](const String& value, const char* required) { return value == required; });
     expect(kDwfProductVersionPosition, kDwfProductVersions,
            [](const String& value, const char*) { return !EdmDocumentEntry(value).IsEmpty(); });
-    if (const DWFManifest::SimpleProperty* version = PropertyAt(manifest, kDwfProductVersionPosition))
+    if (const DWFManifest::SimpleProperty* version =
+            PropertyAt(manifest, kDwfProductVersionPosition))
         check.edmEntry = EdmDocumentEntry(version->Value());
     if (check.edmEntry.IsEmpty()) check.edmEntry = EdmDocumentEntry(String(kDwfProductVersion));
     return check;

@@ -83,7 +83,8 @@ ProductCheck CheckProduct(const DWFManifest::Manifest& manifest);
 // Opens the package, checks that this component wrote it and reads its EDM tree. The
 // new reader replaces one still open (which is destroyed, with its temporary files) once
 // the package has opened; a package that cannot be opened leaves the open one in place.
-DWFUtil::ObjectRef<DWFEDM::EDMPackageData> OpenParsing(WrapperState& state, const DWFUtil::String& path);
+DWFUtil::ObjectRef<DWFEDM::EDMPackageData> OpenParsing(WrapperState& state,
+                                                       const DWFUtil::String& path);
 // A temporary copy of the entry; empty when the package has no such entry.
 DWFUtil::String ExtractFile(WrapperState& state, const DWFUtil::String& entryName);
 void FinishParsing(WrapperState& state);

@@ -98,7 +98,8 @@ void ExtractEntry(const std::string& package, const std::string& entry, const st
     using DWFUtil::String;
     PlintaryClient::CheckOutputPath(output);
     DWFReader::DwfReader reader(String::FromUtf8(package), String());
-    if (!reader.HasFile(String::FromUtf8(entry))) throw DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry);
+    if (!reader.HasFile(String::FromUtf8(entry)))
+        throw DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry);
     PlintaryClient::OutputFile file(output);
     PlintaryClient::CountingStream out(file.Descriptor());
     try {
@@ -114,20 +115,22 @@ void ExtractEntry(const std::string& package, const std::string& entry, const st
 }  // namespace
 
 HRESULT plintary_create(const char* data, size_t data_length, const char* base_directory,
-                        const char* const* files, size_t file_count, const char* output, char** result,
-                        size_t* result_length) {
+                        const char* const* files, size_t file_count, const char* output,
+                        char** result, size_t* result_length) {
     ClearOut(result, result_length);
     return Entry([&] {
         if (data_length != 0) Require(data, "data");
         if (file_count != 0) Require(files, "files");
         std::vector<std::string> attached;
         for (size_t i = 0; i < file_count; ++i) {
-            if (files[i] == nullptr) throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
+            if (files[i] == nullptr)
+                throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
             attached.emplace_back(files[i]);
         }
-        const std::string document = CreatePackage(std::string_view(data != nullptr ? data : "", data_length),
-                                                   base_directory != nullptr ? base_directory : "", attached,
-                                                   output != nullptr ? output : "");
+        const std::string document =
+            CreatePackage(std::string_view(data != nullptr ? data : "", data_length),
+                          base_directory != nullptr ? base_directory : "", attached,
+                          output != nullptr ? output : "");
         HandOut(document, result, result_length);
     });
 }

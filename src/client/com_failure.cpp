@@ -19,8 +19,8 @@ void Check(HRESULT code) {
 }
 
 ComFailure ResultFailure(const DWF::DwfError& failure) {
-    return ComFailure(DWF::DwfResult::ComCode(failure.Code()), DWF::DwfResult::MessageText(failure.Code()),
-                      failure.Detail());
+    return ComFailure(DWF::DwfResult::ComCode(failure.Code()),
+                      DWF::DwfResult::MessageText(failure.Code()), failure.Detail());
 }
 
 std::string FailureText(const ComFailure& failure) {

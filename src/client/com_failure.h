@@ -13,7 +13,8 @@ namespace PlintaryClient {
 
 class ComFailure : public std::runtime_error {
 public:
-    ComFailure(HRESULT code, const std::string& description, const std::string& detail = std::string());
+    ComFailure(HRESULT code, const std::string& description,
+               const std::string& detail = std::string());
     HRESULT Code() const { return code_; }
     const std::string& Description() const { return description_; }
     const std::string& Detail() const { return detail_; }

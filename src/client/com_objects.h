@@ -18,11 +18,11 @@ using DWFUtil::ComRef;
 template <class Interface>
 struct Identity;
 
-#define PLINTARY_CLIENT_IDENTITY(kind, Class, Interface, Model, clsidText, iidText, ...) \
-    template <>                                                                        \
-    struct Identity<Interface> {                                                       \
-        static constexpr CLSID clsid = DWFAutomation::GuidFromText(clsidText);         \
-        static constexpr IID iid = DWFAutomation::GuidFromText(iidText);               \
+#define PLINTARY_CLIENT_IDENTITY(kind, Class, Interface, Model, clsidText, iidText, ...)           \
+    template <>                                                                                    \
+    struct Identity<Interface> {                                                                   \
+        static constexpr CLSID clsid = DWFAutomation::GuidFromText(clsidText);                     \
+        static constexpr IID iid = DWFAutomation::GuidFromText(iidText);                           \
     };
 PLINTARY_CLASSES(PLINTARY_CLIENT_IDENTITY)
 #undef PLINTARY_CLIENT_IDENTITY

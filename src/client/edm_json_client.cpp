@@ -19,8 +19,8 @@ DWFJson::IEDMJson& Service() {
 
 class Collected final : public DWFJson::EDMJsonFiles {
 public:
-    void File(IEDMAttachment* attachment, const std::string& path, const DWFJson::EDMAttachmentGiven& given,
-              const std::string& place) override {
+    void File(IEDMAttachment* attachment, const std::string& path,
+              const DWFJson::EDMAttachmentGiven& given, const std::string& place) override {
         files.push_back({ComRef<IEDMAttachment>::Retain(*attachment), path, given, place});
     }
     std::vector<AttachedFile> files;
@@ -41,8 +41,8 @@ std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std
         switch (fault.parse.status) {
             case DWFJson::JsonStatus::Stopped: throw DataFault(fault.shape);
             case DWFJson::JsonStatus::ReadError:
-                throw DataFault("cannot read " + (name.empty() ? std::string("data") : name) + ": " +
-                                std::strerror(fault.parse.errorNumber));
+                throw DataFault("cannot read " + (name.empty() ? std::string("data") : name) +
+                                ": " + std::strerror(fault.parse.errorNumber));
             default: throw DataFault(Named(name, fault.parse.message));
         }
     }
@@ -54,13 +54,14 @@ std::string StoreAttachedFile(CreationRun& run, const AttachedFile& file) {
     try {
         return run.Store(file.path);
     } catch (const ComFailure& failure) {
-        const std::string detail = failure.Detail().empty() ? file.place : file.place + ": " + failure.Detail();
+        const std::string detail =
+            failure.Detail().empty() ? file.place : file.place + ": " + failure.Detail();
         throw ComFailure(failure.Code(), failure.Description(), detail);
     }
 }
 
-void CompleteAttachment(IEDMAttachment& attachment, const std::string& path, const std::string& entry,
-                        const DWFJson::EDMAttachmentGiven& given) {
+void CompleteAttachment(IEDMAttachment& attachment, const std::string& path,
+                        const std::string& entry, const DWFJson::EDMAttachmentGiven& given) {
     Check(Service().CompleteAttachment(&attachment, path.c_str(), entry.c_str(), given));
 }
 

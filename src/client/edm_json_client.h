@@ -44,12 +44,14 @@ std::string StoreAttachedFile(CreationRun& run, const AttachedFile& file);
 
 // Completes the attachment from the file stored under entry (fileName, fileSize,
 // isFileInPackage, universalResourceID), leaving alone what the document gave.
-void CompleteAttachment(IEDMAttachment& attachment, const std::string& path, const std::string& entry,
+void CompleteAttachment(IEDMAttachment& attachment, const std::string& path,
+                        const std::string& entry,
                         const DWFJson::EDMAttachmentGiven& given = DWFJson::EDMAttachmentGiven());
 
 // Writes the members of the package data's object into an object the caller opened.
-void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer,
-                             const DWFJson::EDMJsonWriteOptions& options = DWFJson::EDMJsonWriteOptions());
+void WritePackageDataMembers(
+    IEDMPackageData& data, DWFJson::JsonWriter& writer,
+    const DWFJson::EDMJsonWriteOptions& options = DWFJson::EDMJsonWriteOptions());
 
 // Has the component tell the observer of its runs' progress; null: no one.
 void ObserveRuns(DWFUtil::RunObserver* observer);

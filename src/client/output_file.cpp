@@ -20,7 +20,9 @@ constexpr size_t kCopyChunk = size_t(1) << 20;
 
 std::string Reason(int error) { return std::strerror(error); }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // The folder a path lies in, and the name it has there.
 std::string FolderOf(const std::string& path) {
@@ -56,7 +58,8 @@ int WriteAll(int fd, const void* bytes, size_t size) {
     return 0;
 }
 
-CountingStream::CountingStream(int fd, Progress progress) : fd_(fd), progress_(std::move(progress)) {
+CountingStream::CountingStream(int fd, Progress progress)
+    : fd_(fd), progress_(std::move(progress)) {
     const cookie_io_functions_t functions = {nullptr, &CountingStream::Write, nullptr, nullptr};
     stream_ = fopencookie(this, "w", functions);
     if (stream_ == nullptr) throw std::bad_alloc();
@@ -79,8 +82,10 @@ ssize_t CountingStream::Write(void* cookie, const char* data, size_t size) {
 
 bool OutputFile::IsStandardOutput(const std::string& path) {
     if (path == "-") return true;
-    struct stat output {}, named {};
-    return fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &named) == 0 && SameFile(output, named);
+    struct stat output {
+    }, named{};
+    return fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &named) == 0 &&
+           SameFile(output, named);
 }
 
 OutputFile::OutputFile(const std::string& path) : name_(path) {
@@ -117,7 +122,8 @@ OutputFile::OutputFile(const std::string& path) : name_(path) {
         std::string name = "." + fileName_ + ".";
         for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
         TemporaryPaths::Instance().Exclusively([&] {
-            fd_ = openat(directoryFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+            fd_ = openat(directoryFd_, name.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          replacing ? 0600 : mode);
             if (fd_ < 0) return;
             temporaryName_ = name;
@@ -152,7 +158,8 @@ void OutputFile::Commit() {
     if (close(fd) != 0) Failed(errno);
     int error = 0;
     TemporaryPaths::Instance().Exclusively([&] {
-        if (renameat(directoryFd_, temporaryName_.c_str(), directoryFd_, fileName_.c_str()) != 0) error = errno;
+        if (renameat(directoryFd_, temporaryName_.c_str(), directoryFd_, fileName_.c_str()) != 0)
+            error = errno;
     });
     if (error != 0) Failed(error);
     TemporaryPaths::Instance().Keep(noted_);
@@ -180,7 +187,8 @@ void MoveFile(const std::string& from, const std::string& to,
                          (stat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode));
     if (!special) {
         if (fsync(source.fd) != 0) throw OutputError(to, errno);
-        if (lstat(to.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) fchmod(source.fd, existing.st_mode & 07777);
+        if (lstat(to.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+            fchmod(source.fd, existing.st_mode & 07777);
         if (rename(from.c_str(), to.c_str()) == 0) {
             const Descriptor folder(open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             if (folder.fd >= 0) fsync(folder.fd);  // the rename's durability
@@ -200,7 +208,8 @@ void MoveFile(const std::string& from, const std::string& to,
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw OutputError(to, errno);
         if (n == 0) break;
-        if (const int error = WriteAll(output.Descriptor(), buffer.get(), static_cast<size_t>(n))) output.Failed(error);
+        if (const int error = WriteAll(output.Descriptor(), buffer.get(), static_cast<size_t>(n)))
+            output.Failed(error);
         done += static_cast<uint64_t>(n);
         if (progress) progress(done, total);
     }

@@ -57,7 +57,8 @@ void TemporaryPaths::RemoveAllForGood() {
 }
 
 void TemporaryPaths::RemoveAllLocked() {
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it) Unlink(it->directoryFd, it->name, it->isFolder);
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+        Unlink(it->directoryFd, it->name, it->isFolder);
     made_.clear();
 }
 

@@ -64,8 +64,7 @@ void Write(const EDMElement& element, XmlWriter& writer, DWFUtil::ItemTally* ite
     const bool declares = info.opening == EDMOpening::WithDeclarations;
     if (declares)
         writer.OpenElementWithDeclarations(element.GetName(), element.GetPrefixMappings());
-    else
-        writer.OpenElement(element.GetName());
+    else writer.OpenElement(element.GetName());
     for (uint32_t i = 0; i < info.attributeCount; ++i) {
         const uint32_t index = info.writtenOrder[i];
         const EDMAttributeInfo& attribute = info.attributes[index];
@@ -78,10 +77,8 @@ void Write(const EDMElement& element, XmlWriter& writer, DWFUtil::ItemTally* ite
         if (child != nullptr && child->IsValid()) Write(*child, writer, items);
     }
     writer.WriteText(element.GetText());
-    if (declares)
-        writer.CloseScoped();
-    else
-        writer.CloseElement();
+    if (declares) writer.CloseScoped();
+    else writer.CloseElement();
     if (items != nullptr && info.id == EDMClassId::EDMItem) items->Count();
 }
 
@@ -149,7 +146,8 @@ int EDMDocumentReader::StartElement(XmlParser::Node& node) {
         return 0;
     }
     uint32_t slot = 0;
-    const EDMChildInfo* child = ChildNamed(open_.back().element->Info(), LocalPart(node.name), slot);
+    const EDMChildInfo* child =
+        ChildNamed(open_.back().element->Info(), LocalPart(node.name), slot);
     if (child == nullptr) {
         skippedDepth_ = 1;
         return 0;
@@ -195,7 +193,8 @@ void EDMDocumentReader::ReadAttributes(const XmlParser::Node& node, EDMElement& 
         if (index < 0 || (seen & (1u << index)) != 0) continue;
         seen |= 1u << index;
         const std::string_view raw = attribute.value;
-        if (raw.find('&') == std::string_view::npos && DWFUtil::IsValidUtf8(raw.data(), raw.size())) {
+        if (raw.find('&') == std::string_view::npos &&
+            DWFUtil::IsValidUtf8(raw.data(), raw.size())) {
             values[index] = raw.data() == nullptr ? std::string_view("", 0) : raw;
             continue;
         }
@@ -209,7 +208,8 @@ void EDMDocumentReader::ReadAttributes(const XmlParser::Node& node, EDMElement& 
         decoded[decodedCount++] = {static_cast<uint32_t>(index), start, decoded_.size() - start};
     }
     for (uint32_t i = 0; i < decodedCount; ++i)
-        values[decoded[i].index] = std::string_view(decoded_.data() + decoded[i].start, decoded[i].length);
+        values[decoded[i].index] =
+            std::string_view(decoded_.data() + decoded[i].start, decoded[i].length);
     element.SetValues(values);
 }
 
@@ -228,10 +228,8 @@ int EDMDocumentReader::EndElement(XmlParser::Node& node) {
     for (uint32_t slot = 0; slot < element.Info().singleCount; ++slot) {
         if (ended.singles[slot]) element.SetSingle(slot, ended.singles[slot].Object());
     }
-    if (open_.empty())
-        items_.Finish();
-    else
-        Attach(open_.back(), ended.element);
+    if (open_.empty()) items_.Finish();
+    else Attach(open_.back(), ended.element);
     return 0;
 }
 

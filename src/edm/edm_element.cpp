@@ -23,7 +23,7 @@ constexpr EDMOpening WithDeclarations = EDMOpening::WithDeclarations;
 constexpr EDMOpening Plain = EDMOpening::Plain;
 
 // The description's tables, one set per class.
-#define PLINTARY_EDM_ATTRIBUTE_INFO(name, initial, validity, position) \
+#define PLINTARY_EDM_ATTRIBUTE_INFO(name, initial, validity, position)                             \
     {#name, sizeof(#name) - 1, initial, validity},
 #define PLINTARY_EDM_ATTRIBUTE_POSITION(name, initial, validity, position) position,
 #define PLINTARY_EDM_LIST_INFO(Child, Name, key) {EDMClassId::Child, true, #Name, key},
@@ -44,26 +44,32 @@ constexpr WrittenOrder<N> OrderOf(const uint8_t (&positions)[N]) {
     return order;
 }
 
-#define PLINTARY_EDM_TABLES(Class, element, opening)                                            \
-    constexpr EDMAttributeInfo Class##Attributes[] = {                                          \
-        PLINTARY_EDM_ATTRIBUTES_##Class(PLINTARY_EDM_ATTRIBUTE_INFO){nullptr, 0, {}, false}};   \
-    constexpr uint8_t Class##Positions[] = {                                                    \
-        PLINTARY_EDM_ATTRIBUTES_##Class(PLINTARY_EDM_ATTRIBUTE_POSITION) 0};                    \
-    constexpr auto Class##Written = OrderOf(Class##Positions);                                  \
-    constexpr EDMChildInfo Class##Children[] = {                                                \
-        PLINTARY_EDM_CHILDREN_##Class(PLINTARY_EDM_LIST_INFO, PLINTARY_EDM_SINGLE_INFO){        \
-            EDMClassId::Class, false, nullptr, nullptr}};                                       \
-    constexpr uint8_t Class##AttributeCount = std::size(Class##Attributes) - 1;                 \
-    constexpr uint8_t Class##ChildCount = std::size(Class##Children) - 1;                       \
-    constexpr bool Class##HasList =                                                             \
+#define PLINTARY_EDM_TABLES(Class, element, opening)                                               \
+    constexpr EDMAttributeInfo Class##Attributes[] = {                                             \
+        PLINTARY_EDM_ATTRIBUTES_##Class(PLINTARY_EDM_ATTRIBUTE_INFO){nullptr, 0, {}, false}};      \
+    constexpr uint8_t Class##Positions[] = {                                                       \
+        PLINTARY_EDM_ATTRIBUTES_##Class(PLINTARY_EDM_ATTRIBUTE_POSITION) 0};                       \
+    constexpr auto Class##Written = OrderOf(Class##Positions);                                     \
+    constexpr EDMChildInfo Class##Children[] = {                                                   \
+        PLINTARY_EDM_CHILDREN_##Class(PLINTARY_EDM_LIST_INFO, PLINTARY_EDM_SINGLE_INFO){           \
+            EDMClassId::Class, false, nullptr, nullptr}};                                          \
+    constexpr uint8_t Class##AttributeCount = std::size(Class##Attributes) - 1;                    \
+    constexpr uint8_t Class##ChildCount = std::size(Class##Children) - 1;                          \
+    constexpr bool Class##HasList =                                                                \
         0 PLINTARY_EDM_CHILDREN_##Class(PLINTARY_EDM_COUNT_LIST, PLINTARY_EDM_COUNT_NONE) > 0;
 PLINTARY_EDM_CLASSES(PLINTARY_EDM_TABLES)
 #undef PLINTARY_EDM_TABLES
 
-#define PLINTARY_EDM_INFO(Class, element, opening)                                              \
-    EDMClassInfo{EDMClassId::Class, element, opening, Class##Attributes,                       \
-                 Class##AttributeCount, Class##Written.indices, Class##Children,              \
-                 Class##ChildCount, Class##HasList,                                            \
+#define PLINTARY_EDM_INFO(Class, element, opening)                                                 \
+    EDMClassInfo{EDMClassId::Class,                                                                \
+                 element,                                                                          \
+                 opening,                                                                          \
+                 Class##Attributes,                                                                \
+                 Class##AttributeCount,                                                            \
+                 Class##Written.indices,                                                           \
+                 Class##Children,                                                                  \
+                 Class##ChildCount,                                                                \
+                 Class##HasList,                                                                   \
                  static_cast<uint8_t>(Class##ChildCount - (Class##HasList ? 1 : 0))},
 constexpr EDMClassInfo kClasses[] = {PLINTARY_EDM_CLASSES(PLINTARY_EDM_INFO)};
 #undef PLINTARY_EDM_INFO
@@ -179,10 +185,8 @@ ObjectRef<EDMElement> EDMElement::MakeIn(EDMStore& store, EDMClassId id) {
     void* memory = store.Allocate(SizeOf(InfoOf(id)));
     EDMElement* element = nullptr;
     switch (id) {
-#define PLINTARY_EDM_CONSTRUCT(Class, element_, opening) \
-    case EDMClassId::Class:                             \
-        element = new (memory) Class(store);            \
-        break;
+#define PLINTARY_EDM_CONSTRUCT(Class, element_, opening)                                           \
+    case EDMClassId::Class: element = new (memory) Class(store); break;
         PLINTARY_EDM_CLASSES(PLINTARY_EDM_CONSTRUCT)
 #undef PLINTARY_EDM_CONSTRUCT
     }
@@ -236,10 +240,8 @@ void EDMElement::SetValues(const std::string_view* values) {
     if (count == 0) return;
     uint64_t total = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        if (values[i].data() != nullptr)
-            total += values[i].size();
-        else if (!HoldsInitialValue(i))
-            total += Value(i).size();
+        if (values[i].data() != nullptr) total += values[i].size();
+        else if (!HoldsInitialValue(i)) total += Value(i).size();
     }
     if (total > kOffsetMask) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     const size_t size = count * sizeof(uint32_t) + total;
@@ -249,12 +251,9 @@ void EDMElement::SetValues(const std::string_view* values) {
     for (uint32_t i = 0; i < count; ++i) {
         std::string_view text;
         bool set = true;
-        if (values[i].data() != nullptr)
-            text = values[i];
-        else if (!HoldsInitialValue(i))
-            text = Value(i);
-        else
-            set = false;
+        if (values[i].data() != nullptr) text = values[i];
+        else if (!HoldsInitialValue(i)) text = Value(i);
+        else set = false;
         if (!text.empty()) std::memcpy(bytes + end, text.data(), text.size());
         end += static_cast<uint32_t>(text.size());
         block[i] = end | (set ? 0 : kInitial);
@@ -318,9 +317,7 @@ DwfResult::Enum EDMElement::SetSingle(uint32_t slot, EDMElement* child) {
     return DwfResult::Success;
 }
 
-void EDMElement::ClearSingle(uint32_t slot) {
-    Release(std::exchange(Singles()[slot], nullptr));
-}
+void EDMElement::ClearSingle(uint32_t slot) { Release(std::exchange(Singles()[slot], nullptr)); }
 
 bool EDMElement::IsValid() const {
     for (uint32_t i = 0; i < AttributeCount(); ++i) {

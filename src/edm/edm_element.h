@@ -65,7 +65,7 @@ struct EDMClassInfo {
     EDMOpening opening;
     const EDMAttributeInfo* attributes;  // in declaration order
     uint8_t attributeCount;
-    const uint8_t* writtenOrder;  // declaration indices in the order they are written
+    const uint8_t* writtenOrder;   // declaration indices in the order they are written
     const EDMChildInfo* children;  // in field order: the list (if any), then the singles
     uint8_t childCount;
     bool hasList;
@@ -169,7 +169,9 @@ private:
     uint32_t ValueEnd(uint32_t index) const { return values_[index] & kOffsetMask; }
     uint32_t ValueStart(uint32_t index) const { return index == 0 ? 0 : ValueEnd(index - 1); }
     size_t ValuesSize() const;
-    const char* ValueBytes() const { return reinterpret_cast<const char*>(values_ + AttributeCount()); }
+    const char* ValueBytes() const {
+        return reinterpret_cast<const char*>(values_ + AttributeCount());
+    }
     Extras& OwnExtras();
     bool Accepts(const EDMChildInfo* slot, const EDMElement* child) const;
     void GrowList();

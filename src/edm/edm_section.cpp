@@ -12,19 +12,32 @@
 namespace DWFEDM {
 
 using DWF::DwfResult;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFUtil::MakeRef;
 
 namespace {
 
 const char* const kNamespaceName = "DWF-TavroEDM:0.3";
 const char* const kSchemaLocation = "http://www.tavro.example/global/dwf/TavroEDM.xsd";
 const char* const kNames[] = {
-    "PackageData",  "Items",      "Item",       "Attachments",
-    "Attachment",   "OtherAttributes", "BillOfMaterial", "BillOfMaterialItem",
-    "AlternateIdentifier", "AlternateIdentifiers", "ApprovedManufacturerListItem",
-    "ApprovedManufacturerList", "Package", "Property", "Properties", "Resource", "Resources",
+    "PackageData",
+    "Items",
+    "Item",
+    "Attachments",
+    "Attachment",
+    "OtherAttributes",
+    "BillOfMaterial",
+    "BillOfMaterialItem",
+    "AlternateIdentifier",
+    "AlternateIdentifiers",
+    "ApprovedManufacturerListItem",
+    "ApprovedManufacturerList",
+    "Package",
+    "Property",
+    "Properties",
+    "Resource",
+    "Resources",
 };
 
 const char* const kDataName = "EDMdata";
@@ -83,7 +96,8 @@ bool EDMDocumentResourceHandler::WriteContent() {
 
 const char* const EDMSectionDescriptor::SectionName = "TavroEDM";
 
-EDMSectionDescriptor::EDMSectionDescriptor(DWFWriter::DwfWriter* writer, const String& sourceProvider)
+EDMSectionDescriptor::EDMSectionDescriptor(DWFWriter::DwfWriter* writer,
+                                           const String& sourceProvider)
     : SectionDescriptor(writer, String(SectionName), String(SectionName), String(SectionName),
                         sourceProvider, String(SectionName)),
       page_(MakeRef<EDMSectionPage>()),

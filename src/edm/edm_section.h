@@ -100,10 +100,9 @@ public:
     std::unique_ptr<EDMSectionDescriptor> CreateEDMSection(DWFWriter::DwfWriter* writer,
                                                            const DWFUtil::String& sourceProvider);
     // An ePlot page section with a generated name, provided by the source product.
-    std::unique_ptr<DWFEPlot::EPlotPageDescriptor> CreateEDMPage(DWFWriter::DwfWriter* writer,
-                                                                 const DWFUtil::String& title,
-                                                                 const DWFUtil::String& sourceHref,
-                                                                 const DWFUtil::String& sourceObjectId);
+    std::unique_ptr<DWFEPlot::EPlotPageDescriptor> CreateEDMPage(
+        DWFWriter::DwfWriter* writer, const DWFUtil::String& title,
+        const DWFUtil::String& sourceHref, const DWFUtil::String& sourceObjectId);
 };
 
 }  // namespace DWFEDM

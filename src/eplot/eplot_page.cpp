@@ -7,10 +7,10 @@
 namespace DWFEPlot {
 
 using DWF::DwfResult;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFUtil::Vector;
-using DWFUtil::MakeRef;
 
 namespace {
 const char* const kUnits[] = {"in", "mm"};
@@ -54,15 +54,11 @@ DwfResult::Enum EPlotPaper::SetShow(bool show) { return Stored(show_.SetBoolean(
 
 DwfResult::Enum EPlotPaper::SetClip(const Vector<double>& clip) { return clip_.Assign(clip); }
 
-DwfResult::Enum EPlotPaper::SetColor(const Vector<int32_t>& color) {
-    return color_.Assign(color);
-}
+DwfResult::Enum EPlotPaper::SetColor(const Vector<int32_t>& color) { return color_.Assign(color); }
 
 DwfResult::Enum EPlotPaper::GetClip(Vector<double>& clip) const { return clip_.Read(clip); }
 
-DwfResult::Enum EPlotPaper::GetColor(Vector<int32_t>& color) const {
-    return color_.Read(color);
-}
+DwfResult::Enum EPlotPaper::GetColor(Vector<int32_t>& color) const { return color_.Read(color); }
 
 const char* const EPlotPage::Version = "1.1";
 

@@ -64,8 +64,7 @@ public:
     // The whole descriptor document; the page's own prefix mappings are declared on it.
     void Serialize(DWFXmlObjects::XmlWriter& writer) const override;
     // Resolves its own name, then the properties, resources and paper; always true.
-    bool ResolveNamespace(
-        const DWFUtil::ObjectRef<DWFXmlFramework::XmlNamespace>& ns) override;
+    bool ResolveNamespace(const DWFUtil::ObjectRef<DWFXmlFramework::XmlNamespace>& ns) override;
     AttributeList Attributes() const;
 
     // Invalid_Argument_Error for a negative value.

@@ -10,9 +10,9 @@
 namespace DWFEPlot {
 
 using DWF::DwfResult;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFUtil::MakeRef;
 
 const char* const EPlotPageDescriptor::SectionType = "com.tavro.dwf.ePlot";
 const char* const EPlotPageDescriptor::Prefix = "ePlot";
@@ -61,8 +61,7 @@ DwfResult::Enum EPlotPageDescriptor::SetPage(const ObjectRef<EPlotPage>& page) {
     if (page == page_) return DwfResult::Success;
     // The descriptor handler, once set, stays; it must keep writing the page it was made on.
     if (!page_.IsNull()) return DwfResult::Toolkit_Usage_Error;
-    SetDescriptorHandler(
-        MakeRef<XmlObjectResourceHandler>(*page, EPlotRole::Descriptor.Text()));
+    SetDescriptorHandler(MakeRef<XmlObjectResourceHandler>(*page, EPlotRole::Descriptor.Text()));
     page_ = page;
     return DwfResult::Success;
 }

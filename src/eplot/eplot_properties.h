@@ -51,8 +51,7 @@ public:
     bool IsValid() const override;
     void Serialize(DWFXmlObjects::XmlWriter& writer) const override;
     // Resolves its own name and each property's; false at the first that fails.
-    bool ResolveNamespace(
-        const DWFUtil::ObjectRef<DWFXmlFramework::XmlNamespace>& ns) override;
+    bool ResolveNamespace(const DWFUtil::ObjectRef<DWFXmlFramework::XmlNamespace>& ns) override;
 
     // False for a null reference, and for a simple property whose name and value a listed
     // simple property already has; otherwise appends.

@@ -6,10 +6,10 @@
 namespace DWFEPlot {
 
 using DWF::DwfResult;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFUtil::Vector;
-using DWFUtil::MakeRef;
 
 namespace {
 const char* const kPrivileges[] = {"previewPrint", "editable", "installable", "noEmbedding"};
@@ -18,8 +18,7 @@ const char* const kCharacterCodes[] = {"unicode", "symbol", "glyphIdx"};
 
 EPlotResource::EPlotResource() : EPlotResource("Resource", "EPlotResource") {}
 
-EPlotResource::EPlotResource(const char* elementName, const char* typeName)
-    : typeName_(typeName) {
+EPlotResource::EPlotResource(const char* elementName, const char* typeName) : typeName_(typeName) {
     SetDefaultName(String(elementName));
 }
 
@@ -91,9 +90,7 @@ DwfResult::Enum EPlotGraphicResource::SetEffectiveResolution(int32_t resolution)
 DwfResult::Enum EPlotGraphicResource::SetZOrder(int32_t zOrder) {
     return Stored(zOrder_.SetLong(zOrder));
 }
-DwfResult::Enum EPlotGraphicResource::SetShow(bool show) {
-    return Stored(show_.SetBoolean(show));
-}
+DwfResult::Enum EPlotGraphicResource::SetShow(bool show) { return Stored(show_.SetBoolean(show)); }
 
 DwfResult::Enum EPlotGraphicResource::GetTransform(Vector<double>& matrix) const {
     return transform_.Read(matrix);

@@ -165,8 +165,7 @@ public:
     // Every resource, valid or not.
     void Serialize(DWFXmlObjects::XmlWriter& writer) const override;
     // Resolves its own name and every resource's; always true.
-    bool ResolveNamespace(
-        const DWFUtil::ObjectRef<DWFXmlFramework::XmlNamespace>& ns) override;
+    bool ResolveNamespace(const DWFUtil::ObjectRef<DWFXmlFramework::XmlNamespace>& ns) override;
 
     // Invalid_Argument_Error for a null reference.
     DWF::DwfResult::Enum AddResource(const DWFUtil::ObjectRef<EPlotResource>& resource);

@@ -10,10 +10,10 @@
 namespace DWFEPlot {
 
 using DWF::DwfResult;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFWriter::SectionDescriptor;
-using DWFUtil::MakeRef;
 
 namespace DM = DWFManifest;
 
@@ -55,8 +55,7 @@ std::unique_ptr<EPlotPageDescriptor> NewPageDescriptor(DWFWriter::DwfWriter* wri
                                                        const String& sectionName) {
     try {
         if (sectionName.IsEmpty()) {
-            return std::make_unique<EPlotPageDescriptor>(writer, title, sourceHref,
-                                                         sourceProvider);
+            return std::make_unique<EPlotPageDescriptor>(writer, title, sourceHref, sourceProvider);
         }
         return std::make_unique<EPlotPageDescriptor>(writer, title, sourceHref, sourceProvider,
                                                      sectionName);
@@ -166,8 +165,7 @@ bool EPlotSectionManager::RegisterResource(SectionDescriptor& section, const Str
     return true;
 }
 
-bool EPlotSectionManager::UnregisterResource(SectionDescriptor& section,
-                                             const String& entryName) {
+bool EPlotSectionManager::UnregisterResource(SectionDescriptor& section, const String& entryName) {
     SectionRecord* record = RecordOf(section);
     if (record == nullptr) return false;
     const DM::Section& listed = *record->section;

@@ -7,12 +7,23 @@ namespace DWFEPlot {
 namespace {
 
 const EPlotResourceRole* const kRoles[] = {
-    &EPlotRole::Graphics2d,       &EPlotRole::Graphics3d,       &EPlotRole::Descriptor,
-    &EPlotRole::Thumbnail,        &EPlotRole::VectorOverlay2d,  &EPlotRole::VectorMarkup2d,
-    &EPlotRole::RmlMarkup,        &EPlotRole::Preview,          &EPlotRole::OverlayPreview,
-    &EPlotRole::MarkupPreview,    &EPlotRole::RasterOverlay,    &EPlotRole::RasterMarkup,
-    &EPlotRole::Font,             &EPlotRole::Metadata,         &EPlotRole::PackageSignature,
-    &EPlotRole::SectionSignature, &EPlotRole::FilesetSignature,
+    &EPlotRole::Graphics2d,
+    &EPlotRole::Graphics3d,
+    &EPlotRole::Descriptor,
+    &EPlotRole::Thumbnail,
+    &EPlotRole::VectorOverlay2d,
+    &EPlotRole::VectorMarkup2d,
+    &EPlotRole::RmlMarkup,
+    &EPlotRole::Preview,
+    &EPlotRole::OverlayPreview,
+    &EPlotRole::MarkupPreview,
+    &EPlotRole::RasterOverlay,
+    &EPlotRole::RasterMarkup,
+    &EPlotRole::Font,
+    &EPlotRole::Metadata,
+    &EPlotRole::PackageSignature,
+    &EPlotRole::SectionSignature,
+    &EPlotRole::FilesetSignature,
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 namespace DWFEPlot {
 
-
 XmlObjectResourceHandler::XmlObjectResourceHandler(const DWFXmlObjects::XmlObject& object,
                                                    const DWFUtil::String& role)
     : ResourceHandler(role, DWFUtil::String(EPlotMimeType::Xml)), object_(&object) {}

@@ -15,7 +15,8 @@ using DWFEDM::EDMElement;
 namespace {
 
 std::string_view Shown(const EDMElement& element, uint32_t attribute, std::string_view stored) {
-    return DWFAutomation::ReadValue(DWFAutomation::PropertiesOf(element.ClassId()).RuleOf(attribute), stored);
+    return DWFAutomation::ReadValue(
+        DWFAutomation::PropertiesOf(element.ClassId()).RuleOf(attribute), stored);
 }
 
 std::string NameOf(const DWFEDM::EDMAttributeInfo& attribute) {
@@ -24,8 +25,8 @@ std::string NameOf(const DWFEDM::EDMAttributeInfo& attribute) {
 
 bool IsPlain(char c) {
     const auto byte = static_cast<unsigned char>(c);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || byte >= 0x80 ||
-           std::string_view("._:/\\@+#-").find(c) != std::string_view::npos;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           byte >= 0x80 || std::string_view("._:/\\@+#-").find(c) != std::string_view::npos;
 }
 
 std::string Quote(std::string_view text) {
@@ -106,7 +107,8 @@ std::vector<std::string> Parts(const ElementChange& change) {
     if (change.contentChanged) {
         const Content& a = change.beforeContent;
         const Content& b = change.afterContent;
-        parts.push_back(a.size != b.size ? "content " + std::to_string(a.size) + " bytes -> " + std::to_string(b.size) + " bytes"
+        parts.push_back(a.size != b.size ? "content " + std::to_string(a.size) + " bytes -> " +
+                                               std::to_string(b.size) + " bytes"
                                          : "content CRC-32 " + Hex(a.crc) + " -> " + Hex(b.crc));
     }
     for (const ListChange& list : change.lists) {
@@ -215,9 +217,12 @@ void DiffTextSink::Report(const EDMChildInfo* list, const ElementChange& change)
         const char* word = KeyOf(change.Element()).word;
         switch (change.kind) {
             case ElementChange::Added: line = std::string("+ ") + word + " " + Label(change); break;
-            case ElementChange::Removed: line = std::string("- ") + word + " " + Label(change); break;
+            case ElementChange::Removed:
+                line = std::string("- ") + word + " " + Label(change);
+                break;
             case ElementChange::Changed:
-                line = std::string("~ ") + word + " " + Label(change) + ": " + Join(Parts(change), "; ");
+                line = std::string("~ ") + word + " " + Label(change) + ": " +
+                       Join(Parts(change), "; ");
                 break;
         }
     }

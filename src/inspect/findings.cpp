@@ -6,7 +6,9 @@ namespace DWFInspect {
 
 namespace {
 
-const char* SeverityName(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
+const char* SeverityName(Severity severity) {
+    return severity == Severity::Error ? "error" : "warning";
+}
 
 }  // namespace
 

@@ -24,7 +24,8 @@ bool IsHeader(const std::string& bytes) {
     const std::string pattern = kHeaderPattern;
     if (bytes.size() != pattern.size()) return false;
     for (size_t i = 0; i < pattern.size(); ++i) {
-        const bool matches = pattern[i] == '#' ? bytes[i] >= '0' && bytes[i] <= '9' : bytes[i] == pattern[i];
+        const bool matches =
+            pattern[i] == '#' ? bytes[i] >= '0' && bytes[i] <= '9' : bytes[i] == pattern[i];
         if (!matches) return false;
     }
     return true;
@@ -36,8 +37,7 @@ void WriteHeader(const std::string& path, DWFJson::JsonWriter& writer) {
     in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
     if (in.gcount() != static_cast<std::streamsize>(bytes.size()) || !IsHeader(bytes))
         writer.Null();
-    else
-        writer.String(bytes);
+    else writer.String(bytes);
 }
 
 // The attributes of the element with these names, those that it has, in this order, as
@@ -53,15 +53,16 @@ void WriteAttributeMembers(const XmlNode& node, std::initializer_list<const char
 }
 
 // Those attributes as an object.
-void WriteAttributes(const XmlNode& node, std::initializer_list<const char*> names, DWFJson::JsonWriter& writer) {
+void WriteAttributes(const XmlNode& node, std::initializer_list<const char*> names,
+                     DWFJson::JsonWriter& writer) {
     writer.StartObject();
     WriteAttributeMembers(node, names, writer);
     writer.EndObject();
 }
 
 // The elements at parent/list/element, each as the object that write makes of it.
-void WriteList(const XmlNode& parent, const char* list, const char* element, DWFJson::JsonWriter& writer,
-               void (*write)(const XmlNode&, DWFJson::JsonWriter&)) {
+void WriteList(const XmlNode& parent, const char* list, const char* element,
+               DWFJson::JsonWriter& writer, void (*write)(const XmlNode&, DWFJson::JsonWriter&)) {
     writer.StartArray();
     if (const XmlNode* holder = Child(parent, list))
         for (const XmlNode* node : Children(*holder, element)) write(*node, writer);
@@ -96,7 +97,8 @@ void WriteSection(const XmlNode& node, DWFJson::JsonWriter& writer) {
 
 void WritePackageSummary(const std::string& path, DWFJson::JsonWriter& writer) {
     DWFReader::DwfReader reader(String::FromUtf8(path), String());
-    if (!reader.HasFile(String(kManifestEntry))) throw DWF::DwfError(DwfResult::File_Not_In_DWF, kManifestEntry);
+    if (!reader.HasFile(String(kManifestEntry)))
+        throw DWF::DwfError(DwfResult::File_Not_In_DWF, kManifestEntry);
     const XmlTree tree(reader, kManifestEntry);
     const XmlNode& manifest = tree.Root();
 

@@ -28,7 +28,8 @@ std::string ReferenceProblem(std::string_view text) {
         const std::string_view digits = body.substr(hex ? 2 : 1);
         bool valid = !digits.empty();
         for (const char c : digits) valid = valid && (hex ? IsHexDigit(c) : IsDigit(c));
-        return valid ? std::string() : "the malformed character reference &" + std::string(body) + ";";
+        return valid ? std::string()
+                     : "the malformed character reference &" + std::string(body) + ";";
     }
     for (const char* entity : {"lt", "gt", "amp", "quot", "apos"})
         if (body == entity) return std::string();
@@ -39,7 +40,8 @@ std::string ReferenceProblem(std::string_view text) {
 const DWFEDM::EDMChildInfo* ChildOf(const DWFEDM::EDMClassInfo* parent, std::string_view local) {
     if (parent == nullptr) return nullptr;
     for (uint32_t i = 0; i < parent->childCount; ++i)
-        if (local == DWFEDM::InfoOf(parent->children[i].childClass).elementName) return &parent->children[i];
+        if (local == DWFEDM::InfoOf(parent->children[i].childClass).elementName)
+            return &parent->children[i];
     return nullptr;
 }
 
@@ -85,18 +87,22 @@ int StrictXmlCheck::EndElement(XmlParser::Node& node) {
     return result;
 }
 
-int StrictXmlCheck::StartPrefixMapping(const String& namespaceName, const String& prefix, const String& schemaLocation) {
+int StrictXmlCheck::StartPrefixMapping(const String& namespaceName, const String& prefix,
+                                       const String& schemaLocation) {
     return inner_.StartPrefixMapping(namespaceName, prefix, schemaLocation);
 }
 
-int StrictXmlCheck::EndPrefixMapping(const String& namespaceName) { return inner_.EndPrefixMapping(namespaceName); }
+int StrictXmlCheck::EndPrefixMapping(const String& namespaceName) {
+    return inner_.EndPrefixMapping(namespaceName);
+}
 
 void StrictXmlCheck::CheckAttributes(const XmlParser::Node& node) {
     for (uint32_t a = 0; a < node.attributeCount; ++a) {
         const XmlParser::Attribute& attribute = node.attributes[a];
         for (uint32_t b = 0; b < a; ++b) {
             if (node.attributes[b].name == attribute.name) {
-                findings_.Error(path_ + "/@" + std::string(attribute.name), "the attribute is given twice");
+                findings_.Error(path_ + "/@" + std::string(attribute.name),
+                                "the attribute is given twice");
                 break;
             }
         }
@@ -111,10 +117,13 @@ void StrictXmlCheck::CheckValue(std::string_view name, std::string_view value) {
     } else if (value.find('<') != std::string_view::npos) {
         problem = "the value holds a \"<\"";
     } else {
-        for (size_t at = value.find('&'); at != std::string_view::npos && problem.empty(); at = value.find('&', at + 1))
+        for (size_t at = value.find('&'); at != std::string_view::npos && problem.empty();
+             at = value.find('&', at + 1))
             problem = ReferenceProblem(value.substr(at));
     }
-    if (!problem.empty()) findings_.Error(path_ + "/@" + std::string(name), problem + "; strict XML parsers refuse the document");
+    if (!problem.empty())
+        findings_.Error(path_ + "/@" + std::string(name),
+                        problem + "; strict XML parsers refuse the document");
 }
 
 }  // namespace DWFInspect

@@ -38,15 +38,15 @@ const TableKind& KindOf(TableOf of) {
 // Rows go out through one buffer, handed to the sink whenever it fills.
 class RowWriter {
 public:
-    RowWriter(DWFJson::JsonSink& sink, TableFormat format) : sink_(sink), format_(format) { buffer_.reserve(kBuffer); }
+    RowWriter(DWFJson::JsonSink& sink, TableFormat format) : sink_(sink), format_(format) {
+        buffer_.reserve(kBuffer);
+    }
 
     void Field(std::string_view text) {
         if (!first_) buffer_ += format_ == TableFormat::Csv ? ',' : '\t';
         first_ = false;
-        if (format_ == TableFormat::Csv)
-            Csv(text);
-        else
-            Tsv(text);
+        if (format_ == TableFormat::Csv) Csv(text);
+        else Tsv(text);
     }
 
     void EndRow() {
@@ -122,7 +122,8 @@ public:
         const EDMElement& element = visit.element;
         if (element.ClassId() != kind_.rows) return;
         if (kind_.rows != EDMClassId::EDMItem)
-            rows_.Field(visit.item != nullptr ? visit.item->Value(DWFEDM::EDMItem::itemID) : std::string_view());
+            rows_.Field(visit.item != nullptr ? visit.item->Value(DWFEDM::EDMItem::itemID)
+                                              : std::string_view());
         if (kind_.rows == EDMClassId::EDMOtherAttribute)
             rows_.Field(visit.parent->Value(DWFEDM::EDMOtherAttributes::groupLabel));
         for (const DWFAutomation::PropertyEntry& property : DWFAutomation::PropertiesOf(kind_.rows))
@@ -135,7 +136,8 @@ private:
         return DWFEDM::InfoOf(EDMClassId::EDMItem).attributes[DWFEDM::EDMItem::itemID];
     }
     static const DWFEDM::EDMAttributeInfo& GroupLabel() {
-        return DWFEDM::InfoOf(EDMClassId::EDMOtherAttributes).attributes[DWFEDM::EDMOtherAttributes::groupLabel];
+        return DWFEDM::InfoOf(EDMClassId::EDMOtherAttributes)
+            .attributes[DWFEDM::EDMOtherAttributes::groupLabel];
     }
 
     const TableKind& kind_;
@@ -154,7 +156,8 @@ bool TableOfName(std::string_view name, TableOf& of) {
     return false;
 }
 
-int WriteTable(const DWFEDM::EDMPackageData& root, TableOf of, TableFormat format, DWFJson::JsonSink& sink) {
+int WriteTable(const DWFEDM::EDMPackageData& root, TableOf of, TableFormat format,
+               DWFJson::JsonSink& sink) {
     RowWriter rows(sink, format);
     TableVisitor visitor(KindOf(of), rows);
     visitor.Header();

@@ -26,6 +26,7 @@ enum class TableFormat : uint8_t { Csv, Tsv };
 bool TableOfName(std::string_view name, TableOf& of);
 
 // Returns 0, or the errno of the first failed write.
-int WriteTable(const DWFEDM::EDMPackageData& root, TableOf of, TableFormat format, DWFJson::JsonSink& sink);
+int WriteTable(const DWFEDM::EDMPackageData& root, TableOf of, TableFormat format,
+               DWFJson::JsonSink& sink);
 
 }  // namespace DWFInspect

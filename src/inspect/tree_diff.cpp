@@ -29,8 +29,8 @@ struct ListKey {
 
 const ListKey kKeys[] = {
     {EDMClassId::EDMItem, "item", DWFEDM::EDMItem::itemID, kNone, kNone, kNone},
-    {EDMClassId::EDMBillOfMaterialItem, "line", DWFEDM::EDMBillOfMaterialItem::billOfMaterialItemID, kNone,
-     DWFEDM::EDMBillOfMaterialItem::itemQuantity, kNone},
+    {EDMClassId::EDMBillOfMaterialItem, "line", DWFEDM::EDMBillOfMaterialItem::billOfMaterialItemID,
+     kNone, DWFEDM::EDMBillOfMaterialItem::itemQuantity, kNone},
     {EDMClassId::EDMApprovedManufacturerListItem, "manufacturer",
      DWFEDM::EDMApprovedManufacturerListItem::manufacturerPartID,
      DWFEDM::EDMApprovedManufacturerListItem::manufacturedBy, kNone, kNone},
@@ -38,8 +38,10 @@ const ListKey kKeys[] = {
      DWFEDM::EDMAlternateIdentifier::alternateIdentifierNumber, kNone, kNone, kNone},
     {EDMClassId::EDMAttachment, "attachment", EDMAttachment::fileName, kNone, kNone,
      EDMAttachment::universalResourceID},
-    {EDMClassId::EDMOtherAttributes, "attribute group", DWFEDM::EDMOtherAttributes::groupLabel, kNone, kNone, kNone},
-    {EDMClassId::EDMOtherAttribute, "attribute", DWFEDM::EDMOtherAttribute::name, kNone, kNone, kNone},
+    {EDMClassId::EDMOtherAttributes, "attribute group", DWFEDM::EDMOtherAttributes::groupLabel,
+     kNone, kNone, kNone},
+    {EDMClassId::EDMOtherAttribute, "attribute", DWFEDM::EDMOtherAttribute::name, kNone, kNone,
+     kNone},
 };
 
 const ListKey* ListKeyOf(EDMClassId id) {
@@ -51,7 +53,9 @@ const ListKey* ListKeyOf(EDMClassId id) {
 struct Key {
     std::string_view first;
     std::string_view second;
-    bool operator==(const Key& other) const { return first == other.first && second == other.second; }
+    bool operator==(const Key& other) const {
+        return first == other.first && second == other.second;
+    }
 };
 
 struct KeyHash {
@@ -64,7 +68,8 @@ struct KeyHash {
 Key KeyFor(const ListKey* listKey, const EDMElement& element) {
     if (listKey == nullptr) return {};
     return {element.Value(static_cast<uint32_t>(listKey->first)),
-            listKey->second == kNone ? std::string_view() : element.Value(static_cast<uint32_t>(listKey->second))};
+            listKey->second == kNone ? std::string_view()
+                                     : element.Value(static_cast<uint32_t>(listKey->second))};
 }
 
 // The elements of one list, matched by key.
@@ -79,20 +84,23 @@ public:
         if (listKey != nullptr && listKey->content != kNone) {
             const auto& attachmentA = static_cast<const EDMAttachment&>(a);
             const auto& attachmentB = static_cast<const EDMAttachment&>(b);
-            if (before_.ContentOf(attachmentA, change.beforeContent) && after_.ContentOf(attachmentB, change.afterContent)) {
+            if (before_.ContentOf(attachmentA, change.beforeContent) &&
+                after_.ContentOf(attachmentB, change.afterContent)) {
                 skipped = listKey->content;
                 change.contentChanged = change.beforeContent.size != change.afterContent.size ||
                                         change.beforeContent.crc != change.afterContent.crc;
             }
         }
-        for (const DWFAutomation::PropertyEntry& property : DWFAutomation::PropertiesOf(a.ClassId())) {
+        for (const DWFAutomation::PropertyEntry& property :
+             DWFAutomation::PropertiesOf(a.ClassId())) {
             if (property.attribute == skipped) continue;
             const std::string_view valueA = a.Value(property.attribute);
             const std::string_view valueB = b.Value(property.attribute);
             if (valueA != valueB) change.attributes.push_back({property.attribute, valueA, valueB});
         }
         CompareChildren(&a, &b, [&change](const EDMChildInfo& list, ElementChange&& element) {
-            if (change.lists.empty() || change.lists.back().list != &list) change.lists.push_back({&list, {}});
+            if (change.lists.empty() || change.lists.back().list != &list)
+                change.lists.push_back({&list, {}});
             change.lists.back().elements.push_back(std::move(element));
         });
         return !change.attributes.empty() || change.contentChanged || !change.lists.empty();
@@ -109,19 +117,21 @@ public:
                 CompareLists(child, a, b, emit);
             } else {
                 // Every single child of the tree is a holder of one list.
-                CompareLists(child, a != nullptr ? a->SingleAt(slot) : nullptr, b != nullptr ? b->SingleAt(slot) : nullptr,
-                             emit);
+                CompareLists(child, a != nullptr ? a->SingleAt(slot) : nullptr,
+                             b != nullptr ? b->SingleAt(slot) : nullptr, emit);
                 ++slot;
             }
         }
     }
 
     template <class Emit>
-    void CompareLists(const EDMChildInfo& list, const EDMElement* ownerA, const EDMElement* ownerB, Emit&& emit) {
+    void CompareLists(const EDMChildInfo& list, const EDMElement* ownerA, const EDMElement* ownerB,
+                      Emit&& emit) {
         const uint32_t n = ownerA != nullptr ? ownerA->ListCount() : 0;
         const uint32_t m = ownerB != nullptr ? ownerB->ListCount() : 0;
         if (n == 0 && m == 0) return;
-        const EDMClassId elementClass = (ownerA != nullptr ? ownerA : ownerB)->Info().ListChild()->childClass;
+        const EDMClassId elementClass =
+            (ownerA != nullptr ? ownerA : ownerB)->Info().ListChild()->childClass;
         const ListKey* listKey = ListKeyOf(elementClass);
 
         // The second list's elements of each key, chained in list order.
@@ -139,10 +149,8 @@ public:
         for (uint32_t j = 0; j < m; ++j) {
             Chain& chain = chains[KeyFor(listKey, *ownerB->ListAt(j))];
             occurrence[j] = ++chain.countB;
-            if (chain.head == UINT32_MAX)
-                chain.head = j;
-            else
-                next[chain.tail] = j;
+            if (chain.head == UINT32_MAX) chain.head = j;
+            else next[chain.tail] = j;
             chain.tail = j;
         }
         for (uint32_t i = 0; i < n; ++i) {
@@ -154,15 +162,26 @@ public:
                 chain.head = next[chain.head];
                 continue;
             }
-            emit(list, ElementChange{ElementChange::Removed, &a, nullptr, seen, {}, false, {}, {}, {}});
+            emit(list,
+                 ElementChange{ElementChange::Removed, &a, nullptr, seen, {}, false, {}, {}, {}});
         }
         for (uint32_t j = 0; j < m; ++j) {
             const EDMElement& b = *ownerB->ListAt(j);
             if (partner[j] == UINT32_MAX) {
-                emit(list, ElementChange{ElementChange::Added, nullptr, &b, occurrence[j], {}, false, {}, {}, {}});
+                emit(list,
+                     ElementChange{
+                         ElementChange::Added, nullptr, &b, occurrence[j], {}, false, {}, {}, {}});
                 continue;
             }
-            ElementChange change{ElementChange::Changed, ownerA->ListAt(partner[j]), &b, occurrence[j], {}, false, {}, {}, {}};
+            ElementChange change{ElementChange::Changed,
+                                 ownerA->ListAt(partner[j]),
+                                 &b,
+                                 occurrence[j],
+                                 {},
+                                 false,
+                                 {},
+                                 {},
+                                 {}};
             if (Compare(*change.before, b, change)) emit(list, std::move(change));
         }
     }
@@ -204,7 +223,8 @@ ElementKey KeyOf(const EDMElement& element) {
     key.word = listKey->word;
     for (const int attribute : {listKey->first, listKey->second}) {
         if (attribute == kNone) continue;
-        key.values.emplace_back(&info.attributes[attribute], element.Value(static_cast<uint32_t>(attribute)));
+        key.values.emplace_back(&info.attributes[attribute],
+                                element.Value(static_cast<uint32_t>(attribute)));
     }
     if (listKey->quantity != kNone) key.quantity = &info.attributes[listKey->quantity];
     return key;

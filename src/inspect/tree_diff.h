@@ -26,7 +26,7 @@
 namespace DWFInspect {
 
 struct AttributeChange {
-    uint32_t attribute;  // declaration index
+    uint32_t attribute;       // declaration index
     std::string_view before;  // as stored
     std::string_view after;
 };
@@ -45,7 +45,7 @@ struct ElementChange {
     Kind kind;
     const DWFEDM::EDMElement* before;  // null when added
     const DWFEDM::EDMElement* after;   // null when removed
-    uint32_t occurrence;  // 1-based, among the elements of its list with its key
+    uint32_t occurrence;               // 1-based, among the elements of its list with its key
     std::vector<AttributeChange> attributes;
     bool contentChanged = false;
     Content beforeContent;

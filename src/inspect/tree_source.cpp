@@ -29,7 +29,8 @@ std::string ForeignDetail(const std::string& path, const DWFAutomation::ProductC
     if (check.mismatches.empty()) return path;
     const DWFAutomation::ProductMismatch& first = check.mismatches.front();
     const std::string where = "package property " + std::to_string(first.position);
-    if (!first.present) return path + ": no " + where + ", where \"" + first.required + "\" is wanted";
+    if (!first.present)
+        return path + ": no " + where + ", where \"" + first.required + "\" is wanted";
     return path + ": " + where + " (" + std::string(first.name.NarrowView()) + ") is \"" +
            std::string(first.value.NarrowView()) + "\", where \"" + first.required + "\" is wanted";
 }
@@ -42,15 +43,15 @@ bool LooksLikeJson(const std::string& path) {
     unsigned char bytes[512];
     const size_t count = std::fread(bytes, 1, sizeof bytes, file.get());
     size_t at = count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
-    while (at < count && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\r')) ++at;
+    while (at < count &&
+           (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\r'))
+        ++at;
     return at < count && bytes[at] == '{';
 }
 
 TreeSource::TreeSource(const std::string& path) {
-    if (LooksLikeJson(path))
-        ReadData(path);
-    else
-        ReadPackage(path);
+    if (LooksLikeJson(path)) ReadData(path);
+    else ReadPackage(path);
 }
 
 TreeSource::~TreeSource() = default;
@@ -61,7 +62,8 @@ void TreeSource::ReadPackage(const std::string& path) {
         root_ = DWFAutomation::OpenParsing(*state_, String::FromUtf8(path));
     } catch (const DWFAutomation::ForeignPackage&) {
         DWFAutomation::ForeignPackage foreign;
-        foreign.detail = ForeignDetail(path, DWFAutomation::CheckProduct(*state_->reader->GetManifest()));
+        foreign.detail =
+            ForeignDetail(path, DWFAutomation::CheckProduct(*state_->reader->GetManifest()));
         throw foreign;
     }
 }
@@ -71,7 +73,8 @@ void TreeSource::ReadData(const std::string& path) {
     if (!file) throw DataFault("cannot read " + path + ": " + std::strerror(errno));
     root_ = DWFEDM::NewElement<DWFEDM::EDMPackageData>();
     const size_t slash = path.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string directory =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     DWFJson::EDMJsonReader reader(*root_, directory);
     DWFJson::JsonFileSource source(file.get());
     const DWFJson::JsonParseResult result = DWFJson::ReadJson(source, reader);
@@ -88,7 +91,9 @@ void TreeSource::ReadData(const std::string& path) {
         const std::filesystem::path file = std::filesystem::u8path(attached.path);
         if (std::filesystem::is_regular_file(file, error)) {
             const uint64_t size = std::filesystem::file_size(file, error);
-            if (!error) DWFJson::CompleteAttachment(*attached.attachment, attached.givenAttributes, {}, attached.path, size);
+            if (!error)
+                DWFJson::CompleteAttachment(*attached.attachment, attached.givenAttributes, {},
+                                            attached.path, size);
         }
         files_.emplace(attached.attachment.Object(), std::move(attached.path));
     }
@@ -97,7 +102,8 @@ void TreeSource::ReadData(const std::string& path) {
 bool TreeSource::ContentOf(const DWFEDM::EDMAttachment& attachment, Content& content) const {
     if (state_) {
         DWFReader::EntryInfo info;
-        const String entry = String::FromUtf8(attachment.Value(DWFEDM::EDMAttachment::universalResourceID));
+        const String entry =
+            String::FromUtf8(attachment.Value(DWFEDM::EDMAttachment::universalResourceID));
         if (state_->reader->GetFileInfo(entry, info) != DWF::DwfResult::Success) return false;
         content = {info.uncompressedSize, info.crc};
         return true;

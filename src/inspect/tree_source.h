@@ -56,7 +56,7 @@ private:
     void ReadData(const std::string& path);
 
     DWFUtil::ObjectRef<DWFEDM::EDMPackageData> root_;
-    std::unique_ptr<DWFAutomation::WrapperState> state_;  // a package's parsing run
+    std::unique_ptr<DWFAutomation::WrapperState> state_;                // a package's parsing run
     std::unordered_map<const DWFEDM::EDMElement*, std::string> files_;  // a JSON document's
 };
 

@@ -79,7 +79,8 @@ private:
 
 }  // namespace
 
-std::string AttributePath(const std::string& path, PathStyle style, const DWFEDM::EDMAttributeInfo& attribute) {
+std::string AttributePath(const std::string& path, PathStyle style,
+                          const DWFEDM::EDMAttributeInfo& attribute) {
     const std::string name(attribute.xmlName, attribute.nameLength);
     switch (style) {
         case PathStyle::Xml: return path + "/@" + name;

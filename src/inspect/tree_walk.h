@@ -18,13 +18,14 @@ enum class PathStyle : uint8_t {
 };
 
 // The place of an attribute of the element at path.
-std::string AttributePath(const std::string& path, PathStyle style, const DWFEDM::EDMAttributeInfo& attribute);
+std::string AttributePath(const std::string& path, PathStyle style,
+                          const DWFEDM::EDMAttributeInfo& attribute);
 
 struct Visit {
     const DWFEDM::EDMElement& element;
     const std::string& path;
     const DWFEDM::EDMElement* parent;  // null for the root
-    const DWFEDM::EDMElement* item;    // the element itself or its nearest item above it; may be null
+    const DWFEDM::EDMElement* item;  // the element itself or its nearest item above it; may be null
 };
 
 class TreeVisitor {

@@ -34,9 +34,9 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // The failure's detail without the place in front, then its code's message text.
 std::string Message(const DwfError& failure, const std::string& place) {
     std::string detail = failure.Detail();
-    if (detail == place)
-        detail.clear();
-    else if (detail.compare(0, place.size(), place) == 0 && detail.compare(place.size(), 2, ": ") == 0)
+    if (detail == place) detail.clear();
+    else if (detail.compare(0, place.size(), place) == 0 &&
+             detail.compare(place.size(), 2, ": ") == 0)
         detail.erase(0, place.size() + 2);
     const std::string code = DwfResult::MessageText(failure.Code());
     return detail.empty() ? code : detail + " (" + code + ")";
@@ -47,17 +47,18 @@ std::string FileSizeMessage(uint64_t given, uint64_t actual, const char* what) {
 }
 
 // Checks the attachment's fileSize against the bytes its file has.
-void CheckFileSize(const EDMAttachment& attachment, const std::string& path, PathStyle style, uint64_t actual,
-                   const char* what, Findings& findings) {
+void CheckFileSize(const EDMAttachment& attachment, const std::string& path, PathStyle style,
+                   uint64_t actual, const char* what, Findings& findings) {
     uint64_t bytes = 0;
     bool given = false;
     const bool counted = GivenFileSize(attachment, bytes, given);
     if (!given) return;
-    const std::string place = AttributePath(path, style, attachment.Info().attributes[EDMAttachment::fileSize]);
+    const std::string place =
+        AttributePath(path, style, attachment.Info().attributes[EDMAttachment::fileSize]);
     if (!counted)
-        findings.Warning(place, Quoted(std::string(attachment.Value(EDMAttachment::fileSize))) + " is not a number of bytes");
-    else if (bytes != actual)
-        findings.Error(place, FileSizeMessage(bytes, actual, what));
+        findings.Warning(place, Quoted(std::string(attachment.Value(EDMAttachment::fileSize))) +
+                                    " is not a number of bytes");
+    else if (bytes != actual) findings.Error(place, FileSizeMessage(bytes, actual, what));
 }
 
 class NoEvents final : public DWFUtil::IXmlParserCallback {
@@ -70,7 +71,8 @@ public:
 
 class PackageValidation final : public AttachmentCheck {
 public:
-    PackageValidation(const std::string& path, Findings& findings) : path_(path), findings_(findings) {}
+    PackageValidation(const std::string& path, Findings& findings)
+        : path_(path), findings_(findings) {}
 
     void Run() {
         try {
@@ -92,12 +94,14 @@ public:
         CheckEdmDocument(product.edmEntry, !manifest.IsNull() && product.mismatches.empty());
     }
 
-    void Check(const EDMAttachment& attachment, const std::string& path, PathStyle style, Findings& findings) override {
+    void Check(const EDMAttachment& attachment, const std::string& path, PathStyle style,
+               Findings& findings) override {
         if (!SaysFileInPackage(attachment)) return;
         const std::string entry(attachment.Value(EDMAttachment::universalResourceID));
         DWFReader::EntryInfo info;
         if (reader_->GetFileInfo(String::FromUtf8(entry), info) != DwfResult::Success) {
-            const auto& attribute = attachment.Info().attributes[EDMAttachment::universalResourceID];
+            const auto& attribute =
+                attachment.Info().attributes[EDMAttachment::universalResourceID];
             Missing(entry, AttributePath(path, style, attribute));
             return;
         }
@@ -105,12 +109,15 @@ public:
     }
 
 private:
-    static std::string Key(const String& name) { return DWFReader::EntryNameKey(name.NarrowView()); }
+    static std::string Key(const String& name) {
+        return DWFReader::EntryNameKey(name.NarrowView());
+    }
     static std::string Key(const std::string& name) { return DWFReader::EntryNameKey(name); }
 
     // An entry named at place but not in the archive, reported where it is first named.
     void Missing(const std::string& entry, const std::string& place) {
-        if (missing_.insert(Key(entry)).second) findings_.Error(place, "names no entry of the archive: " + entry);
+        if (missing_.insert(Key(entry)).second)
+            findings_.Error(place, "names no entry of the archive: " + entry);
     }
 
     // A failure of an entry whose data can be found (the others are reported already).
@@ -122,10 +129,8 @@ private:
     void CheckArchive() {
         for (const DWFReader::ArchiveProblem& problem : reader_->CheckArchive()) {
             const std::string& place = problem.entry.empty() ? path_ : problem.entry;
-            if (problem.warning)
-                findings_.Warning(place, problem.message);
-            else
-                findings_.Error(place, problem.message);
+            if (problem.warning) findings_.Warning(place, problem.message);
+            else findings_.Error(place, problem.message);
             if (problem.dataUnreadable) unreadable_.insert(Key(problem.entry));
         }
     }
@@ -138,8 +143,7 @@ private:
         } catch (const DwfError& failure) {
             if (failure == DwfResult::File_Not_In_DWF)
                 findings_.Error(path_, "the archive holds no " + entry);
-            else
-                EntryFailed(entry, failure);
+            else EntryFailed(entry, failure);
         }
         return ObjectRef<DWFManifest::Manifest>();
     }
@@ -148,16 +152,19 @@ private:
         using DWFAutomation::ForeignPackage;
         char code[16];
         std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(ForeignPackage::Code));
-        const std::string answer = std::string("; InitParser answers ") + ForeignPackage::Text + " (" + code + ")";
+        const std::string answer =
+            std::string("; InitParser answers ") + ForeignPackage::Text + " (" + code + ")";
         for (const DWFAutomation::ProductMismatch& mismatch : product.mismatches) {
             const std::string position = std::to_string(mismatch.position);
             if (mismatch.present)
                 findings_.Error("Manifest/Properties/Property[" + position + "]/@value",
-                                Utf8(mismatch.name) + " is " + Quoted(Utf8(mismatch.value)) + " where InitParser wants " +
-                                    Quoted(mismatch.required) + answer);
+                                Utf8(mismatch.name) + " is " + Quoted(Utf8(mismatch.value)) +
+                                    " where InitParser wants " + Quoted(mismatch.required) +
+                                    answer);
             else
-                findings_.Error("Manifest/Properties", "no simple property at position " + position +
-                                                           ", where InitParser wants " + Quoted(mismatch.required) + answer);
+                findings_.Error("Manifest/Properties", "no simple property at position " +
+                                                           position + ", where InitParser wants " +
+                                                           Quoted(mismatch.required) + answer);
         }
     }
 
@@ -167,7 +174,8 @@ private:
         std::vector<std::string> descriptors;
         for (uint32_t s = 0; s < sections->Count(); ++s) {
             const DWFManifest::Section& section = *sections->Items()[s];
-            const std::string sectionPath = "Manifest/Sections/Section[" + std::to_string(s + 1) + "]/Toc";
+            const std::string sectionPath =
+                "Manifest/Sections/Section[" + std::to_string(s + 1) + "]/Toc";
             const ObjectRef<DWFManifest::Toc>& toc = section.GetToc();
             bool listsDescriptor = false;
             for (uint32_t r = 0; r < toc->Count(); ++r) {
@@ -175,7 +183,8 @@ private:
                 const std::string href = Utf8(resource.Href());
                 referenced_.insert(Key(href));
                 const bool stored = reader_->HasFile(resource.Href());
-                if (!stored) Missing(href, sectionPath + "/Resource[" + std::to_string(r + 1) + "]/@href");
+                if (!stored)
+                    Missing(href, sectionPath + "/Resource[" + std::to_string(r + 1) + "]/@href");
                 if (resource.Role() != descriptorRole) continue;
                 listsDescriptor = true;
                 if (stored) descriptors.push_back(href);
@@ -190,7 +199,8 @@ private:
         }
         for (size_t i = 0; i < reader_->EntryCount(); ++i) {
             const std::string name = Utf8(reader_->EntryAt(i).name);
-            if (Key(name) != DWFReader::DwfReader::kManifestEntry && referenced_.count(Key(name)) == 0)
+            if (Key(name) != DWFReader::DwfReader::kManifestEntry &&
+                referenced_.count(Key(name)) == 0)
                 findings_.Warning(name, "no section of the manifest lists the entry");
         }
     }
@@ -245,20 +255,20 @@ public:
         for (auto& file : files) paths_.emplace(file.attachment.Object(), std::move(file.path));
     }
 
-    void Check(const EDMAttachment& attachment, const std::string& path, PathStyle style, Findings& findings) override {
+    void Check(const EDMAttachment& attachment, const std::string& path, PathStyle style,
+               Findings& findings) override {
         const auto file = paths_.find(&attachment);
         if (file == paths_.end()) return;
         struct stat status {};
         const char* problem = nullptr;
-        if (::stat(file->second.c_str(), &status) != 0)
-            problem = std::strerror(errno);
-        else if (!S_ISREG(status.st_mode))
-            problem = "not a regular file";
+        if (::stat(file->second.c_str(), &status) != 0) problem = std::strerror(errno);
+        else if (!S_ISREG(status.st_mode)) problem = "not a regular file";
         if (problem != nullptr) {
             findings.Error(path + ".file", "cannot read " + file->second + ": " + problem);
             return;
         }
-        CheckFileSize(attachment, path, style, static_cast<uint64_t>(status.st_size), "the file", findings);
+        CheckFileSize(attachment, path, style, static_cast<uint64_t>(status.st_size), "the file",
+                      findings);
     }
 
 private:
@@ -267,10 +277,12 @@ private:
 
 }  // namespace
 
-void ValidatePackage(const std::string& path, Findings& findings) { PackageValidation(path, findings).Run(); }
+void ValidatePackage(const std::string& path, Findings& findings) {
+    PackageValidation(path, findings).Run();
+}
 
-void ValidateData(DWFJson::JsonSource& source, const std::string& name, const std::string& baseDirectory,
-                  Findings& findings) {
+void ValidateData(DWFJson::JsonSource& source, const std::string& name,
+                  const std::string& baseDirectory, Findings& findings) {
     const ObjectRef<DWFEDM::EDMPackageData> data = DWFEDM::NewElement<DWFEDM::EDMPackageData>();
     DWFJson::EDMJsonReader reader(*data, baseDirectory, DWFJson::EDMJsonReader::Values::AsWritten);
     const DWFJson::JsonParseResult result = DWFJson::ReadJson(source, reader);
@@ -284,7 +296,8 @@ void ValidateData(DWFJson::JsonSource& source, const std::string& name, const st
             return;
         }
         case DWFJson::JsonStatus::ReadError:
-            findings.Error(name, std::string("cannot read the document: ") + std::strerror(result.errorNumber));
+            findings.Error(name, std::string("cannot read the document: ") +
+                                     std::strerror(result.errorNumber));
             return;
         default: findings.Error(name, result.message); return;
     }

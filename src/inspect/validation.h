@@ -27,7 +27,7 @@ void ValidatePackage(const std::string& path, Findings& findings);
 
 // name is how locations call the document as a whole; relative file names start at
 // baseDirectory (empty: the working directory).
-void ValidateData(DWFJson::JsonSource& source, const std::string& name, const std::string& baseDirectory,
-                  Findings& findings);
+void ValidateData(DWFJson::JsonSource& source, const std::string& name,
+                  const std::string& baseDirectory, Findings& findings);
 
 }  // namespace DWFInspect

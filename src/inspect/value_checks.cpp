@@ -40,7 +40,8 @@ long ForbiddenCharacter(std::string_view text) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return byte;
         // U+FFFE and U+FFFF: EF BF BE, EF BF BF.
-        if (byte == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF) {
+        if (byte == 0xEF && i + 2 < text.size() &&
+            static_cast<unsigned char>(text[i + 1]) == 0xBF) {
             const auto last = static_cast<unsigned char>(text[i + 2]);
             if (last == 0xBE || last == 0xBF) return 0xFFFE + (last - 0xBE);
         }
@@ -56,7 +57,9 @@ std::string CodePoint(long value) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string NameOf(const EDMAttributeInfo& attribute) { return std::string(attribute.xmlName, attribute.nameLength); }
+std::string NameOf(const EDMAttributeInfo& attribute) {
+    return std::string(attribute.xmlName, attribute.nameLength);
+}
 
 // The unique identifiers of one attribute of one class, counted, then placed.
 struct UniqueIds {
@@ -74,7 +77,8 @@ public:
 
     void Element(const Visit& visit) override {
         const EDMElement& element = visit.element;
-        const DWFAutomation::PropertyTable& properties = DWFAutomation::PropertiesOf(element.ClassId());
+        const DWFAutomation::PropertyTable& properties =
+            DWFAutomation::PropertiesOf(element.ClassId());
         for (const DWFAutomation::PropertyEntry& property : properties) {
             if (IsInitial(element, property.attribute)) continue;
             if (property.rule == PropertyRule::UniqueId) {
@@ -83,10 +87,12 @@ public:
             }
             if (placing) continue;
             CheckCharacters(visit, property.attribute);
-            if (property.rule != PropertyRule::Plain) CheckChoice(visit, property.attribute, property.rule);
+            if (property.rule != PropertyRule::Plain)
+                CheckChoice(visit, property.attribute, property.rule);
         }
         if (!placing && element.ClassId() == EDMClassId::EDMAttachment)
-            attachments_.Check(static_cast<const EDMAttachment&>(element), visit.path, style_, findings_);
+            attachments_.Check(static_cast<const EDMAttachment&>(element), visit.path, style_,
+                               findings_);
     }
 
     bool HasRepeats() const {
@@ -106,8 +112,8 @@ private:
         if (forbidden < 0) return;
         findings_.Warning(Place(visit, attribute),
                           "holds " + CodePoint(forbidden) +
-                              ", a character XML 1.0 does not allow, not even as a reference; strict XML "
-                              "parsers refuse the document");
+                              ", a character XML 1.0 does not allow, not even as a reference; "
+                              "strict XML parsers refuse the document");
     }
 
     void CheckChoice(const Visit& visit, uint32_t attribute, PropertyRule rule) {
@@ -116,14 +122,16 @@ private:
         std::string scratch;
         if (DWFAutomation::StoredValue(rule, value, scratch) != kOther) return;
         findings_.Warning(Place(visit, attribute),
-                          Quoted(value) + " is none of the " + NameOf(visit.element.Info().attributes[attribute]) +
+                          Quoted(value) + " is none of the " +
+                              NameOf(visit.element.Info().attributes[attribute]) +
                               " values; it is stored as \"Other\"");
     }
 
     void CountOrPlace(const Visit& visit, uint32_t attribute) {
         const std::string_view value = visit.element.Value(attribute);
-        const std::string_view id =
-            form_ == ValueForm::Stored ? DWFAutomation::ReadValue(PropertyRule::UniqueId, value) : value;
+        const std::string_view id = form_ == ValueForm::Stored
+                                        ? DWFAutomation::ReadValue(PropertyRule::UniqueId, value)
+                                        : value;
         if (id.empty()) return;
         UniqueIds& ids = unique_[&visit.element.Info().attributes[attribute]];
         if (!placing) {
@@ -137,8 +145,9 @@ private:
             first.first->second = visit.path;
             return;
         }
-        findings_.Error(Place(visit, attribute), NameOf(visit.element.Info().attributes[attribute]) + " " +
-                                                     Quoted(id) + " is also that of " + first.first->second);
+        findings_.Error(Place(visit, attribute),
+                        NameOf(visit.element.Info().attributes[attribute]) + " " + Quoted(id) +
+                            " is also that of " + first.first->second);
     }
 
     PathStyle style_;
@@ -150,8 +159,8 @@ private:
 
 }  // namespace
 
-void CheckValues(const DWFEDM::EDMPackageData& root, PathStyle style, ValueForm form, AttachmentCheck& attachments,
-                 Findings& findings) {
+void CheckValues(const DWFEDM::EDMPackageData& root, PathStyle style, ValueForm form,
+                 AttachmentCheck& attachments, Findings& findings) {
     ValueVisitor visitor(style, form, attachments, findings);
     WalkTree(root, style, visitor);
     if (!visitor.HasRepeats()) return;
@@ -165,7 +174,8 @@ bool SaysFileInPackage(const EDMAttachment& attachment) {
 }
 
 bool GivenFileSize(const EDMAttachment& attachment, uint64_t& bytes, bool& given) {
-    given = !IsInitial(attachment, EDMAttachment::fileSize) && !attachment.Value(EDMAttachment::fileSize).empty();
+    given = !IsInitial(attachment, EDMAttachment::fileSize) &&
+            !attachment.Value(EDMAttachment::fileSize).empty();
     if (!given) return false;
     const std::string_view text = attachment.Value(EDMAttachment::fileSize);
     bytes = 0;

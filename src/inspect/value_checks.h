@@ -26,8 +26,8 @@ enum class ValueForm : uint8_t { Stored, AsWritten };
 // Checks what an attachment says about its file against the file itself.
 class AttachmentCheck {
 public:
-    virtual void Check(const DWFEDM::EDMAttachment& attachment, const std::string& path, PathStyle style,
-                       Findings& findings) = 0;
+    virtual void Check(const DWFEDM::EDMAttachment& attachment, const std::string& path,
+                       PathStyle style, Findings& findings) = 0;
 
 protected:
     ~AttachmentCheck() = default;

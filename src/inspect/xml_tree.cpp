@@ -36,7 +36,8 @@ public:
         open_.pop_back();
         return 0;
     }
-    int StartPrefixMapping(const DWFUtil::String&, const DWFUtil::String&, const DWFUtil::String&) override {
+    int StartPrefixMapping(const DWFUtil::String&, const DWFUtil::String&,
+                           const DWFUtil::String&) override {
         return 0;
     }
     int EndPrefixMapping(const DWFUtil::String&) override { return 0; }
@@ -68,10 +69,12 @@ XmlTree::XmlTree(const std::string& path, const std::string& name) {
 
 void XmlTree::Take(Recorder& recorder, const std::string& name) {
     if (recorder.nodes.empty())
-        throw DWF::DwfError(DwfResult::Invalid_XML_Content_Error, name + ": the document has no element");
+        throw DWF::DwfError(DwfResult::Invalid_XML_Content_Error,
+                            name + ": the document has no element");
     nodes_ = std::move(recorder.nodes);
     for (size_t i = 0; i < nodes_.size(); ++i) {
-        if (recorder.parents[i] != Recorder::kNone) nodes_[recorder.parents[i]].children.push_back(&nodes_[i]);
+        if (recorder.parents[i] != Recorder::kNone)
+            nodes_[recorder.parents[i]].children.push_back(&nodes_[i]);
     }
 }
 

@@ -27,7 +27,8 @@ constexpr char kFileKey[] = "file";
 
 void CollectAttachments(const EDMElement& element, std::unordered_set<const EDMElement*>& found) {
     if (element.ClassId() == EDMClassId::EDMAttachment) found.insert(&element);
-    for (uint32_t i = 0; i < element.ListCount(); ++i) CollectAttachments(*element.ListAt(i), found);
+    for (uint32_t i = 0; i < element.ListCount(); ++i)
+        CollectAttachments(*element.ListAt(i), found);
     for (uint32_t slot = 0; slot < element.Info().singleCount; ++slot)
         if (const EDMElement* child = element.SingleAt(slot)) CollectAttachments(*child, found);
 }
@@ -215,7 +216,8 @@ bool EDMJsonReader::String(std::string_view value) {
         DWFUtil::Allocating([&] {
             // An attachment has no attachments inside, so its file so far is the last one.
             if (files_.empty() || files_.back().attachment.Object() != object.element.Object())
-                files_.push_back({static_cast<EDMAttachment*>(object.element.Object()), std::string(), 0, std::string()});
+                files_.push_back({static_cast<EDMAttachment*>(object.element.Object()),
+                                  std::string(), 0, std::string()});
             files_.back().path = Resolve(value);
             files_.back().place = Place(true);
         });
@@ -223,8 +225,9 @@ bool EDMJsonReader::String(std::string_view value) {
         const uint32_t attribute = static_cast<uint32_t>(object.pendingAttribute);
         const DWFAutomation::PropertyRule rule =
             DWFAutomation::PropertiesOf(object.element->ClassId()).RuleOf(attribute);
-        const std::string_view stored =
-            values_ == Values::AsWritten ? value : DWFAutomation::StoredValue(rule, value, scratch_);
+        const std::string_view stored = values_ == Values::AsWritten
+                                            ? value
+                                            : DWFAutomation::StoredValue(rule, value, scratch_);
         object.valueStarts[attribute] = static_cast<uint32_t>(object.values.size());
         DWFUtil::Allocating([&] { object.values.append(stored); });
         object.valueEnds[attribute] = static_cast<uint32_t>(object.values.size());
@@ -269,8 +272,8 @@ bool EDMJsonReader::Number(std::string_view) { return Misplaced(); }
 bool EDMJsonReader::Boolean(bool) { return Misplaced(); }
 bool EDMJsonReader::Null() { return Misplaced(); }
 
-void CompleteAttachment(DWFEDM::EDMAttachment& attachment, uint32_t givenAttributes, std::string_view entry,
-                        std::string_view path, uint64_t size) {
+void CompleteAttachment(DWFEDM::EDMAttachment& attachment, uint32_t givenAttributes,
+                        std::string_view entry, std::string_view path, uint64_t size) {
     using DWFEDM::EDMAttachment;
     const std::string sizeText = std::to_string(size);
     const DWFUtil::String fileName = DWFWriter::FileNameOfPath(DWFUtil::String::FromUtf8(path));

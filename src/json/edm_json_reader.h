@@ -40,7 +40,8 @@ public:
     enum class Values : uint8_t { Stored, AsWritten };
 
     // Fills data; baseDirectory is where relative file paths start (empty: as they are).
-    EDMJsonReader(DWFEDM::EDMPackageData& data, std::string baseDirectory, Values values = Values::Stored);
+    EDMJsonReader(DWFEDM::EDMPackageData& data, std::string baseDirectory,
+                  Values values = Values::Stored);
 
     // The fault that stopped the reading, as "place: problem"; empty when there was none.
     const std::string& Fault() const { return fault_; }
@@ -63,7 +64,8 @@ private:
 
     struct Open {
         bool isList = false;
-        DWFUtil::ObjectRef<DWFEDM::EDMElement> element;  // being filled, or whose list the array fills
+        DWFUtil::ObjectRef<DWFEDM::EDMElement>
+            element;  // being filled, or whose list the array fills
         DWFEDM::EDMClassId listClass{};
         uint32_t nextIndex = 0;  // of the array's next element
         std::string key;         // the member being read in an object
@@ -71,7 +73,7 @@ private:
         std::string values;
         uint32_t valueEnds[DWFEDM::EDMElement::kMaxAttributes] = {};
         uint32_t valueStarts[DWFEDM::EDMElement::kMaxAttributes] = {};
-        uint32_t setValues = 0;     // bit per attribute
+        uint32_t setValues = 0;      // bit per attribute
         uint32_t childKeysSeen = 0;  // bit per child entry, for keys given twice
         int pendingAttribute = -1;
         int pendingChild = -1;
@@ -102,7 +104,7 @@ private:
 // what the object did not give (givenAttributes, as AttachedFile has them) is taken from
 // the file, universalResourceID its entry (unless entry is empty: not stored), fileName
 // the file's own name, fileSize its size in bytes, isFileInPackage "Yes".
-void CompleteAttachment(DWFEDM::EDMAttachment& attachment, uint32_t givenAttributes, std::string_view entry,
-                        std::string_view path, uint64_t size);
+void CompleteAttachment(DWFEDM::EDMAttachment& attachment, uint32_t givenAttributes,
+                        std::string_view entry, std::string_view path, uint64_t size);
 
 }  // namespace DWFJson

@@ -18,7 +18,6 @@ using DWFAutomation::CEDMAttachment;
 using DWFAutomation::CEDMPackageData;
 using DWFEDM::EDMAttachment;
 
-
 // The component's own data object behind the interface, or null for another one.
 CEDMPackageData* OwnData(IEDMPackageData* data) { return dynamic_cast<CEDMPackageData*>(data); }
 
@@ -50,14 +49,16 @@ public:
         CEDMPackageData* own = OwnData(data);
         if (own == nullptr) return E_NOINTERFACE;
         return Failing([&] {
-            EDMJsonReader reader(*own->ModelObject(), baseDirectory != nullptr ? baseDirectory : "");
+            EDMJsonReader reader(*own->ModelObject(),
+                                 baseDirectory != nullptr ? baseDirectory : "");
             fault.parse = ReadJson(source, reader);
             fault.shape = reader.Fault();
             if (!fault.parse.ok()) return E_INVALIDARG;
             for (const EDMJsonReader::AttachedFile& file : reader.TakeFiles()) {
                 const auto attachment = DWFAutomation::NewObject<CEDMAttachment>(file.attachment);
                 if (!attachment) throw std::bad_alloc();
-                files.File(attachment.get(), file.path, EDMAttachmentGiven{file.givenAttributes}, file.place);
+                files.File(attachment.get(), file.path, EDMAttachmentGiven{file.givenAttributes},
+                           file.place);
             }
             return S_OK;
         });
@@ -74,7 +75,8 @@ public:
         });
     }
 
-    HRESULT STDMETHODCALLTYPE CompleteAttachment(IEDMAttachment* attachment, const char* path, const char* entry,
+    HRESULT STDMETHODCALLTYPE CompleteAttachment(IEDMAttachment* attachment, const char* path,
+                                                 const char* entry,
                                                  const EDMAttachmentGiven& given) override {
         if (attachment == nullptr || path == nullptr || entry == nullptr) return E_POINTER;
         auto* own = dynamic_cast<CEDMAttachment*>(attachment);

@@ -28,8 +28,8 @@ public:
     // The attachment's data object (valid for the call; AddRef to keep it), the file's
     // path (relative ones taken from the base directory), the attributes the document
     // gave the attachment, and the JSON path of its "file" (items[0].attachments[1].file).
-    virtual void File(IEDMAttachment* attachment, const std::string& path, const EDMAttachmentGiven& given,
-                      const std::string& place) = 0;
+    virtual void File(IEDMAttachment* attachment, const std::string& path,
+                      const EDMAttachmentGiven& given, const std::string& place) = 0;
 
 protected:
     ~EDMJsonFiles() = default;
@@ -53,16 +53,18 @@ public:
                                            EDMJsonFault& fault) = 0;
     // Writes the members of the package data's JSON object; the caller opens and closes
     // the object, so that it can add members of its own.
-    virtual HRESULT STDMETHODCALLTYPE WriteMembers(IEDMPackageData* data, JsonWriter& writer,
-                                                   const EDMJsonWriteOptions& options = EDMJsonWriteOptions()) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    WriteMembers(IEDMPackageData* data, JsonWriter& writer,
+                 const EDMJsonWriteOptions& options = EDMJsonWriteOptions()) = 0;
     // Completes an attachment of the creation run whose file was stored under entry, with
     // what was stored, leaving alone each attribute the document gave: universalResourceID
     // the entry, fileName the file's own name (the path's last part), fileSize the number
     // of bytes stored, isFileInPackage "Yes". An attachment made for a file on the command
     // line has nothing given. S_OK; E_POINTER for null; E_NOINTERFACE for a data object of
     // another component; Toolkit_Usage_Error's code outside a creation run.
-    virtual HRESULT STDMETHODCALLTYPE CompleteAttachment(IEDMAttachment* attachment, const char* path,
-                                                         const char* entry, const EDMAttachmentGiven& given) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CompleteAttachment(IEDMAttachment* attachment,
+                                                         const char* path, const char* entry,
+                                                         const EDMAttachmentGiven& given) = 0;
     // Sets the observer that the process's runs tell of their progress (null: none). It
     // must outlive every run it observes, or be replaced first.
     virtual HRESULT STDMETHODCALLTYPE SetRunObserver(DWFUtil::RunObserver* observer) = 0;

@@ -13,23 +13,27 @@ namespace {
 
 void WriteList(const EDMElement& owner, JsonWriter& writer, const EDMJsonWriteOptions& options) {
     writer.StartArray();
-    for (uint32_t i = 0; i < owner.ListCount(); ++i) WriteEDMJson(*owner.ListAt(i), writer, options);
+    for (uint32_t i = 0; i < owner.ListCount(); ++i)
+        WriteEDMJson(*owner.ListAt(i), writer, options);
     writer.EndArray();
 }
 
 bool HoldsInitialText(const EDMElement& element, uint32_t index) {
-    return element.HoldsInitialValue(index) || element.Value(index) == element.Info().attributes[index].initialValue;
+    return element.HoldsInitialValue(index) ||
+           element.Value(index) == element.Info().attributes[index].initialValue;
 }
 
 }  // namespace
 
-void WriteEDMJson(const EDMElement& element, JsonWriter& writer, const EDMJsonWriteOptions& options) {
+void WriteEDMJson(const EDMElement& element, JsonWriter& writer,
+                  const EDMJsonWriteOptions& options) {
     writer.StartObject();
     WriteEDMJsonMembers(element, writer, options);
     writer.EndObject();
 }
 
-void WriteEDMJsonMembers(const EDMElement& element, JsonWriter& writer, const EDMJsonWriteOptions& options) {
+void WriteEDMJsonMembers(const EDMElement& element, JsonWriter& writer,
+                         const EDMJsonWriteOptions& options) {
     const EDMClassInfo& info = element.Info();
     for (const DWFAutomation::PropertyEntry& property : DWFAutomation::PropertiesOf(info.id)) {
         if (options.omitInitial && HoldsInitialText(element, property.attribute)) continue;

@@ -60,9 +60,13 @@ bool WriteAllAt(int fd, const char* data, size_t size, int64_t offset) {
 
 JsonFdSource::JsonFdSource(int fd) : fd_(fd), start_(::lseek(fd, 0, SEEK_CUR)) {}
 
-std::ptrdiff_t JsonFdSource::Read(char* buffer, size_t capacity) { return ReadFd(fd_, buffer, capacity); }
+std::ptrdiff_t JsonFdSource::Read(char* buffer, size_t capacity) {
+    return ReadFd(fd_, buffer, capacity);
+}
 
-bool JsonFdSource::Rewind() { return start_ >= 0 && ::lseek(fd_, static_cast<off_t>(start_), SEEK_SET) == start_; }
+bool JsonFdSource::Rewind() {
+    return start_ >= 0 && ::lseek(fd_, static_cast<off_t>(start_), SEEK_SET) == start_;
+}
 
 JsonFileSource::JsonFileSource(std::FILE* file) : file_(file), start_(::ftello(file)) {}
 
@@ -94,7 +98,8 @@ JsonSpoolingSource::~JsonSpoolingSource() {
 std::ptrdiff_t JsonSpoolingSource::Read(char* buffer, size_t capacity) {
     if (replaying_ >= 0) {
         if (replaying_ < spooled_) {
-            const size_t want = static_cast<size_t>(std::min<int64_t>(int64_t(capacity), spooled_ - replaying_));
+            const size_t want =
+                static_cast<size_t>(std::min<int64_t>(int64_t(capacity), spooled_ - replaying_));
             ssize_t n;
             do {
                 n = ::pread(spool_, buffer, want, static_cast<off_t>(replaying_));
@@ -199,14 +204,17 @@ bool IsFiniteNumber(std::string_view s) {
         ++i;
         bool negative = false;
         if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
-        for (; i < s.size(); ++i) exponent = std::min<int64_t>(exponent * 10 + (s[i] - '0'), 1000000000);
+        for (; i < s.size(); ++i)
+            exponent = std::min<int64_t>(exponent * 10 + (s[i] - '0'), 1000000000);
         if (negative) exponent = -exponent;
     }
     // The value is below 10^(integerDigits + exponent).
     if (integer ? integerDigits <= 308 : integerDigits + exponent <= 307) return true;
     std::string text(s);
     const std::lconv* locale = std::localeconv();
-    const char point = locale->decimal_point != nullptr && *locale->decimal_point != '\0' ? *locale->decimal_point : '.';
+    const char point = locale->decimal_point != nullptr && *locale->decimal_point != '\0'
+                           ? *locale->decimal_point
+                           : '.';
     std::replace(text.begin(), text.end(), '.', point);
     return std::isfinite(std::strtod(text.c_str(), nullptr));
 }
@@ -218,12 +226,14 @@ void AppendUtf8(std::string& out, uint32_t codepoint) {
         const char bytes[] = {char(0xC0 | (codepoint >> 6)), char(0x80 | (codepoint & 0x3F))};
         out.append(bytes, 2);
     } else if (codepoint < 0x10000) {
-        const char bytes[] = {char(0xE0 | (codepoint >> 12)), char(0x80 | ((codepoint >> 6) & 0x3F)),
+        const char bytes[] = {char(0xE0 | (codepoint >> 12)),
+                              char(0x80 | ((codepoint >> 6) & 0x3F)),
                               char(0x80 | (codepoint & 0x3F))};
         out.append(bytes, 3);
     } else {
-        const char bytes[] = {char(0xF0 | (codepoint >> 18)), char(0x80 | ((codepoint >> 12) & 0x3F)),
-                              char(0x80 | ((codepoint >> 6) & 0x3F)), char(0x80 | (codepoint & 0x3F))};
+        const char bytes[] = {
+            char(0xF0 | (codepoint >> 18)), char(0x80 | ((codepoint >> 12) & 0x3F)),
+            char(0x80 | ((codepoint >> 6) & 0x3F)), char(0x80 | (codepoint & 0x3F))};
         out.append(bytes, 4);
     }
 }
@@ -300,7 +310,7 @@ private:
     uint64_t consumed_ = 0;  // bytes before begin_
     bool atEnd_ = false;
     int readError_ = 0;
-    std::string text_;                 // a string or number gathered across windows or unescaped
+    std::string text_;  // a string or number gathered across windows or unescaped
     std::vector<char> containers_;
 };
 
@@ -379,7 +389,8 @@ bool Reader::ScanString(std::string_view& value) {
         if (c < 0x20) return false;
         const size_t available = size_t(end_ - hit);
         if (available >= 4) {
-            const size_t length = Detail::Utf8SequenceLength(reinterpret_cast<const unsigned char*>(hit), 4);
+            const size_t length =
+                Detail::Utf8SequenceLength(reinterpret_cast<const unsigned char*>(hit), 4);
             if (length == 0) return false;
             p_ = hit + length;
             continue;
@@ -422,30 +433,29 @@ int Reader::ScanHex4() {
 bool Reader::ScanEscape() {
     const int c = Next();
     switch (c) {
-    case '"': text_ += '"'; return true;
-    case '\\': text_ += '\\'; return true;
-    case '/': text_ += '/'; return true;
-    case 'b': text_ += '\b'; return true;
-    case 'f': text_ += '\f'; return true;
-    case 'n': text_ += '\n'; return true;
-    case 'r': text_ += '\r'; return true;
-    case 't': text_ += '\t'; return true;
-    case 'u': {
-        int codepoint = ScanHex4();
-        if (codepoint < 0) return false;
-        if (codepoint >= 0xD800 && codepoint <= 0xDBFF) {
-            if (Next() != '\\' || Next() != 'u') return false;
-            const int low = ScanHex4();
-            if (low < 0xDC00 || low > 0xDFFF) return false;
-            codepoint = 0x10000 + ((codepoint - 0xD800) << 10) + (low - 0xDC00);
-        } else if (codepoint >= 0xDC00 && codepoint <= 0xDFFF) {
-            return false;
+        case '"': text_ += '"'; return true;
+        case '\\': text_ += '\\'; return true;
+        case '/': text_ += '/'; return true;
+        case 'b': text_ += '\b'; return true;
+        case 'f': text_ += '\f'; return true;
+        case 'n': text_ += '\n'; return true;
+        case 'r': text_ += '\r'; return true;
+        case 't': text_ += '\t'; return true;
+        case 'u': {
+            int codepoint = ScanHex4();
+            if (codepoint < 0) return false;
+            if (codepoint >= 0xD800 && codepoint <= 0xDBFF) {
+                if (Next() != '\\' || Next() != 'u') return false;
+                const int low = ScanHex4();
+                if (low < 0xDC00 || low > 0xDFFF) return false;
+                codepoint = 0x10000 + ((codepoint - 0xD800) << 10) + (low - 0xDC00);
+            } else if (codepoint >= 0xDC00 && codepoint <= 0xDFFF) {
+                return false;
+            }
+            AppendUtf8(text_, uint32_t(codepoint));
+            return true;
         }
-        AppendUtf8(text_, uint32_t(codepoint));
-        return true;
-    }
-    default:
-        return false;
+        default: return false;
     }
 }
 
@@ -488,55 +498,64 @@ Outcome Reader::Run() {
 value:
     c = SkipSpace();
     switch (c) {
-    case '{':
-        ++p_;
-        if (!handler_.StartObject()) return Outcome::Stopped;
-        c = SkipSpace();
-        if (c == '}') {
+        case '{':
             ++p_;
-            if (!handler_.EndObject()) return Outcome::Stopped;
+            if (!handler_.StartObject()) return Outcome::Stopped;
+            c = SkipSpace();
+            if (c == '}') {
+                ++p_;
+                if (!handler_.EndObject()) return Outcome::Stopped;
+                goto after_value;
+            }
+            containers_.push_back(kObject);
+            goto key;
+        case '[':
+            ++p_;
+            if (!handler_.StartArray()) return Outcome::Stopped;
+            c = SkipSpace();
+            if (c == ']') {
+                ++p_;
+                if (!handler_.EndArray()) return Outcome::Stopped;
+                goto after_value;
+            }
+            containers_.push_back(kArray);
+            goto value;
+        case '"': {
+            ++p_;
+            std::string_view text;
+            if (!ScanString(text)) return Fault();
+            if (!handler_.String(text)) return Outcome::Stopped;
             goto after_value;
         }
-        containers_.push_back(kObject);
-        goto key;
-    case '[':
-        ++p_;
-        if (!handler_.StartArray()) return Outcome::Stopped;
-        c = SkipSpace();
-        if (c == ']') {
-            ++p_;
-            if (!handler_.EndArray()) return Outcome::Stopped;
+        case 't':
+            if (!ScanLiteral("true", 4)) return Fault();
+            if (!handler_.Boolean(true)) return Outcome::Stopped;
+            goto after_value;
+        case 'f':
+            if (!ScanLiteral("false", 5)) return Fault();
+            if (!handler_.Boolean(false)) return Outcome::Stopped;
+            goto after_value;
+        case 'n':
+            if (!ScanLiteral("null", 4)) return Fault();
+            if (!handler_.Null()) return Outcome::Stopped;
+            goto after_value;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9': {
+            std::string_view text;
+            if (!ScanNumber(text)) return Fault();
+            if (!handler_.Number(text)) return Outcome::Stopped;
             goto after_value;
         }
-        containers_.push_back(kArray);
-        goto value;
-    case '"': {
-        ++p_;
-        std::string_view text;
-        if (!ScanString(text)) return Fault();
-        if (!handler_.String(text)) return Outcome::Stopped;
-        goto after_value;
-    }
-    case 't':
-        if (!ScanLiteral("true", 4)) return Fault();
-        if (!handler_.Boolean(true)) return Outcome::Stopped;
-        goto after_value;
-    case 'f':
-        if (!ScanLiteral("false", 5)) return Fault();
-        if (!handler_.Boolean(false)) return Outcome::Stopped;
-        goto after_value;
-    case 'n':
-        if (!ScanLiteral("null", 4)) return Fault();
-        if (!handler_.Null()) return Outcome::Stopped;
-        goto after_value;
-    case '-': case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9': {
-        std::string_view text;
-        if (!ScanNumber(text)) return Fault();
-        if (!handler_.Number(text)) return Outcome::Stopped;
-        goto after_value;
-    }
-    default:
-        return Fault();
+        default: return Fault();
     }
 
 key:  // c is the byte at p_
@@ -709,8 +728,8 @@ void Diagnose(JsonParseResult& result, uint64_t faultOffset, Rewind rewind, Open
     if (!recorder.faulted) {
         result.status = JsonStatus::InternalError;
         result.offset = faultOffset;
-        result.message = "the JSON reader refused the document at byte " + std::to_string(faultOffset) +
-                         " but nlohmann's parser accepts it";
+        result.message = "the JSON reader refused the document at byte " +
+                         std::to_string(faultOffset) + " but nlohmann's parser accepts it";
         return;
     }
     result.exceptionId = recorder.id;
@@ -718,7 +737,8 @@ void Diagnose(JsonParseResult& result, uint64_t faultOffset, Rewind rewind, Open
     result.message = WithoutTag(recorder.what);
     result.offset = recorder.offset;
     unsigned long long line = 0, column = 0;
-    if (std::sscanf(result.message.c_str(), "parse error at line %llu, column %llu", &line, &column) == 2) {
+    if (std::sscanf(result.message.c_str(), "parse error at line %llu, column %llu", &line,
+                    &column) == 2) {
         result.line = line;
         result.column = column;
     } else if (rewind()) {
@@ -731,14 +751,14 @@ JsonParseResult Finish(Reader& reader, Outcome outcome) {
     JsonParseResult result;
     result.offset = reader.Offset();
     switch (outcome) {
-    case Outcome::Ok: result.status = JsonStatus::Ok; break;
-    case Outcome::Stopped: result.status = JsonStatus::Stopped; break;
-    case Outcome::Fault: result.status = JsonStatus::SyntaxError; break;
-    case Outcome::ReadError:
-        result.status = JsonStatus::ReadError;
-        result.errorNumber = reader.ReadErrorNumber();
-        result.message = std::strerror(result.errorNumber);
-        break;
+        case Outcome::Ok: result.status = JsonStatus::Ok; break;
+        case Outcome::Stopped: result.status = JsonStatus::Stopped; break;
+        case Outcome::Fault: result.status = JsonStatus::SyntaxError; break;
+        case Outcome::ReadError:
+            result.status = JsonStatus::ReadError;
+            result.errorNumber = reader.ReadErrorNumber();
+            result.message = std::strerror(result.errorNumber);
+            break;
     }
     return result;
 }

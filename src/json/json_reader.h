@@ -116,17 +116,17 @@ public:
 
 private:
     JsonSource& inner_;
-    int spool_ = -1;         // -1: no spool (it failed)
-    int64_t spooled_ = 0;    // bytes written to the spool
-    int64_t replaying_ = -1; // position in the spool being read back, -1: reading inner
+    int spool_ = -1;          // -1: no spool (it failed)
+    int64_t spooled_ = 0;     // bytes written to the spool
+    int64_t replaying_ = -1;  // position in the spool being read back, -1: reading inner
 };
 
 enum class JsonStatus {
-    Ok,              // the whole document was read and every event delivered
-    Stopped,         // a handler call returned false
-    SyntaxError,     // the document is refused: see message, offset, line and column
-    ReadError,       // the source failed: see errorNumber
-    InternalError,   // this reader refused what nlohmann's parser accepts: a fault here
+    Ok,             // the whole document was read and every event delivered
+    Stopped,        // a handler call returned false
+    SyntaxError,    // the document is refused: see message, offset, line and column
+    ReadError,      // the source failed: see errorNumber
+    InternalError,  // this reader refused what nlohmann's parser accepts: a fault here
 };
 
 struct JsonParseResult {

@@ -16,7 +16,9 @@ namespace Detail {
 
 // A byte that ends a run of plain string bytes: '"', '\\', a control character (below
 // 0x20) or a byte of a multi-byte UTF-8 sequence (0x80 and above).
-inline bool IsStringSpecial(unsigned char c) { return c < 0x20 || c == '"' || c == '\\' || c >= 0x80; }
+inline bool IsStringSpecial(unsigned char c) {
+    return c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+}
 
 #if defined(__SSE2__)
 // Bit i set when byte i of the 16 at p is special.
@@ -26,7 +28,8 @@ inline unsigned SpecialMask16(const char* p) {
     const __m128i low = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
     const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
     const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(quote, backslash))));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(quote, backslash))));
 }
 #endif
 
@@ -58,7 +61,9 @@ inline uint64_t SpecialMask8(const char* p) {
     std::memcpy(&v, p, 8);
     constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
     const uint64_t quote = v ^ (kOnes * '"'), backslash = v ^ (kOnes * '\\');
-    return (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((v - kOnes * 0x20) & ~v) | v) & kHighs;
+    return (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+            ((v - kOnes * 0x20) & ~v) | v) &
+           kHighs;
 }
 #endif
 
@@ -95,7 +100,8 @@ inline const char* FindSpecial(const char* p, const char* end) {
 // sequence has to be told from the character itself.
 inline size_t Utf8SequenceLength(const unsigned char* s, size_t available) {
     size_t length = 0;
-    const char32_t decoded = Platform::DecodeUtf8(reinterpret_cast<const char*>(s), available, length);
+    const char32_t decoded =
+        Platform::DecodeUtf8(reinterpret_cast<const char*>(s), available, length);
     const bool replacementItself = length == 3 && s[0] == 0xEF && s[1] == 0xBF && s[2] == 0xBD;
     return decoded != Platform::kReplacementCharacter || replacementItself ? length : 0;
 }

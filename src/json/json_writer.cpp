@@ -83,7 +83,8 @@ void JsonWriter::AppendLarge(const char* data, size_t size) {
 }
 
 void JsonWriter::Indent(size_t width) {
-    for (; width > sizeof kSpaces - 1; width -= sizeof kSpaces - 1) Append(kSpaces, sizeof kSpaces - 1);
+    for (; width > sizeof kSpaces - 1; width -= sizeof kSpaces - 1)
+        Append(kSpaces, sizeof kSpaces - 1);
     Append(kSpaces, width);
 }
 

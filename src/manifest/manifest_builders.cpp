@@ -25,6 +25,7 @@ using DWFManifest::Sections;
 using DWFManifest::SimpleProperty;
 using DWFManifest::Source;
 using DWFManifest::Toc;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFXmlBuilder::ChildHandler;
@@ -33,7 +34,6 @@ using DWFXmlBuilder::HandleChild;
 using DWFXmlBuilder::NameRef;
 using DWFXmlBuilder::ParserAttributes;
 using DWFXmlBuilder::XmlBuilder;
-using DWFUtil::MakeRef;
 using DWFXmlFramework::SharedName;
 using DWFXmlObjects::XmlStringAttribute;
 
@@ -120,7 +120,8 @@ bool Append(DWFUtil::Vector<ObjectRef<T>>& list, const ObjectRef<T>& built) {
 void CheckVersion(const XmlStringAttribute& version) {
     if (!version.IsSet()) return;
     const double read = std::atof(std::string(version.GetValue().NarrowView()).c_str());
-    if (read - std::atof(kSupportedVersion) > 1) throw DWF::DwfError(DwfResult::Incompatable_XML_Version_Error);
+    if (read - std::atof(kSupportedVersion) > 1)
+        throw DWF::DwfError(DwfResult::Incompatable_XML_Version_Error);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ bool ModulePath(std::string& path) {
     return true;
 #else
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&DllRegisterServer), &info) == 0 || info.dli_fname == nullptr)
+    if (dladdr(reinterpret_cast<void*>(&DllRegisterServer), &info) == 0 ||
+        info.dli_fname == nullptr)
         return false;
     char resolved[PATH_MAX];
     path = realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname;

@@ -12,7 +12,8 @@
 #endif
 
 PLINTARY_EXPORT HRESULT STDMETHODCALLTYPE DllCanUnloadNow();
-PLINTARY_EXPORT HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** object);
+PLINTARY_EXPORT HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid,
+                                                            void** object);
 PLINTARY_EXPORT HRESULT STDMETHODCALLTYPE DllRegisterServer();
 PLINTARY_EXPORT HRESULT STDMETHODCALLTYPE DllUnregisterServer();
 

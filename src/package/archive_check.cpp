@@ -50,7 +50,8 @@ std::string Disagreements(const LocalHeader& local, const EntryInfo& central) {
         fields += what;
     };
     if (local.name != central.name.NarrowView()) differs("name \"" + local.name + "\"");
-    if (local.method != central.method) differs("compression method " + std::to_string(local.method));
+    if (local.method != central.method)
+        differs("compression method " + std::to_string(local.method));
     if (local.flags != central.flags) differs("flags " + Hex(local.flags));
     if (local.dosDateTime != central.dosDateTime) differs("modification time");
     const bool deferred = (local.flags & DWFPackage::kHasDataDescriptor) != 0 && local.crc == 0 &&
@@ -72,7 +73,8 @@ std::string HeaderProblem(int32_t code, int32_t version) {
         case DwfReader::OlderPackage:
             return "the package header names version " + std::to_string(version / 100) + "." +
                    std::to_string(version % 100) + ", older than 6.00";
-        case DwfReader::GraphicsStream: return "the file begins with a graphics stream header, not a package header";
+        case DwfReader::GraphicsStream:
+            return "the file begins with a graphics stream header, not a package header";
         default: return "the file does not begin with a package header";
     }
 }
@@ -101,14 +103,19 @@ std::vector<ArchiveProblem> DwfReader::CheckArchive() {
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Record& record = entries_[i];
         const std::string name(record.info.name.NarrowView());
-        const auto problem = [&](const std::string& message) { problems.push_back({name, false, message}); };
+        const auto problem = [&](const std::string& message) {
+            problems.push_back({name, false, message});
+        };
         if (LeadsOut(name)) problem("the name leads out of the folder the entry is extracted into");
         const auto first = firstByKey.emplace(EntryNameKey(name), i);
         if (!first.second) {
             const std::string other(entries_[first.first->second].info.name.NarrowView());
-            problem(other == name ? "the archive holds an earlier entry of this name, which readers find instead"
-                                  : "the name differs from the earlier entry " + other +
-                                        " only in letter case or separators; readers find that one instead");
+            problem(
+                other == name
+                    ? "the archive holds an earlier entry of this name, which readers find instead"
+                    : "the name differs from the earlier entry " + other +
+                          " only in letter case or separators; readers find that one "
+                          "instead");
         }
         LocalHeader local;
         try {
@@ -119,14 +126,18 @@ std::vector<ArchiveProblem> DwfReader::CheckArchive() {
             continue;
         }
         const std::string disagreements = Disagreements(local, record.info);
-        if (!disagreements.empty()) problem("the local header disagrees with the directory: " + disagreements);
+        if (!disagreements.empty())
+            problem("the local header disagrees with the directory: " + disagreements);
         const uint64_t end = local.dataOffset + record.info.compressedSize + local.descriptorSize;
-        if (end > packageSize_) problems.push_back({name, false, "the entry's data runs past the end of the file", true});
+        if (end > packageSize_)
+            problems.push_back(
+                {name, false, "the entry's data runs past the end of the file", true});
         extents.push_back({record.localHeader, end, i});
     }
 
-    std::sort(extents.begin(), extents.end(),
-              [](const Extent& a, const Extent& b) { return a.begin < b.begin || (a.begin == b.begin && a.index < b.index); });
+    std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) {
+        return a.begin < b.begin || (a.begin == b.begin && a.index < b.index);
+    });
     const Extent* reach = nullptr;  // of the entries so far, the one that ends last
     std::vector<ArchiveProblem> overlaps;
     for (const Extent& extent : extents) {
@@ -153,8 +164,7 @@ DWF::DwfError DwfReader::TestEntry(size_t index) {
         PackageFileSource source(packagePath_);
         source.Rewind(record.dataOffset);
         EntryInflater inflater(record.info, source, std::string(password_.NarrowView()));
-        while (inflater.Produce(chunk.get(), kTestChunkSize) != 0) {
-        }
+        while (inflater.Produce(chunk.get(), kTestChunkSize) != 0) {}
     } catch (const DWF::DwfError& failure) {
         if (failure == DwfResult::Out_Of_Memory_Error) throw;
         return failure.Within(record.info.name.NarrowView());

@@ -39,7 +39,9 @@ private:
     bool ready_ = false;
 };
 
-size_t BlockDeflater::SlotCount(unsigned workers) { return workers <= 1 ? 1 : workers + kSpareBlocks; }
+size_t BlockDeflater::SlotCount(unsigned workers) {
+    return workers <= 1 ? 1 : workers + kSpareBlocks;
+}
 
 BlockDeflater::BlockDeflater(unsigned workers, DeflatedSink& sink, const DeflateMemory& memory)
     : sink_(sink),
@@ -154,8 +156,7 @@ bool BlockDeflater::StartWorker() {
         threads_.emplace_back(&BlockDeflater::Work, this);
         return true;
     } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
     workers_ = std::max<unsigned>(1, static_cast<unsigned>(threads_.size()));
     return false;
 }
@@ -199,8 +200,8 @@ void BlockDeflater::Compress(Stream& stream, Block& block) const {
     z.next_out = block.output.get();
     z.avail_out = static_cast<uInt>(outputCapacity_);
     const int status = deflate(&z, block.last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool complete = block.last ? status == Z_STREAM_END
-                                     : status == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+    const bool complete =
+        block.last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0 && z.avail_out > 0;
     if (!complete) return;
     block.deflated = outputCapacity_ - z.avail_out;
     block.result = DwfResult::Success;

@@ -61,7 +61,8 @@ public:
     static constexpr size_t kSpareBlocks = 4;
 
     // workers of 1 or more. May throw std::bad_alloc.
-    BlockDeflater(unsigned workers, DeflatedSink& sink, const DeflateMemory& memory = DeflateMemory());
+    BlockDeflater(unsigned workers, DeflatedSink& sink,
+                  const DeflateMemory& memory = DeflateMemory());
     // Stops the workers and joins them; blocks not yet written are dropped.
     ~BlockDeflater();
     BlockDeflater(const BlockDeflater&) = delete;
@@ -117,8 +118,8 @@ private:
     std::mutex mutex_;
     std::condition_variable queued_;  // a block for the workers, or stop
     std::condition_variable done_;    // a block compressed
-    uint64_t handedOut_ = 0;           // blocks given to the workers
-    uint64_t taken_ = 0;               // of them, blocks a worker has begun
+    uint64_t handedOut_ = 0;          // blocks given to the workers
+    uint64_t taken_ = 0;              // of them, blocks a worker has begun
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };

@@ -27,9 +27,7 @@ void DebugOutput(const char* text) {
     if (text != nullptr) DebugOutput(DWFUtil::String(text));
 }
 
-void DebugOutput(const DWFUtil::String& text) {
-    OutputDebugStringW(text.ToWide().c_str());
-}
+void DebugOutput(const DWFUtil::String& text) { OutputDebugStringW(text.ToWide().c_str()); }
 #else
 void DebugOutput(const char* text) {
     if (text == nullptr || !DebugOutputEnabled()) return;

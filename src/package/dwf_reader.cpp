@@ -44,7 +44,8 @@ namespace {
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // "(DWF V06.00)" and the like; see DwfReader::HeaderCode.
-DwfReader::HeaderCode CheckHeader(const unsigned char (&bytes)[DWFPackage::kPackageHeaderSize], int32_t& version) {
+DwfReader::HeaderCode CheckHeader(const unsigned char (&bytes)[DWFPackage::kPackageHeaderSize],
+                                  int32_t& version) {
     static const unsigned char kZipSignature[] = {'P', 'K', 3, 4};
     version = 0;
     if (std::memcmp(bytes, kZipSignature, sizeof kZipSignature) == 0) return DwfReader::BareZip;
@@ -78,7 +79,8 @@ uint64_t ReadableFileSize(const String& path) {
     const std::string_view name = path.NarrowView();
     const fs::file_status status = fs::status(file, error);
     if (error) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, name, error.value());
-    if (fs::is_directory(status)) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, name, EISDIR);
+    if (fs::is_directory(status))
+        throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, name, EISDIR);
     if (!fs::is_regular_file(status))
         throw DWF::DwfError(DwfResult::FILE_OPEN_Error, std::string(name) + ": not a regular file");
     const uintmax_t size = fs::file_size(file, error);
@@ -91,8 +93,10 @@ uint64_t ReadableFileSize(const String& path) {
 
 DWFUtil::ComRef<DWFUtil::FileIStream> OpenFileStream(const String& path) {
     using DWFUtil::FileIStream;
-    auto stream = DWFUtil::ComRef<FileIStream>::Adopt(FileIStream::Create(path, FileIStream::ReadExisting));
-    if (!stream->IsOpen()) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path.NarrowView(), errno);
+    auto stream =
+        DWFUtil::ComRef<FileIStream>::Adopt(FileIStream::Create(path, FileIStream::ReadExisting));
+    if (!stream->IsOpen())
+        throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path.NarrowView(), errno);
     return stream;
 }
 
@@ -220,7 +224,8 @@ IStream* DwfReader::OpenEntryStream(const String& entryName) {
     String path;
     if (GetExtractedPath(entryName, path)) return OpenFileStream(path).Detach();
     Record* record = Locate(entryName);
-    if (record == nullptr) throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));
+    if (record == nullptr)
+        throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));
     return OpenChildStream(*record);
 }
 
@@ -270,9 +275,11 @@ void DwfReader::WriteEntryToFile(Record& record, const String& path) {
     }
 }
 
-void DwfReader::CopyEntry(const String& entryName, FILE* destination, std::string_view destinationName) {
+void DwfReader::CopyEntry(const String& entryName, FILE* destination,
+                          std::string_view destinationName) {
     Record* record = Locate(entryName);
-    if (record == nullptr) throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));
+    if (record == nullptr)
+        throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));
     try {
         EntryInflater::CheckSupported(record->info);
         ResolveDataOffset(*record);
@@ -313,7 +320,8 @@ DwfReader::State DwfReader::GetState() const {
     for (const Record& record : entries_) {
         const DWF::DwfError none;
         for (const DWF::DwfError* failure :
-             {record.decompressor ? &record.decompressor->Failure() : &none, &record.documentFailure}) {
+             {record.decompressor ? &record.decompressor->Failure() : &none,
+              &record.documentFailure}) {
             if (*failure == DwfResult::Bad_Password_Error) return PasswordFailed;
             if (failure->Failed()) state = EntryReadFailed;
         }
@@ -331,7 +339,8 @@ namespace {
 DWF::DwfError DocumentFailure(DwfResult::Enum parsed, const DWFUtil::XmlParser& parser) {
     if (parser.LimitPassed())
         return DWF::DwfError(parsed, "the document is longer than the limit of " +
-                                         std::to_string(parser.SizeLimit()) + " bytes (PLINTARY_MAX_XML_SIZE)");
+                                         std::to_string(parser.SizeLimit()) +
+                                         " bytes (PLINTARY_MAX_XML_SIZE)");
     if (parsed == DwfResult::Invalid_XML_Content_Error)
         return DWF::DwfError(parsed, "the document is not well-formed XML");
     return DWF::DwfError(parsed);
@@ -339,7 +348,8 @@ DWF::DwfError DocumentFailure(DwfResult::Enum parsed, const DWFUtil::XmlParser& 
 
 }  // namespace
 
-DWF::DwfError DwfReader::ReadDocument(const String& entryName, DWFUtil::IXmlParserCallback& callback) {
+DWF::DwfError DwfReader::ReadDocument(const String& entryName,
+                                      DWFUtil::IXmlParserCallback& callback) {
     DWFUtil::XmlParser parser(&callback);
     String path;
     if (GetExtractedPath(entryName, path)) {
@@ -347,7 +357,8 @@ DWF::DwfError DwfReader::ReadDocument(const String& entryName, DWFUtil::IXmlPars
         return DocumentFailure(parser.Parse(stream.get()), parser).Within(entryName.NarrowView());
     }
     Record* record = Locate(entryName);
-    if (record == nullptr) throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));
+    if (record == nullptr)
+        throw DWF::DwfError(DwfResult::File_Not_In_DWF, std::string(entryName.NarrowView()));
     EntryInflater::CheckSupported(record->info);
     ResolveDataOffset(*record);
     return ParseEntry(*record, parser).Within(record->info.name.NarrowView());

@@ -140,7 +140,8 @@ public:
     // caller to drop whatever it built. File_Not_In_DWF is thrown when there is no such
     // entry, and the codes of OpenEntryStream for an entry that cannot be read at all.
     // The failure's detail names the entry and, where known, the reason.
-    DWF::DwfError ReadDocument(const DWFUtil::String& entryName, DWFUtil::IXmlParserCallback& callback);
+    DWF::DwfError ReadDocument(const DWFUtil::String& entryName,
+                               DWFUtil::IXmlParserCallback& callback);
 
     // The archive's records checked against each other, in archive order: the package
     // header; each entry's local header against its directory record; names that lead out
@@ -158,7 +159,7 @@ private:
         uint64_t dataOffset = 0;
         bool dataOffsetKnown = false;
         DWFUtil::ObjectRef<FileDecompressor> decompressor;  // shared by the entry's streams
-        DWF::DwfError documentFailure;  // of ReadDocument
+        DWF::DwfError documentFailure;                      // of ReadDocument
     };
 
     void ReadDirectory();

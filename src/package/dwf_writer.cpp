@@ -21,7 +21,8 @@ DwfWriter::DwfWriter(const String& outputPath, SectionManager& manager, const St
     : manager_(manager), outputPath_(outputPath), version_(version), password_(password) {
     if (version != kPackageVersion) throw DWF::DwfError(DwfResult::Invalid_DWF_Version_Error);
     archive_ = ZipArchiveWriter::Open(outputPath, version, limits);
-    if (!archive_) throw DWF::SystemFailure(DwfResult::ZipLib_Error, outputPath.NarrowView(), errno);
+    if (!archive_)
+        throw DWF::SystemFailure(DwfResult::ZipLib_Error, outputPath.NarrowView(), errno);
 }
 
 DwfWriter::~DwfWriter() {
@@ -180,7 +181,8 @@ bool DwfWriter::RefuseEntry(DwfResult::Enum reason, const String& entryName) {
         detail += ": ";
         detail += DWF::SystemFailure(reason, outputPath_.NarrowView(), error).Detail();
     } else if (reason == DwfResult::ZipLib_Error) {
-        detail += ": beyond what the container holds (4 GiB an entry or the whole archive, 65,535 entries)";
+        detail +=
+            ": beyond what the container holds (4 GiB an entry or the whole archive, 65,535 entries)";
     }
     return Refuse(DWF::DwfError(reason, std::move(detail)));
 }

@@ -39,8 +39,9 @@ public:
 
     // Creates the file and writes the package header. Throws Invalid_DWF_Version_Error for
     // any version but 600, before the file is touched, ZipLib_Error when the file cannot
-    // be made and Out_Of_Memory_Error when there is no memory for the archive. A non-empty password enciphers every entry. The limits are the
-    // format's unless a test asks for smaller ones.
+    // be made and Out_Of_Memory_Error when there is no memory for the archive. A non-empty
+    // password enciphers every entry. The limits are the format's unless a test asks for
+    // smaller ones.
     DwfWriter(const DWFUtil::String& outputPath, SectionManager& manager,
               const DWFUtil::String& password, uint32_t version,
               const ZipLimits& limits = ZipLimits());

@@ -14,7 +14,8 @@ bool EntryChunks::ReadAheadWanted() { return DWFUtil::ThreadsSetting() >= 2; }
 
 EntryChunks::EntryChunks(EntryInflater& inflater, uint64_t entrySize, bool readAhead)
     : inflater_(inflater),
-      chunkSize_(static_cast<size_t>(std::max<uint64_t>(1, std::min<uint64_t>(entrySize, kChunkSize)))) {
+      chunkSize_(
+          static_cast<size_t>(std::max<uint64_t>(1, std::min<uint64_t>(entrySize, kChunkSize)))) {
     const bool ahead = readAhead && entrySize > kChunkSize;
     chunks_.resize(ahead ? kReadAheadChunks : 1);
     for (Chunk& chunk : chunks_) {
@@ -39,7 +40,8 @@ size_t EntryChunks::Fill(Chunk& chunk, DWF::DwfError& failure) {
     chunk.size = 0;
     try {
         while (chunk.size < chunkSize_) {
-            const size_t n = inflater_.Produce(chunk.bytes.get() + chunk.size, chunkSize_ - chunk.size);
+            const size_t n =
+                inflater_.Produce(chunk.bytes.get() + chunk.size, chunkSize_ - chunk.size);
             if (n == 0) break;
             chunk.size += n;
         }

@@ -35,7 +35,8 @@ constexpr size_t kInputSize = 65536;
 
 PackageFileSource::PackageFileSource(const DWFUtil::String& path) {
     file_ = DWFUtil::OpenFile(path, "rb");
-    if (file_ == nullptr) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path.NarrowView(), errno);
+    if (file_ == nullptr)
+        throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path.NarrowView(), errno);
 }
 
 PackageFileSource::~PackageFileSource() { std::fclose(file_); }
@@ -51,21 +52,22 @@ void PackageFileSource::Rewind(uint64_t dataOffset) {
 
 size_t PackageFileSource::Read(unsigned char* buffer, size_t capacity) {
     const size_t n = std::fread(buffer, 1, capacity, file_);
-    if (n == 0 && std::ferror(file_)) throw DWF::SystemFailure(DwfResult::File_Read_Error, std::string_view(), errno);
+    if (n == 0 && std::ferror(file_))
+        throw DWF::SystemFailure(DwfResult::File_Read_Error, std::string_view(), errno);
     return n;
 }
 
 void EntryInflater::CheckSupported(const EntryInfo& entry) {
     const bool knownMethod = entry.method == kStored || entry.method == kDeflated;
     if (!knownMethod || (entry.flags & kStrongEncryption) != 0) {
-        throw DWF::DwfError(DwfResult::Unsupported_File_Type_Error,
-                            "compression method " + std::to_string(entry.method) +
-                                ((entry.flags & kStrongEncryption) != 0 ? " with strong encryption" : ""));
+        throw DWF::DwfError(
+            DwfResult::Unsupported_File_Type_Error,
+            "compression method " + std::to_string(entry.method) +
+                ((entry.flags & kStrongEncryption) != 0 ? " with strong encryption" : ""));
     }
 }
 
-EntryInflater::EntryInflater(const EntryInfo& entry, CompressedSource& source,
-                             std::string password)
+EntryInflater::EntryInflater(const EntryInfo& entry, CompressedSource& source, std::string password)
     : entry_(entry), source_(source), password_(std::move(password)) {}
 
 EntryInflater::~EntryInflater() { EndStream(); }
@@ -95,7 +97,8 @@ size_t EntryInflater::Step(unsigned char* buffer, size_t count) {
     if (produced_ == entry_.uncompressedSize) {
         Complete();
     } else if (made == 0 || streamEnded_) {
-        throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the data ends before the entry's declared size");
+        throw DWF::DwfError(DwfResult::Corrupt_File_Error,
+                            "the data ends before the entry's declared size");
     }
     return made;
 }
@@ -109,7 +112,8 @@ void EntryInflater::Start() {
     if (entry_.IsEnciphered()) ReadEncryptionHeader();
     if (entry_.method == kStored) {
         if (entry_.compressedSize - consumed_ != entry_.uncompressedSize) {
-            throw DWF::DwfError(DwfResult::Corrupt_File_Error, "a stored entry whose two sizes differ");
+            throw DWF::DwfError(DwfResult::Corrupt_File_Error,
+                                "a stored entry whose two sizes differ");
         }
         return;
     }
@@ -130,7 +134,9 @@ void EntryInflater::ReadEncryptionHeader() {
     size_t got = 0;
     while (got < sizeof header) {
         const size_t n = source_.Read(header + got, sizeof header - got);
-        if (n == 0) throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the encryption header is cut short");
+        if (n == 0)
+            throw DWF::DwfError(DwfResult::Corrupt_File_Error,
+                                "the encryption header is cut short");
         got += n;
     }
     consumed_ = sizeof header;
@@ -159,7 +165,8 @@ void EntryInflater::RefillInput() {
 size_t EntryInflater::CopyStored(unsigned char* buffer, size_t count) {
     if (stream_.avail_in == 0) RefillInput();
     if (stream_.avail_in == 0)
-        throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the data ends before the entry's declared size");
+        throw DWF::DwfError(DwfResult::Corrupt_File_Error,
+                            "the data ends before the entry's declared size");
     const size_t n = std::min<size_t>(count, stream_.avail_in);
     std::memcpy(buffer, stream_.next_in, n);
     stream_.next_in += n;
@@ -183,7 +190,8 @@ size_t EntryInflater::Inflate(unsigned char* buffer, size_t count) {
         if (status != Z_OK && status != Z_BUF_ERROR) FailInflate(status);
         if (made > 0) return made;
         if (!inputLeft)
-            throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the compressed data ends inside its stream");
+            throw DWF::DwfError(DwfResult::Corrupt_File_Error,
+                                "the compressed data ends inside its stream");
     }
 }
 
@@ -197,20 +205,23 @@ void EntryInflater::ExpectEndOfData() {
         stream_.avail_out = 1;
         const int status = inflate(&stream_, Z_SYNC_FLUSH);
         if (stream_.avail_out == 0)
-            throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the data runs past the entry's declared size");
+            throw DWF::DwfError(DwfResult::Corrupt_File_Error,
+                                "the data runs past the entry's declared size");
         if (status == Z_STREAM_END) {
             streamEnded_ = true;
         } else if (status != Z_OK && status != Z_BUF_ERROR) {
             FailInflate(status);
         } else if (!inputLeft) {
-            throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the compressed data ends inside its stream");
+            throw DWF::DwfError(DwfResult::Corrupt_File_Error,
+                                "the compressed data ends inside its stream");
         }
     }
 }
 
 void EntryInflater::Complete() {
     if (entry_.method == kDeflated) ExpectEndOfData();
-    if (crc_ != entry_.crc) throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the CRC-32 does not match");
+    if (crc_ != entry_.crc)
+        throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the CRC-32 does not match");
     EndStream();
     input_.reset();
     complete_ = true;

@@ -94,12 +94,12 @@ DWF::DwfError FileResourceHandler::Open() {
     const fs::file_status file = fs::status(fs::u8path(path_.NarrowView()), status);
     const std::string_view path = path_.NarrowView();
     DWF::DwfError failure;
-    if (status)
-        failure = DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path, status.value());
+    if (status) failure = DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path, status.value());
     else if (fs::is_directory(file))
         failure = DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path, EISDIR);
     else if (!fs::is_regular_file(file))
-        failure = DWF::DwfError(DwfResult::FILE_OPEN_Error, std::string(path) + ": not a regular file");
+        failure =
+            DWF::DwfError(DwfResult::FILE_OPEN_Error, std::string(path) + ": not a regular file");
     if (!failure.Failed()) {
         stream_ = DWFUtil::ComRef<DWFUtil::FileIStream>::Adopt(
             DWFUtil::FileIStream::Create(path_, DWFUtil::FileIStream::ReadExisting));

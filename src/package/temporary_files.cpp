@@ -82,7 +82,8 @@ std::string MakeUniqueDirectory(const std::string& base) {
 #else
 std::string MakeUniqueDirectory(const std::string& base) {
     std::string name = base + "dwfXXXXXX";
-    if (mkdtemp(name.data()) == nullptr) throw DWF::SystemFailure(DwfResult::Temp_Path_Error, base, errno);
+    if (mkdtemp(name.data()) == nullptr)
+        throw DWF::SystemFailure(DwfResult::Temp_Path_Error, base, errno);
     return name;
 }
 #endif
@@ -93,8 +94,7 @@ void ReportUndeleted(const fs::path& path) noexcept {
         DebugOutput("Unable to delete file \"");
         DebugOutput(String::FromUtf8(path.u8string()));
         DebugOutput("\"\n");
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 }  // namespace
@@ -132,7 +132,8 @@ std::string TemporaryFiles::MakeFolder(const std::string& parent, const std::str
             return candidate;
         }
         if (fs::is_directory(path, error)) return candidate;
-        if (!fs::exists(path, error)) throw DWF::SystemFailure(DwfResult::Temp_Path_Error, candidate, error.value());
+        if (!fs::exists(path, error))
+            throw DWF::SystemFailure(DwfResult::Temp_Path_Error, candidate, error.value());
     }
     throw DWF::DwfError(DwfResult::Temp_Path_Error, parent + kSeparator + part + ": no free name");
 }
@@ -145,7 +146,8 @@ std::string TemporaryFiles::MakeUniqueFile(const std::string& folder, const std:
     const std::string extension = dot == std::string::npos ? "" : fileName.substr(dot);
     const std::string base = folder + kSeparator + fileName;
     const auto next = nextNumber_.find(base);
-    for (int number = next == nextNumber_.end() ? -1 : next->second; number < kNumberedNames; ++number) {
+    for (int number = next == nextNumber_.end() ? -1 : next->second; number < kNumberedNames;
+         ++number) {
         const std::string candidate =
             folder + kSeparator + stem + (number < 0 ? "" : std::to_string(number)) + extension;
         ++namesTried_;
@@ -161,7 +163,8 @@ std::string TemporaryFiles::MakeUniqueFile(const std::string& folder, const std:
         }
         if (errno != EEXIST) throw DWF::SystemFailure(DwfResult::Temp_File_Error, candidate, errno);
     }
-    throw DWF::DwfError(DwfResult::Temp_File_Error, folder + kSeparator + fileName + ": no free name");
+    throw DWF::DwfError(DwfResult::Temp_File_Error,
+                        folder + kSeparator + fileName + ": no free name");
 }
 
 void TemporaryFiles::Record(const std::string& path) {

@@ -78,7 +78,8 @@ DosStamp DosStampNow() {
     const int second = std::min(local.tm_sec, 59);  // a leap second does not fit
     DosStamp stamp;
     stamp.time = static_cast<uint16_t>(local.tm_hour * 2048 + local.tm_min * 32 + second / 2);
-    stamp.date = static_cast<uint16_t>((year - 1980) * 512 + (local.tm_mon + 1) * 32 + local.tm_mday);
+    stamp.date =
+        static_cast<uint16_t>((year - 1980) * 512 + (local.tm_mon + 1) * 32 + local.tm_mday);
     return stamp;
 }
 
@@ -100,14 +101,15 @@ std::unique_ptr<ZipArchiveWriter> ZipArchiveWriter::Open(const DWFUtil::String& 
                                                          uint32_t version,
                                                          const ZipLimits& limits) {
     char header[32];
-    const int length = std::snprintf(header, sizeof header, "(DWF V%02u.%02u)",
-                                     static_cast<unsigned>(version / 100),
-                                     static_cast<unsigned>(version % 100));
+    const int length =
+        std::snprintf(header, sizeof header, "(DWF V%02u.%02u)",
+                      static_cast<unsigned>(version / 100), static_cast<unsigned>(version % 100));
     if (length != static_cast<int>(kPackageHeaderSize)) return nullptr;
 
     FILE* file = DWFUtil::OpenFile(path, "w+b");
     if (file == nullptr) return nullptr;
-    std::unique_ptr<ZipArchiveWriter> archive(new (std::nothrow) ZipArchiveWriter(file, limits, DWFUtil::ThreadsSetting()));
+    std::unique_ptr<ZipArchiveWriter> archive(
+        new (std::nothrow) ZipArchiveWriter(file, limits, DWFUtil::ThreadsSetting()));
     if (!archive) {
         std::fclose(file);
         throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
@@ -166,7 +168,8 @@ Result ZipArchiveWriter::WriteEntryData(const void* bytes, size_t length) {
     if (state_ == EntryState::None) return DwfResult::Toolkit_Usage_Error;
     if (state_ == EntryState::Failed) return entryError_;
     if (bytes == nullptr && length > 0) return Fail(DwfResult::Invalid_Argument_Error);
-    if (length > limits_.maxSize - uncompressedSize_ - gathered_.size()) return Fail(DwfResult::ZipLib_Error);
+    if (length > limits_.maxSize - uncompressedSize_ - gathered_.size())
+        return Fail(DwfResult::ZipLib_Error);
 
     // XML arrives a few bytes at a time; compressing such pieces one by one would cost a
     // deflate and a CRC call each, so small writes are gathered first.
@@ -186,7 +189,8 @@ Result ZipArchiveWriter::WriteEntryData(const void* bytes, size_t length) {
 
 Result ZipArchiveWriter::CompressGathered() {
     if (gathered_.empty()) return DwfResult::Success;
-    const Result result = Compress(reinterpret_cast<const unsigned char*>(gathered_.data()), gathered_.size());
+    const Result result =
+        Compress(reinterpret_cast<const unsigned char*>(gathered_.data()), gathered_.size());
     gathered_.clear();
     return result;
 }
@@ -252,7 +256,8 @@ Result ZipArchiveWriter::CloseArchive() {
     } else if (result == DwfResult::Success) {
         result = fatal_;
     }
-    if (std::fclose(file_) != 0 && result == DwfResult::Success) result = DwfResult::File_Write_Error;
+    if (std::fclose(file_) != 0 && result == DwfResult::Success)
+        result = DwfResult::File_Write_Error;
     file_ = nullptr;
     fatal_ = DwfResult::Toolkit_Usage_Error;  // whatever comes now comes too late
     return result;

@@ -79,8 +79,10 @@ struct DirectoryEnd {
 };
 
 // The last end record signature in the file's last bytes, where a comment may follow it.
-uint64_t FindEndRecord(PackageFileSource& file, uint64_t fileSize, std::vector<unsigned char>& tail) {
-    const auto size = static_cast<size_t>(std::min<uint64_t>(fileSize, kEndSize + kMaxCommentLength));
+uint64_t FindEndRecord(PackageFileSource& file, uint64_t fileSize,
+                       std::vector<unsigned char>& tail) {
+    const auto size =
+        static_cast<size_t>(std::min<uint64_t>(fileSize, kEndSize + kMaxCommentLength));
     tail.resize(size);
     const uint64_t start = fileSize - size;
     ReadExactly(file, start, tail.data(), size);
@@ -133,7 +135,8 @@ DirectoryEnd ReadDirectoryEnd(PackageFileSource& file, uint64_t fileSize) {
     end.size = fields.U32();
     end.offset = fields.U32();
     end.end = endOffset;
-    const bool locatorInTail = record - tail.data() >= static_cast<std::ptrdiff_t>(kZip64LocatorSize);
+    const bool locatorInTail =
+        record - tail.data() >= static_cast<std::ptrdiff_t>(kZip64LocatorSize);
     const unsigned char* locator = record - kZip64LocatorSize;
     if (locatorInTail && SignatureAt(locator) == kZip64LocatorSignature) {
         ReadZip64End(file, locator, endOffset - kZip64LocatorSize, end);
@@ -146,7 +149,8 @@ DirectoryEnd ReadDirectoryEnd(PackageFileSource& file, uint64_t fileSize) {
 // The central directory read front to back through a window of the file.
 class DirectoryStream {
 public:
-    DirectoryStream(PackageFileSource& file, uint64_t offset, uint64_t size) : file_(file), left_(size) {
+    DirectoryStream(PackageFileSource& file, uint64_t offset, uint64_t size)
+        : file_(file), left_(size) {
         file_.Rewind(offset);
     }
 
@@ -169,7 +173,8 @@ private:
         end_ -= begin_;
         begin_ = 0;
         while (end_ < count && left_ > 0) {
-            const size_t wanted = static_cast<size_t>(std::min<uint64_t>(window_.size() - end_, left_));
+            const size_t wanted =
+                static_cast<size_t>(std::min<uint64_t>(window_.size() - end_, left_));
             const size_t n = file_.Read(window_.data() + end_, wanted);
             if (n == 0) throw DirectoryDamaged();
             end_ += n;
@@ -224,7 +229,8 @@ DirectoryEntry ReadCentralRecord(DirectoryStream& stream, uint64_t bytesInFront)
     fields.Skip(2 + 2 + 4);  // disk, internal and external attributes
     uint64_t localHeader = fields.U32();
     const unsigned char* name = stream.Take(nameLength);
-    info.name = DWFUtil::String::FromUtf8(std::string_view(reinterpret_cast<const char*>(name), nameLength));
+    info.name = DWFUtil::String::FromUtf8(
+        std::string_view(reinterpret_cast<const char*>(name), nameLength));
     ApplyZip64Extra(Fields(stream.Take(extraLength), extraLength), info, localHeader);
     stream.Take(commentLength);
     if (localHeader > UINT64_MAX - bytesInFront) throw DirectoryDamaged();
@@ -240,18 +246,22 @@ std::vector<DirectoryEntry> ZipDirectory::Read(PackageFileSource& file, uint64_t
         end = ReadDirectoryEnd(file, fileSize);
     } catch (const DWF::DwfError& failure) {
         if (failure != DwfResult::FILE_OPEN_Error) throw;
-        throw DWF::DwfError(DwfResult::FILE_OPEN_Error, "not a ZIP archive (no end of its directory found)");
+        throw DWF::DwfError(DwfResult::FILE_OPEN_Error,
+                            "not a ZIP archive (no end of its directory found)");
     }
     if (end.offset > end.end || end.size > end.end - end.offset) throw DirectoryDamaged();
     const uint64_t bytesInFront = end.end - end.offset - end.size;
     DirectoryStream stream(file, end.offset + bytesInFront, end.size);
     std::vector<DirectoryEntry> entries;
-    for (uint64_t i = 0; i < end.entries; ++i) entries.push_back(ReadCentralRecord(stream, bytesInFront));
+    for (uint64_t i = 0; i < end.entries; ++i)
+        entries.push_back(ReadCentralRecord(stream, bytesInFront));
     return entries;
 }
 
-uint64_t ZipDirectory::DataOffset(PackageFileSource& file, uint64_t fileSize, const DirectoryEntry& entry) {
-    const DWF::DwfError damaged(DwfResult::Corrupt_File_Error, "the entry's local header is damaged");
+uint64_t ZipDirectory::DataOffset(PackageFileSource& file, uint64_t fileSize,
+                                  const DirectoryEntry& entry) {
+    const DWF::DwfError damaged(DwfResult::Corrupt_File_Error,
+                                "the entry's local header is damaged");
     if (fileSize < kLocalSize || entry.localHeader > fileSize - kLocalSize) throw damaged;
     unsigned char header[kLocalSize];
     try {
@@ -270,12 +280,15 @@ uint64_t ZipDirectory::DataOffset(PackageFileSource& file, uint64_t fileSize, co
     if (nameLength != entry.info.name.NarrowView().size()) throw damaged;
     const uint64_t data = entry.localHeader + kLocalSize + nameLength + extraLength;
     if (data > fileSize || entry.info.compressedSize > fileSize - data)
-        throw DWF::DwfError(DwfResult::Corrupt_File_Error, "the entry's data runs past the end of the file");
+        throw DWF::DwfError(DwfResult::Corrupt_File_Error,
+                            "the entry's data runs past the end of the file");
     return data;
 }
 
-LocalHeader ZipDirectory::ReadLocalHeader(PackageFileSource& file, uint64_t fileSize, const DirectoryEntry& entry) {
-    const DWF::DwfError absent(DwfResult::Corrupt_File_Error, "no local header at the offset the directory gives");
+LocalHeader ZipDirectory::ReadLocalHeader(PackageFileSource& file, uint64_t fileSize,
+                                          const DirectoryEntry& entry) {
+    const DWF::DwfError absent(DwfResult::Corrupt_File_Error,
+                               "no local header at the offset the directory gives");
     if (fileSize < kLocalSize || entry.localHeader > fileSize - kLocalSize) throw absent;
     unsigned char fixed[kLocalSize];
     ReadExactly(file, entry.localHeader, fixed, sizeof fixed);

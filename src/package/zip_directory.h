@@ -46,11 +46,13 @@ public:
     // The file offset of the entry's data, past its local header, which must be one and
     // agree with the directory on the compression method and the name's length; the data
     // must lie within the file. Corrupt_File_Error otherwise.
-    static uint64_t DataOffset(PackageFileSource& file, uint64_t fileSize, const DirectoryEntry& entry);
+    static uint64_t DataOffset(PackageFileSource& file, uint64_t fileSize,
+                               const DirectoryEntry& entry);
 
     // The local header at the entry's offset, whatever it says: Corrupt_File_Error only
     // when no local header can be read there.
-    static LocalHeader ReadLocalHeader(PackageFileSource& file, uint64_t fileSize, const DirectoryEntry& entry);
+    static LocalHeader ReadLocalHeader(PackageFileSource& file, uint64_t fileSize,
+                                       const DirectoryEntry& entry);
 };
 
 }  // namespace DWFReader

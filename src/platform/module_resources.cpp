@@ -14,12 +14,13 @@ constexpr int kLanguageChineseSimplified = 2052;
 
 }  // namespace
 
-bool FindModuleResource(const char* type, int number, int language,
-                        const unsigned char** data, std::size_t* size) {
+bool FindModuleResource(const char* type, int number, int language, const unsigned char** data,
+                        std::size_t* size) {
     if (data != nullptr) *data = nullptr;
     if (size != nullptr) *size = 0;
     if (type == nullptr) return false;
-    if (language != kAnyLanguage && language != kLanguageEnglishUS && language != kLanguageChineseSimplified)
+    if (language != kAnyLanguage && language != kLanguageEnglishUS &&
+        language != kLanguageChineseSimplified)
         return false;
 
     for (std::size_t i = 0; i < kBuiltinResourceCount; ++i) {

@@ -83,7 +83,8 @@ public:
     // The units as they are, unpaired surrogates too.
     explicit Bstr(const OLECHAR* text)
         : text_(SysAllocStringLen(
-              text, text != nullptr ? static_cast<UINT>(std::char_traits<OLECHAR>::length(text)) : 0)) {
+              text,
+              text != nullptr ? static_cast<UINT>(std::char_traits<OLECHAR>::length(text)) : 0)) {
         if (text_ == nullptr) throw std::bad_alloc();
     }
     ~Bstr() { SysFreeString(text_); }

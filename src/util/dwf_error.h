@@ -35,8 +35,12 @@ public:
     // "MESSAGE_TEXT" or "MESSAGE_TEXT: detail".
     std::string Text() const;
 
-    friend bool operator==(const DwfError& error, DwfResult::Enum code) { return error.code_ == code; }
-    friend bool operator!=(const DwfError& error, DwfResult::Enum code) { return error.code_ != code; }
+    friend bool operator==(const DwfError& error, DwfResult::Enum code) {
+        return error.code_ == code;
+    }
+    friend bool operator!=(const DwfError& error, DwfResult::Enum code) {
+        return error.code_ != code;
+    }
 
 private:
     DwfResult::Enum code_;

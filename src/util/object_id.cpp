@@ -30,9 +30,9 @@ String FormatObjectId(const GUID& g, bool compact) {
     char text[40];
     const uint8_t* d = g.Data4;
     if (compact) {
-        std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X%02X%02X%04X%04X%08X", d[7],
-                      d[6], d[5], d[4], d[3], d[2], d[1], d[0], unsigned(g.Data3),
-                      unsigned(g.Data2), unsigned(g.Data1));
+        std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X%02X%02X%04X%04X%08X", d[7], d[6],
+                      d[5], d[4], d[3], d[2], d[1], d[0], unsigned(g.Data3), unsigned(g.Data2),
+                      unsigned(g.Data1));
     } else {
         std::snprintf(text, sizeof text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X",
                       unsigned(g.Data1), unsigned(g.Data2), unsigned(g.Data3), d[0], d[1], d[2],

@@ -12,6 +12,8 @@ std::atomic<RunObserver*> theObserver{nullptr};
 
 RunObserver* TheRunObserver() { return theObserver.load(std::memory_order_acquire); }
 
-void SetRunObserver(RunObserver* observer) { theObserver.store(observer, std::memory_order_release); }
+void SetRunObserver(RunObserver* observer) {
+    theObserver.store(observer, std::memory_order_release);
+}
 
 }  // namespace DWFUtil

@@ -42,10 +42,12 @@ public:
     explicit ItemTally(Report report) : observer_(TheRunObserver()), report_(report) {}
 
     void Count() {
-        if (observer_ != nullptr && ++count_ % RunObserver::kItemsStep == 0) (observer_->*report_)(count_);
+        if (observer_ != nullptr && ++count_ % RunObserver::kItemsStep == 0)
+            (observer_->*report_)(count_);
     }
     void Finish() {
-        if (observer_ != nullptr && count_ % RunObserver::kItemsStep != 0) (observer_->*report_)(count_);
+        if (observer_ != nullptr && count_ % RunObserver::kItemsStep != 0)
+            (observer_->*report_)(count_);
     }
 
 private:

@@ -24,7 +24,8 @@ struct EscapeTable {
     unsigned char byByte[256];
     constexpr EscapeTable() : byByte() {
         for (int byte = 0; byte < 256; ++byte) {
-            const bool always = byte < 0x20 || byte >= 0x80 || byte == '&' || byte == '<' || byte == '>';
+            const bool always =
+                byte < 0x20 || byte >= 0x80 || byte == '&' || byte == '<' || byte == '>';
             if (always) byByte[byte] = kEscapedInText | kEscapedInAttribute;
             else if (byte == '"' || byte == '\'') byByte[byte] = kEscapedInAttribute;
         }
@@ -41,7 +42,8 @@ size_t NextEscaped(std::string_view text, size_t from, unsigned char mode) {
 
 void AppendHexReference(unsigned value, std::string& out) {
     static const char kHexDigits[] = "0123456789ABCDEF";
-    const char reference[6] = {'&', '#', 'x', kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF], ';'};
+    const char reference[6] = {
+        '&', '#', 'x', kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF], ';'};
     out.append(reference, sizeof reference);
 }
 
@@ -121,7 +123,8 @@ String::String(const char* text, bool) {
 }
 
 String::String(const WideChar* source, uint32_t start, uint32_t count) {
-    if (source != nullptr) *this = FromWide(std::basic_string_view<WideChar>(source + start, count));
+    if (source != nullptr)
+        *this = FromWide(std::basic_string_view<WideChar>(source + start, count));
 }
 
 String::String(const char* source, uint32_t start, uint32_t count) {
@@ -201,8 +204,9 @@ int String::FindLast(char needle) const {
 String String::Substring(uint32_t start, int count) const {
     if (start > text_.size()) return String();
     const size_t available = text_.size() - start;
-    const size_t take =
-        (count < 0 || static_cast<size_t>(count) > available) ? available : static_cast<size_t>(count);
+    const size_t take = (count < 0 || static_cast<size_t>(count) > available)
+                            ? available
+                            : static_cast<size_t>(count);
     return FromUtf8(std::string_view(text_).substr(start, take));
 }
 
@@ -312,12 +316,14 @@ void AppendUnescapedXml(std::string_view in, std::string& out) {
             const char32_t value = ReferenceValue(reference, hex);
             if (value == 0) break;  // a reference to 0 ends the text
             if (pendingHigh != 0 && IsLowSurrogate(value)) {
-                AppendCodePointAsUtf8(0x10000 + ((pendingHigh - 0xD800) << 10) + (value - 0xDC00), out);
+                AppendCodePointAsUtf8(0x10000 + ((pendingHigh - 0xD800) << 10) + (value - 0xDC00),
+                                      out);
                 pendingHigh = 0;
             } else {
                 flushPending();
                 if (value > 0x10FFFF) {
-                    out.append(in.data() + i, semicolon + 1 - i);  // not a character: kept as written
+                    out.append(in.data() + i,
+                               semicolon + 1 - i);  // not a character: kept as written
                 } else if (IsHighSurrogate(value)) {
                     pendingHigh = value;
                 } else {

@@ -81,8 +81,7 @@ void AppendRepairedUtf8(const char* text, size_t length, std::string& out) {
         const char32_t c = DecodeUtf8(text, length, i);
         if (c == Platform::kReplacementCharacter && !IsGenuineReplacement(text, start, i))
             Platform::AppendUtf8(Platform::kReplacementCharacter, out);
-        else
-            out.append(text + start, i - start);
+        else out.append(text + start, i - start);
     }
 }
 

@@ -8,10 +8,10 @@
 namespace DWFXmlBuilder {
 
 using DWF::DwfResult;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFUtil::XmlParser;
-using DWFUtil::MakeRef;
 using DWFXmlFramework::XmlName;
 using DWFXmlFramework::XmlPrefixMapping;
 using DWFXmlObjects::PrefixMappings;
@@ -136,7 +136,8 @@ int XmlBuildDriver::StartElement(XmlParser::Node& node) {
         const BuilderRef builder = BuilderFor(ElementName(node.name));
         builder->AddPrefixMappings(mappings);
         while (!attributes_.empty()) attributes_.pop_back();  // keeps the capacity
-        for (uint32_t i = 0; i < node.attributeCount; ++i) attributes_.push_back(node.attributes[i]);
+        for (uint32_t i = 0; i < node.attributeCount; ++i)
+            attributes_.push_back(node.attributes[i]);
         builder->SetAttributes(attributes_);
         stack_.push_back(builder);
         if (!topIsUnknown_) node.keepText = XmlParser::TextKept::All;

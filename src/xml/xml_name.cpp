@@ -37,7 +37,6 @@ DWFUtil::ObjectRef<XmlName> SharedName(const char* rawName) {
     }
 }
 
-
 using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;

@@ -10,9 +10,9 @@
 
 namespace DWFXmlObjects {
 
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFUtil::MakeRef;
 using DWFXmlFramework::XmlName;
 using DWFXmlFramework::XmlNamespace;
 using DWFXmlFramework::XmlPrefixMapping;
@@ -92,7 +92,8 @@ XmlStringAttribute::XmlStringAttribute(const ObjectRef<XmlName>& name, bool requ
 
 XmlStringAttribute::XmlStringAttribute(const String& name, const String& defaultValue)
     : XmlAttributeObject(name, false, true),
-      defaultValue_(DWFUtil::Allocating([&] { return std::make_shared<const String>(defaultValue); })) {}
+      defaultValue_(
+          DWFUtil::Allocating([&] { return std::make_shared<const String>(defaultValue); })) {}
 
 const String& XmlStringAttribute::DefaultValue() const {
     static const String none;

@@ -115,26 +115,19 @@ const char* ScanTagEnd(const char* p, const char* end, char& quote) {
 size_t XmlParser::OpeningLength(Markup kind) {
     switch (kind) {
         case Markup::EndTag:
-        case Markup::Instruction:
-            return 2;
-        case Markup::Comment:
-            return 4;
+        case Markup::Instruction: return 2;
+        case Markup::Comment: return 4;
         case Markup::CData:
-        case Markup::DocumentType:
-            return kLongestOpening;
-        default:
-            return 1;
+        case Markup::DocumentType: return kLongestOpening;
+        default: return 1;
     }
 }
 
 std::string_view XmlParser::Terminator(Markup kind) {
     switch (kind) {
-        case Markup::Instruction:
-            return "?>";
-        case Markup::Comment:
-            return "-->";
-        default:
-            return "]]>";
+        case Markup::Instruction: return "?>";
+        case Markup::Comment: return "-->";
+        default: return "]]>";
     }
 }
 
@@ -162,7 +155,10 @@ public:
         return open;
     }
     void Pop() { --depth_; }
-    Open* Top() { return depth_ == 0 ? nullptr : &blocks_[(depth_ - 1) / kBlockSize][(depth_ - 1) % kBlockSize]; }
+    Open* Top() {
+        return depth_ == 0 ? nullptr
+                           : &blocks_[(depth_ - 1) / kBlockSize][(depth_ - 1) % kBlockSize];
+    }
 
 private:
     static constexpr size_t kBlockSize = 1024;
@@ -234,9 +230,14 @@ Vector<XmlParser::Attribute> XmlParser::Node::CopyAttributes() const {
 }
 
 XmlParser::XmlParser(IXmlParserCallback* callback)
-    : callback_(callback), sizeLimit_(DefaultSizeLimit()), open_(new OpenStack), names_(new ByteStack) {}
+    : callback_(callback),
+      sizeLimit_(DefaultSizeLimit()),
+      open_(new OpenStack),
+      names_(new ByteStack) {}
 
-uint64_t XmlParser::DefaultSizeLimit() { return SizeSetting("PLINTARY_MAX_XML_SIZE", kDefaultSizeLimit); }
+uint64_t XmlParser::DefaultSizeLimit() {
+    return SizeSetting("PLINTARY_MAX_XML_SIZE", kDefaultSizeLimit);
+}
 
 XmlParser::~XmlParser() = default;
 
@@ -253,7 +254,8 @@ DwfResult::Enum XmlParser::Feed(const void* bytes, size_t count) {
     if (bytes == nullptr) return Fail(DwfResult::Invalid_Argument_Error);
     const char* data = static_cast<const char*>(bytes);
     size_t accepted = count;
-    if (sizeLimit_ != 0 && count > sizeLimit_ - consumed_) accepted = size_t(sizeLimit_ - consumed_);
+    if (sizeLimit_ != 0 && count > sizeLimit_ - consumed_)
+        accepted = size_t(sizeLimit_ - consumed_);
     bool limitPassed = accepted < count;
     // A zero byte is never part of a document.
     if (const void* zero = std::memchr(data, 0, accepted)) {
@@ -301,7 +303,8 @@ DwfResult::Enum XmlParser::Parse(IStream* stream) {
     if (!buffer) return Fail(DwfResult::Out_Of_Memory_Error);
     for (;;) {
         ULONG got = 0;
-        if (FAILED(stream->Read(buffer.get(), static_cast<ULONG>(kReadSize), &got)) || got > kReadSize) {
+        if (FAILED(stream->Read(buffer.get(), static_cast<ULONG>(kReadSize), &got)) ||
+            got > kReadSize) {
             return Fail(DwfResult::File_Read_Error);
         }
         if (got == 0) break;
@@ -354,7 +357,8 @@ const char* XmlParser::Scan(const char* p, const char* end, uint64_t offset) {
             afterStartTag_ = false;
         }
         if (*p != '<') {
-            const char* next = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+            const char* next =
+                static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
             if (next == nullptr) {
                 Text(p, end, false);
                 return end;
@@ -374,14 +378,10 @@ const char* XmlParser::Scan(const char* p, const char* end, uint64_t offset) {
 XmlParser::Markup XmlParser::Classify(const char* p, size_t count) {
     if (count < 2) return Markup::Unknown;
     switch (p[1]) {
-        case '/':
-            return Markup::EndTag;
-        case '?':
-            return Markup::Instruction;
-        case '!':
-            break;
-        default:
-            return Markup::StartTag;
+        case '/': return Markup::EndTag;
+        case '?': return Markup::Instruction;
+        case '!': break;
+        default: return Markup::StartTag;
     }
     static const struct {
         std::string_view opening;
@@ -402,20 +402,17 @@ XmlParser::Markup XmlParser::Classify(const char* p, size_t count) {
 const char* XmlParser::ReadMarkup(const char* p, const char* end, uint64_t offset) {
     const Markup kind = Classify(p, static_cast<size_t>(end - p));
     switch (kind) {
-        case Markup::Unknown:
-            return nullptr;
-        case Markup::StartTag:
-            return ReadStartTag(p, end, offset);
-        case Markup::EndTag:
-            return ReadEndTag(p, end);
-        case Markup::DocumentType:
-            return SkipDocumentType(p, end);
-        case Markup::CData:
-            return ReadCData(p, end);
+        case Markup::Unknown: return nullptr;
+        case Markup::StartTag: return ReadStartTag(p, end, offset);
+        case Markup::EndTag: return ReadEndTag(p, end);
+        case Markup::DocumentType: return SkipDocumentType(p, end);
+        case Markup::CData: return ReadCData(p, end);
         default: {
-            const std::string_view rest(p + OpeningLength(kind), static_cast<size_t>(end - p) - OpeningLength(kind));
+            const std::string_view rest(p + OpeningLength(kind),
+                                        static_cast<size_t>(end - p) - OpeningLength(kind));
             const size_t at = rest.find(Terminator(kind));
-            return at == std::string_view::npos ? nullptr : rest.data() + at + Terminator(kind).size();
+            return at == std::string_view::npos ? nullptr
+                                                : rest.data() + at + Terminator(kind).size();
         }
     }
 }
@@ -447,7 +444,8 @@ const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t off
         if (!IsNameStart(c)) Refuse();
         const char* nameEnd = SkipName(q + 1, end);
         if (nameEnd == end) return nullptr;
-        Attribute attribute{std::string_view(q, static_cast<size_t>(nameEnd - q)), std::string_view()};
+        Attribute attribute{std::string_view(q, static_cast<size_t>(nameEnd - q)),
+                            std::string_view()};
         q = SkipSpace(nameEnd, end);
         if (q == end) return nullptr;
         // An attribute without "=" has the empty value.
@@ -457,7 +455,8 @@ const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t off
             const char quote = *q;
             if (quote != '"' && quote != '\'') Refuse();
             const char* value = q + 1;
-            q = static_cast<const char*>(std::memchr(value, quote, static_cast<size_t>(end - value)));
+            q = static_cast<const char*>(
+                std::memchr(value, quote, static_cast<size_t>(end - value)));
             if (q == nullptr) return nullptr;
             attribute.value = std::string_view(value, static_cast<size_t>(q - value));
             ++q;
@@ -492,7 +491,8 @@ const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t off
     if (callback_ != nullptr) {
         if (namespaces) {
             for (const Attribute& attribute : attributes_) {
-                if (IsNamespaceDeclaration(attribute)) namespaces_.push_back(names_->Push(attribute.value));
+                if (IsNamespaceDeclaration(attribute))
+                    namespaces_.push_back(names_->Push(attribute.value));
             }
             DeliverPrefixMappings();
         }
@@ -522,7 +522,8 @@ const char* XmlParser::ReadEndTag(const char* p, const char* end) {
 }
 
 const char* XmlParser::ReadCData(const char* p, const char* end) {
-    const std::string_view rest(p + kLongestOpening, static_cast<size_t>(end - p) - kLongestOpening);
+    const std::string_view rest(p + kLongestOpening,
+                                static_cast<size_t>(end - p) - kLongestOpening);
     const size_t at = rest.find("]]>");
     if (at == std::string_view::npos) return nullptr;
     Text(rest.data(), rest.data() + at, true);
@@ -582,12 +583,9 @@ const char* XmlParser::FindCarryEnd(const char* p, const char* end) {
             const void* close = std::memchr(p, '>', static_cast<size_t>(end - p));
             return close == nullptr ? nullptr : static_cast<const char*>(close) + 1;
         }
-        case Markup::StartTag:
-            return ScanTagEnd(p, end, carryScan_.quote);
-        case Markup::DocumentType:
-            return ScanDocumentType(p, end, carryScan_);
-        default:
-            break;
+        case Markup::StartTag: return ScanTagEnd(p, end, carryScan_.quote);
+        case Markup::DocumentType: return ScanDocumentType(p, end, carryScan_);
+        default: break;
     }
     // A terminator that begins in the carry, after the opening, and ends in [p, end) comes
     // first; the earlier it begins, the sooner.
@@ -642,13 +640,9 @@ void XmlParser::Text(const char* begin, const char* end, bool endsStretch) {
     Open* open = open_->Top();
     if (open == nullptr) return;  // text outside every element is dropped
     switch (open->node.keepText) {
-        case TextKept::None:
-            return;
-        case TextKept::All:
-            text_.append(begin, static_cast<size_t>(end - begin));
-            return;
-        case TextKept::NonBlank:
-            break;
+        case TextKept::None: return;
+        case TextKept::All: text_.append(begin, static_cast<size_t>(end - begin)); return;
+        case TextKept::NonBlank: break;
     }
     const bool blank = IsBlank(begin, end);
     if (!stretchOpen_) {

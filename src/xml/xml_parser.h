@@ -172,10 +172,10 @@ private:
     CarryScan carryScan_;
 
     std::unique_ptr<OpenStack> open_;
-    std::unique_ptr<ByteStack> names_;      // names and namespace names of open elements
-    std::string text_;                      // the kept text of the open elements, innermost last
+    std::unique_ptr<ByteStack> names_;  // names and namespace names of open elements
+    std::string text_;                  // the kept text of the open elements, innermost last
     std::vector<std::string_view> namespaces_;  // in names_, for EndPrefixMapping
-    std::vector<Attribute> attributes_;     // of the start tag being delivered
+    std::vector<Attribute> attributes_;         // of the start tag being delivered
 };
 
 // The receiver of the parser's events. Results are ignored by the parser; a receiver that

@@ -130,7 +130,9 @@ struct CreationCalls {
         if (FAILED(hr = data->put_description(description.get()))) return hr;
         Ref<IEDMItems> items;
         Ref<IEDMItem> item;
-        if (FAILED(hr = data->SetEDMItems(items.Out())) || FAILED(hr = items->AddEDMItem(item.Out()))) return hr;
+        if (FAILED(hr = data->SetEDMItems(items.Out())) ||
+            FAILED(hr = items->AddEDMItem(item.Out())))
+            return hr;
         const Text phase("PROD");
         if (FAILED(hr = item->put_globalLifeCyclePhase(phase.get()))) return hr;
         const Text file(attachment);
@@ -159,7 +161,8 @@ TEST_F(AllocationFailure, EveryFailureOfACreationRunIsOutOfMemoryAndACompletedRu
         if (FAILED(hr)) {
             EXPECT_TRUE(IsOutOfMemory(hr)) << "allocation " << n << ": 0x" << std::hex << hr;
             if (package.empty()) {
-                EXPECT_FALSE(run.data) << "allocation " << n << ": a failed InitCreator handed out data";
+                EXPECT_FALSE(run.data)
+                    << "allocation " << n << ": a failed InitCreator handed out data";
             } else {
                 std::remove(package.c_str());
             }
@@ -173,7 +176,8 @@ TEST_F(AllocationFailure, EveryFailureOfACreationRunIsOutOfMemoryAndACompletedRu
         const Text path(package);
         EXPECT_EQ(reader->InitParser(path.get(), read.Out()), S_OK) << "allocation " << n;
         Text copy;
-        EXPECT_EQ(reader->GetAttachmentFile(run.entry.get(), copy.Out()), S_OK) << "allocation " << n;
+        EXPECT_EQ(reader->GetAttachmentFile(run.entry.get(), copy.Out()), S_OK)
+            << "allocation " << n;
         EXPECT_FALSE(copy.Utf8().empty()) << "allocation " << n;
         reader->FinishParser();
         std::remove(package.c_str());
@@ -207,7 +211,8 @@ TEST_F(AllocationFailure, EveryFailureOfAParsingRunIsOutOfMemoryAndFinishParserC
         }
         if (wrapper) wrapper->FinishParser();
         std::vector<std::string> left = Left();
-        left.erase(std::remove(left.begin(), left.end(), package.substr(package.rfind('/') + 1)), left.end());
+        left.erase(std::remove(left.begin(), left.end(), package.substr(package.rfind('/') + 1)),
+                   left.end());
         EXPECT_EQ(left, std::vector<std::string>()) << "allocation " << n;
         if (FAILED(hr)) {
             EXPECT_TRUE(IsOutOfMemory(hr)) << "allocation " << n << ": 0x" << std::hex << hr;

@@ -58,7 +58,8 @@ TEST_F(CreationRun, PackageHoldsInitialPageStoredFilesEdmSectionAndManifestInOrd
     const std::string path = Start(data);
     const std::string directory = DWFUtil::TemporaryDirectory().Narrow();
     EXPECT_EQ(path.substr(0, directory.size()), directory);
-    EXPECT_TRUE(std::regex_match(path.substr(directory.size()), std::regex("[0-9A-F]{32}_Gorvex\\.dwf")));
+    EXPECT_TRUE(
+        std::regex_match(path.substr(directory.size()), std::regex("[0-9A-F]{32}_Gorvex\\.dwf")));
     // Created at once, with the initial page already in it; complete only at the end.
     EXPECT_EQ(FileBytes(path).rfind("(DWF V06.00)", 0), 0u);
 
@@ -73,7 +74,8 @@ TEST_F(CreationRun, PackageHoldsInitialPageStoredFilesEdmSectionAndManifestInOrd
     ASSERT_EQ(wrapper->AddEPlotPage(source.get(), entry.Out()), S_OK);
     EXPECT_TRUE(std::regex_match(entry.Utf8(), std::regex("TavroEDM\\\\[0-9A-F]{32}\\.pdf")));
     Text missing(u"/nonexistent/plan.pdf"), nothing;
-    EXPECT_EQ(static_cast<uint32_t>(wrapper->AddEPlotPage(missing.get(), nothing.Out())), 0x80040204u);
+    EXPECT_EQ(static_cast<uint32_t>(wrapper->AddEPlotPage(missing.get(), nothing.Out())),
+              0x80040204u);
     ASSERT_EQ(wrapper->FinishCreator(), S_OK);
     EXPECT_EQ(wrapper->FinishCreator(), S_OK);
 
@@ -82,7 +84,8 @@ TEST_F(CreationRun, PackageHoldsInitialPageStoredFilesEdmSectionAndManifestInOrd
     for (const auto& e : layout.entries) names.push_back(e.central.fields.name);
     ASSERT_EQ(names.size(), 8u);
     const std::string page = "com\\.tavro\\.dwf\\.ePlot_[0-9A-F]{32}\\\\";
-    const char* expected[] = {"[0-9A-F]{32}\\.w2d", "[0-9A-F]{32}\\.png", "[0-9A-F]{32}\\.fnt", "descriptor\\.xml"};
+    const char* expected[] = {"[0-9A-F]{32}\\.w2d", "[0-9A-F]{32}\\.png", "[0-9A-F]{32}\\.fnt",
+                              "descriptor\\.xml"};
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(std::regex_match(names[i], std::regex(page + expected[i]))) << names[i];
     EXPECT_EQ(names[4], entry.Utf8());
@@ -92,24 +95,31 @@ TEST_F(CreationRun, PackageHoldsInitialPageStoredFilesEdmSectionAndManifestInOrd
 
     EXPECT_EQ(Entry(layout, names[4]), "%PDF-1.4 attached");
     const std::string pageDescriptor = Entry(layout, names[3]);
-    const size_t graphic = pageDescriptor.find("<ePlot:GraphicResource role=\"2d streaming graphics\" mime=\"application/x-w2d\"");
-    const size_t image = pageDescriptor.find("<ePlot:ImageResource role=\"thumbnail\" mime=\"image/png\"");
-    const size_t font = pageDescriptor.find("<ePlot:FontResource role=\"font\" mime=\"application/x-font\"");
+    const size_t graphic = pageDescriptor.find(
+        "<ePlot:GraphicResource role=\"2d streaming graphics\" mime=\"application/x-w2d\"");
+    const size_t image =
+        pageDescriptor.find("<ePlot:ImageResource role=\"thumbnail\" mime=\"image/png\"");
+    const size_t font =
+        pageDescriptor.find("<ePlot:FontResource role=\"font\" mime=\"application/x-font\"");
     EXPECT_LT(graphic, image) << pageDescriptor;
     EXPECT_LT(image, font);
     EXPECT_NE(font, std::string::npos);
-    for (const char* part : {"parentResourceIndex=\"1\"", "colorDepth=\"16777216\"", "title=\"W2D.w2d\"",
-                             "<ePlot:Paper show=\"false\" units=\"mm\" width=\"297\" height=\"210\" clip=\"0 0 297 210\"",
-                             "canonicalName=\"Trebuchet MS\"", "privilege=\"editable\"", "plotOrder=\"0\""})
+    for (const char* part :
+         {"parentResourceIndex=\"1\"", "colorDepth=\"16777216\"", "title=\"W2D.w2d\"",
+          "<ePlot:Paper show=\"false\" units=\"mm\" width=\"297\" "
+          "height=\"210\" clip=\"0 0 297 210\"",
+          "canonicalName=\"Trebuchet MS\"", "privilege=\"editable\"", "plotOrder=\"0\""})
         EXPECT_NE(pageDescriptor.find(part), std::string::npos) << part << "\n" << pageDescriptor;
     const std::string document = Entry(layout, "TavroEDM\\EDMdata.xml");
     EXPECT_EQ(document.rfind("<PackageData documentID=\"DocumentID\"", 0), 0u) << document;
     EXPECT_NE(document.find("itemUniqueID=\"_A-100\""), std::string::npos);
 
     const std::string descriptor = Entry(layout, "TavroEDM\\descriptor.xml");
-    EXPECT_NE(descriptor.find("<TavroEDM:Resource role=\"Package File\" mime=\"Attachment File\" href=\"" +
-                              entry.Utf8() + "\""),
-              std::string::npos) << descriptor;
+    EXPECT_NE(descriptor.find(
+                  "<TavroEDM:Resource role=\"Package File\" mime=\"Attachment File\" href=\"" +
+                  entry.Utf8() + "\""),
+              std::string::npos)
+        << descriptor;
     const std::string title = attachment.substr(attachment.find_last_of('/') + 1);
     EXPECT_NE(descriptor.find("title=\"" + title + "\""), std::string::npos);
 
@@ -124,13 +134,15 @@ TEST_F(CreationRun, PackageHoldsInitialPageStoredFilesEdmSectionAndManifestInOrd
         "<dwf:Property name=\"DwfToolkitVersion\" value=\"6.0.1.15\" /></dwf:Properties>");
     EXPECT_TRUE(std::regex_search(manifest, properties)) << manifest;
     EXPECT_LT(manifest.find("type=\"com.tavro.dwf.ePlot\""), manifest.find("type=\"TavroEDM\""));
-    EXPECT_NE(manifest.find("<dwf:Interface objectId=\"715941D4-1AC2-4545-8185-BC40E053B551\" name=\"ePlot\""
-                            " href=\"http://www.tavro.example/viewers\" />"),
+    EXPECT_NE(manifest.find("<dwf:Interface objectId=\"715941D4-1AC2-4545-8185-BC40E053B551\" "
+                            "name=\"ePlot\" href=\"http://www.tavro.example/viewers\" />"),
               std::string::npos);
 
     if (std::system("python3 -c 'import zipfile' 2>/dev/null") != 0) GTEST_SKIP() << "no python3";
-    const std::string check = "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-                              "sys.exit(1 if z.testzip() else 0)\" '" + path + "'";
+    const std::string check =
+        "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+        "sys.exit(1 if z.testzip() else 0)\" '" +
+        path + "'";
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
@@ -144,7 +156,8 @@ TEST_F(CreationRun, AFailedInitCreatorHandsOutNothing) {
     BSTR given = path.get();
     Ref<IEDMPackageData> data;
     const HRESULT hr = wrapper->InitCreator(&given, data.Out());
-    if (saved != nullptr) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
+    if (saved != nullptr) setenv("TMPDIR", kept.c_str(), 1);
+    else unsetenv("TMPDIR");
     EXPECT_EQ(static_cast<uint32_t>(hr), 0x8004020Fu);  // ZipLib_Error
     EXPECT_EQ(given, nullptr);
     EXPECT_FALSE(data);

@@ -46,7 +46,9 @@ TEST_F(DataObjects, TextIsKeptAsUtf8SoAnUnpairedSurrogateReadsBackAsReplacement)
         std::u16string put, read;
     } cases[] = {
         {u"caf\u00E9 \U0001F600", u"caf\u00E9 \U0001F600"},
-        {u"a\xD800" "b", u"a\uFFFDb"},
+        {u"a\xD800"
+         "b",
+         u"a\uFFFDb"},
         {u"\xDE00\xD83D", u"\uFFFD\uFFFD"},
     };
     for (const auto& c : cases) {
@@ -65,7 +67,8 @@ TEST_F(DataObjects, TextWithANulIsRefusedAndTheValueKept) {
     for (const std::u16string& put : {std::u16string(u"a\0b", 3), std::u16string(u"\0", 1)}) {
         Text value;
         *value.Out() = SysAllocStringLen(put.data(), static_cast<UINT>(put.size()));
-        EXPECT_EQ(item->put_description(value.get()), DWF::DwfResult::ComCode(DWF::DwfResult::Invalid_Argument_Error));
+        EXPECT_EQ(item->put_description(value.get()),
+                  DWF::DwfResult::ComCode(DWF::DwfResult::Invalid_Argument_Error));
         EXPECT_EQ(Read(item.get(), &IEDMItem::get_description), "Description");
     }
 }
@@ -142,13 +145,17 @@ TEST_F(DataObjects, LateBoundCallsReachTheSameMembers) {
     value.bstrVal = SysAllocString(u"boolean flag");
     DISPID named = DISPID_PROPERTYPUT;
     DISPPARAMS put{&value, &named, 1, 1};
-    ASSERT_EQ(dispatch->Invoke(4, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+    ASSERT_EQ(
+        dispatch->Invoke(4, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr),
+        S_OK);
     VariantClear(&value);
 
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     VARIANT result;
     VariantInit(&result);
-    ASSERT_EQ(dispatch->Invoke(4, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(
+        dispatch->Invoke(4, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+        S_OK);
     ASSERT_EQ(result.vt, VT_BSTR);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(result.bstrVal)), u"Boolean");
     VariantClear(&result);
@@ -157,7 +164,8 @@ TEST_F(DataObjects, LateBoundCallsReachTheSameMembers) {
 
     Ref<IEDMItems> items;
     ASSERT_EQ(Create(items), S_OK);
-    ASSERT_EQ(items->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(items->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr),
+              S_OK);
     EXPECT_EQ(result.vt, VT_DISPATCH);
     VariantClear(&result);
     VARIANT index;
@@ -165,7 +173,8 @@ TEST_F(DataObjects, LateBoundCallsReachTheSameMembers) {
     index.vt = VT_I2;
     index.iVal = 1;
     DISPPARAMS one{&index, nullptr, 1, 0};
-    ASSERT_EQ(items->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &one, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(items->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &one, &result, nullptr, nullptr),
+              S_OK);
     EXPECT_EQ(result.vt, VT_DISPATCH);
     EXPECT_NE(result.pdispVal, nullptr);
     VariantClear(&result);

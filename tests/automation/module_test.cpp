@@ -39,10 +39,12 @@ TEST_F(Registration, KeysAndSharedProgIds) {
     EXPECT_EQ(RegistryValue(item + "\\InprocServer32"), "/opt/plintary/libplintary.so");
     EXPECT_EQ(RegistryValue(item + "\\InprocServer32", "ThreadingModel"), "Apartment");
     EXPECT_EQ(RegistryValue(item + "\\TypeLib"), "{939610CD-83DC-444C-AF4B-25EBBB4819E5}");
-    EXPECT_TRUE(Platform::Registry::Current().KeyExists("HKEY_CLASSES_ROOT\\" + item + "\\Programmable"));
+    EXPECT_TRUE(
+        Platform::Registry::Current().KeyExists("HKEY_CLASSES_ROOT\\" + item + "\\Programmable"));
     EXPECT_EQ(RegistryValue("Plintary.CEDMItem\\CurVer"), "Plintary.CEDMItem.1");
     EXPECT_EQ(RegistryValue("AppID\\{8C8D64BD-9174-46AA-8A29-047FF269AC74}"), "Plintary");
-    EXPECT_EQ(RegistryValue("AppID\\Plintary.DLL", "AppID"), "{8C8D64BD-9174-46AA-8A29-047FF269AC74}");
+    EXPECT_EQ(RegistryValue("AppID\\Plintary.DLL", "AppID"),
+              "{8C8D64BD-9174-46AA-8A29-047FF269AC74}");
 
     struct Case {
         const char16_t* progId;
@@ -58,11 +60,14 @@ TEST_F(Registration, KeysAndSharedProgIds) {
         {u"Plintary.CGorvexWrapper.1", "{456EB153-E8FE-4CB5-8B8A-9A862D5CB64C}"},
         {u"Plintary.NoSuchClass", "none"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ClassOfProgId(c.progId), c.clsid) << Text(c.progId).Utf8();
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassOfProgId(c.progId), c.clsid) << Text(c.progId).Utf8();
 
     // Each class's own key still names its own, shortened ProgID.
     LPOLESTR progId = nullptr;
-    ASSERT_EQ(ProgIDFromCLSID(DWFAutomation::ClassOf<IEDMApprovedManufacturerList>().clsid, &progId), S_OK);
+    ASSERT_EQ(
+        ProgIDFromCLSID(DWFAutomation::ClassOf<IEDMApprovedManufacturerList>().clsid, &progId),
+        S_OK);
     EXPECT_EQ(Text(progId).Utf8(), "Plintary.CEDMApprovedManufactur.1");
     CoTaskMemFree(progId);
 
@@ -76,7 +81,8 @@ TEST_F(Registration, KeysAndSharedProgIds) {
 TEST_F(Registration, FactoriesAndUnloading) {
     const GUID unknown = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
     void* object = reinterpret_cast<void*>(1);
-    EXPECT_EQ(DWFAutomation::GetClassObject(unknown, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(DWFAutomation::GetClassObject(unknown, IID_IClassFactory, &object),
+              CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(DWFAutomation::CanUnloadNow(), S_OK);
     {
@@ -84,16 +90,21 @@ TEST_F(Registration, FactoriesAndUnloading) {
         ASSERT_EQ(Create(identifier), S_OK);
         EXPECT_EQ(DWFAutomation::CanUnloadNow(), S_FALSE);
         Ref<ISupportErrorInfo> support;
-        ASSERT_EQ(identifier->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(support.Out())), S_OK);
+        ASSERT_EQ(identifier->QueryInterface(IID_ISupportErrorInfo,
+                                             reinterpret_cast<void**>(support.Out())),
+                  S_OK);
         EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IEDMAlternateIdentifier), S_OK);
         EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IEDMItem), S_FALSE);
         Ref<IEDMItem> wrong;
-        EXPECT_EQ(identifier->QueryInterface(IID_IEDMItem, reinterpret_cast<void**>(wrong.Out())), E_NOINTERFACE);
+        EXPECT_EQ(identifier->QueryInterface(IID_IEDMItem, reinterpret_cast<void**>(wrong.Out())),
+                  E_NOINTERFACE);
     }
     EXPECT_EQ(DWFAutomation::CanUnloadNow(), S_OK);
     Ref<IClassFactory> factory;
-    ASSERT_EQ(DWFAutomation::GetClassObject(DWFAutomation::ClassOf<IEDMItem>().clsid, IID_IClassFactory,
-                                            reinterpret_cast<void**>(factory.Out())), S_OK);
+    ASSERT_EQ(
+        DWFAutomation::GetClassObject(DWFAutomation::ClassOf<IEDMItem>().clsid, IID_IClassFactory,
+                                      reinterpret_cast<void**>(factory.Out())),
+        S_OK);
     factory->LockServer(TRUE);
     EXPECT_EQ(DWFAutomation::CanUnloadNow(), S_FALSE);
     factory->LockServer(FALSE);

@@ -51,12 +51,12 @@ TEST_F(Normalisation, AChoiceIsStoredAndReadAsTheValueItsKeyNames) {
     const Case<I> items[] = {
         {&I::put_globalLifeCyclePhase, &I::get_globalLifeCyclePhase, "globalLifeCyclePhase", "PROD",
          "Production", "Production"},
-        {&I::put_globalLifeCyclePhase, &I::get_globalLifeCyclePhase, "globalLifeCyclePhase", "protoX",
-         "Prototype", "Prototype"},
-        {&I::put_globalLifeCyclePhase, &I::get_globalLifeCyclePhase, "globalLifeCyclePhase", "Pro", "Other",
-         "Other"},
-        {&I::put_globalLifeCyclePhase, &I::get_globalLifeCyclePhase, "globalLifeCyclePhase", "", "Other",
-         "Other"},
+        {&I::put_globalLifeCyclePhase, &I::get_globalLifeCyclePhase, "globalLifeCyclePhase",
+         "protoX", "Prototype", "Prototype"},
+        {&I::put_globalLifeCyclePhase, &I::get_globalLifeCyclePhase, "globalLifeCyclePhase", "Pro",
+         "Other", "Other"},
+        {&I::put_globalLifeCyclePhase, &I::get_globalLifeCyclePhase, "globalLifeCyclePhase", "",
+         "Other", "Other"},
         {&I::put_globalLifeCyclePhase, &I::get_globalLifeCyclePhase, "globalLifeCyclePhase", "disq",
          "Disqualified", "Disqualified"},
         {&I::put_makeBuy, &I::get_makeBuy, "makeBuy", "BUY", "Buy", "Buy"},
@@ -68,20 +68,24 @@ TEST_F(Normalisation, AChoiceIsStoredAndReadAsTheValueItsKeyNames) {
 
     using B = IEDMBillOfMaterialItem;
     const Case<B> lines[] = {
-        {&B::put_billOfMaterialType, &B::get_billOfMaterialType, "billOfMaterialType", "Kit", "Kit", "Kit"},
-        {&B::put_billOfMaterialType, &B::get_billOfMaterialType, "billOfMaterialType", "kits", "Other", "Other"},
-        {&B::put_billOfMaterialType, &B::get_billOfMaterialType, "billOfMaterialType", "subs", "Other", "Other"},
-        {&B::put_billOfMaterialType, &B::get_billOfMaterialType, "billOfMaterialType", "suba", "Subassembly",
-         "Subassembly"},
-        {&B::put_billOfMaterialType, &B::get_billOfMaterialType, "billOfMaterialType", "Reference designator",
-         "Reference", "Reference"},
+        {&B::put_billOfMaterialType, &B::get_billOfMaterialType, "billOfMaterialType", "Kit", "Kit",
+         "Kit"},
+        {&B::put_billOfMaterialType, &B::get_billOfMaterialType, "billOfMaterialType", "kits",
+         "Other", "Other"},
+        {&B::put_billOfMaterialType, &B::get_billOfMaterialType, "billOfMaterialType", "subs",
+         "Other", "Other"},
+        {&B::put_billOfMaterialType, &B::get_billOfMaterialType, "billOfMaterialType", "suba",
+         "Subassembly", "Subassembly"},
+        {&B::put_billOfMaterialType, &B::get_billOfMaterialType, "billOfMaterialType",
+         "Reference designator", "Reference", "Reference"},
     };
     for (const auto& c : lines) Check(c);
 
     using M = IEDMApprovedManufacturerListItem;
     const Case<M> parts[] = {
         {&M::put_globalManufacturerPartStatusCode, &M::get_globalManufacturerPartStatusCode,
-         "globalManufacturerPartStatusCode", "UNDER review", "UnderQualification", "UnderQualification"},
+         "globalManufacturerPartStatusCode", "UNDER review", "UnderQualification",
+         "UnderQualification"},
         {&M::put_globalManufacturerPartStatusCode, &M::get_globalManufacturerPartStatusCode,
          "globalManufacturerPartStatusCode", "qual", "QualityHold", "QualityHold"},
     };
@@ -91,7 +95,8 @@ TEST_F(Normalisation, AChoiceIsStoredAndReadAsTheValueItsKeyNames) {
     const Case<A> attributes[] = {
         {&A::put_dataType, &A::get_dataType, "dataType", "DateTimeOffset", "DateTime", "DateTime"},
         {&A::put_dataType, &A::get_dataType, "dataType", "uri", "Other", "Other"},
-        {&A::put_dataType, &A::get_dataType, "dataType", "URIReference", "UriReference", "UriReference"},
+        {&A::put_dataType, &A::get_dataType, "dataType", "URIReference", "UriReference",
+         "UriReference"},
         {&A::put_dataType, &A::get_dataType, "dataType", "\xC3\xA9tat", "Other", "Other"},
     };
     for (const auto& c : attributes) Check(c);

@@ -28,7 +28,8 @@ std::string ModelText(IEDMPackageData* data) {
     return std::string(DWFEDM::ElementText(*object->ModelObject()).NarrowView());
 }
 
-HRESULT Put(IEDMItem* item, HRESULT (STDMETHODCALLTYPE IEDMItem::*put)(BSTR), const std::string& value) {
+HRESULT Put(IEDMItem* item, HRESULT (STDMETHODCALLTYPE IEDMItem::*put)(BSTR),
+            const std::string& value) {
     Text text(value);
     return (item->*put)(text.get());
 }
@@ -39,17 +40,21 @@ std::string Property(const char* name, const char* value) {
 
 // A manifest as this component writes one, with the given product values.
 std::string Manifest(const char* vendor, const char* version, const std::string& extraFirst = "") {
-    return std::string("<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\" objectId=\"X\">"
-                       "<dwf:Interfaces><dwf:Interface objectId=\"715941D4-1AC2-4545-8185-BC40E053B551\""
-                       " name=\"ePlot\" href=\"http://www.tavro.example/viewers\" /></dwf:Interfaces>"
-                       "<dwf:Properties>") +
-           extraFirst + Property("DwfFrameworkVersion", "2.1") + Property("SourceProductVendor", vendor) +
-           Property("SourceProductName", "Quillbridge") + Property("SourceProductVersion", "2004") +
-           Property("DwfProductVendor", "TAVRO") + Property("DwfProductVersion", version) +
-           "</dwf:Properties><dwf:Sections><dwf:Section type=\"TavroEDM\" name=\"TavroEDM\">"
-           "<dwf:Source provider=\"GorvexWrapper\" dwf:href=\"TavroEDM\" /><dwf:Toc>"
-           "<dwf:Resource dwf:role=\"Package Data\" dwf:mime=\"text/xml\" dwf:href=\"TavroEDM\\EDMdata.xml\" />"
-           "</dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>";
+    return std::string(
+               "<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\" "
+               "objectId=\"X\"><dwf:Interfaces><dwf:Interface "
+               "objectId=\"715941D4-1AC2-4545-8185-BC40E053B551\" name=\"ePlot\" "
+               "href=\"http://www.tavro.example/viewers\" "
+               "/></dwf:Interfaces><dwf:Properties>") +
+           extraFirst + Property("DwfFrameworkVersion", "2.1") +
+           Property("SourceProductVendor", vendor) + Property("SourceProductName", "Quillbridge") +
+           Property("SourceProductVersion", "2004") + Property("DwfProductVendor", "TAVRO") +
+           Property("DwfProductVersion", version) +
+           "</dwf:Properties><dwf:Sections><dwf:Section type=\"TavroEDM\" "
+           "name=\"TavroEDM\"><dwf:Source provider=\"GorvexWrapper\" dwf:href=\"TavroEDM\" "
+           "/><dwf:Toc><dwf:Resource dwf:role=\"Package Data\" dwf:mime=\"text/xml\" "
+           "dwf:href=\"TavroEDM\\EDMdata.xml\" "
+           "/></dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>";
 }
 
 class ParsingRun : public RegisteredComponent {
@@ -66,20 +71,24 @@ protected:
     }
 
     // A package written with Python's zipfile; empty when python3 is missing.
-    std::string Foreign(const std::string& tag, const std::vector<std::pair<std::string, std::string>>& entries,
+    std::string Foreign(const std::string& tag,
+                        const std::vector<std::pair<std::string, std::string>>& entries,
                         bool header = true) {
         if (std::system("python3 -c 'import zipfile' 2>/dev/null") != 0) return "";
         const std::string out = path_ + "_" + tag + ".dwf", spec = path_ + "_" + tag + ".json";
         std::ostringstream json;
         json << "{\"header\": " << (header ? "true" : "false") << ", \"entries\": [";
         for (size_t i = 0; i < entries.size(); ++i) {
-            json << (i ? "," : "") << "[\"" << Escape(entries[i].first) << "\", \"" << Escape(entries[i].second) << "\"]";
+            json << (i ? "," : "") << "[\"" << Escape(entries[i].first) << "\", \""
+                 << Escape(entries[i].second) << "\"]";
         }
         json << "]}";
         std::ofstream(spec) << json.str();
         made.push_back(out);
         made.push_back(spec);
-        const std::string command = "python3 " PLINTARY_SOURCE_DIR "/tests/automation/make_package.py '" + out + "' '" + spec + "'";
+        const std::string command = "python3 " PLINTARY_SOURCE_DIR
+                                    "/tests/automation/make_package.py '" +
+                                    out + "' '" + spec + "'";
         return std::system(command.c_str()) == 0 ? out : "";
     }
     static std::string Escape(const std::string& text) {
@@ -103,7 +112,8 @@ protected:
         info->GetDescription(description.Out());
         Text detail;
         DWFAutomation::IErrorDetail* details = nullptr;
-        if (info->QueryInterface(DWFAutomation::IID_IErrorDetail, reinterpret_cast<void**>(&details)) == S_OK) {
+        if (info->QueryInterface(DWFAutomation::IID_IErrorDetail,
+                                 reinterpret_cast<void**>(&details)) == S_OK) {
             details->GetDetail(detail.Out());
             details->Release();
         }
@@ -127,7 +137,8 @@ TEST_F(ParsingRun, APackageReadsBackToTheSameTreeAndFiles) {
     for (int i = 0; i < 300; ++i) {  // a document far above 64 KiB
         Ref<IEDMItem> item;
         items->AddEDMItem(item.Out());
-        Put(item.get(), &IEDMItem::put_itemID, "P-" + std::to_string(i) + " <&> \"caf\xC3\xA9\" \xF0\x9F\x98\x80");
+        Put(item.get(), &IEDMItem::put_itemID,
+            "P-" + std::to_string(i) + " <&> \"caf\xC3\xA9\" \xF0\x9F\x98\x80");
         Put(item.get(), &IEDMItem::put_itemUniqueID, "U-" + std::to_string(i));
         Ref<IEDMBillOfMaterial> bom;
         item->SetEDMBillOfMaterial(bom.Out());
@@ -176,7 +187,8 @@ TEST_F(ParsingRun, APackageReadsBackToTheSameTreeAndFiles) {
     wrapper->GetAttachmentFile(entry.get(), again.Out());
     EXPECT_EQ(again.Utf8(), extracted.Utf8());
     std::string slashed = entry.Utf8();
-    for (char& c : slashed) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : slashed)
+        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     Text slashedText(slashed);
     ASSERT_EQ(wrapper->GetAttachmentFile(slashedText.get(), otherForm.Out()), S_OK);
     EXPECT_EQ(FileBytes(otherForm.Utf8()), FileBytes(extracted.Utf8()));
@@ -189,13 +201,16 @@ TEST_F(ParsingRun, APackageReadsBackToTheSameTreeAndFiles) {
     // The reader's own temporary directory, and everything in it, is gone.
     const std::string directory = DWFUtil::TemporaryDirectory().Narrow();
     ASSERT_EQ(extracted.Utf8().rfind(directory, 0), 0u);
-    const std::string own = directory + extracted.Utf8().substr(directory.size()).substr(
-                                            0, extracted.Utf8().find('/', directory.size()) - directory.size());
+    const std::string own =
+        directory + extracted.Utf8()
+                        .substr(directory.size())
+                        .substr(0, extracted.Utf8().find('/', directory.size()) - directory.size());
     EXPECT_NE(own, extracted.Utf8());
     EXPECT_EQ(opendir(own.c_str()), nullptr) << own;
     EXPECT_EQ(wrapper->FinishParser(), S_OK);
     EXPECT_EQ(ModelText(read.get()), writtenText);  // the tree outlives the run
-    EXPECT_EQ(static_cast<uint32_t>(wrapper->GetAttachmentFile(entry.get(), none.Out())), 0x8004020Eu);
+    EXPECT_EQ(static_cast<uint32_t>(wrapper->GetAttachmentFile(entry.get(), none.Out())),
+              0x8004020Eu);
 }
 
 TEST_F(ParsingRun, OnlyPackagesOfThisComponentAreRead) {
@@ -219,9 +234,10 @@ TEST_F(ParsingRun, OnlyPackagesOfThisComponentAreRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        const std::string package = Foreign(c.tag, {{"TavroEDM/EDMdata.xml", document},
-                                                    {"TavroEDM\\descriptor.xml", old},
-                                                    {"manifest.xml", c.manifest}},
+        const std::string package = Foreign(c.tag,
+                                            {{"TavroEDM/EDMdata.xml", document},
+                                             {"TavroEDM\\descriptor.xml", old},
+                                             {"manifest.xml", c.manifest}},
                                             c.header);
         if (package.empty()) GTEST_SKIP() << "no python3";
         Ref<IEDMPackageData> data;
@@ -247,12 +263,15 @@ TEST_F(ParsingRun, MissingOrDamagedPackagesGiveAClearCode) {
     using Information = std::pair<std::string, std::string>;
     Ref<IEDMPackageData> data;
     EXPECT_EQ(static_cast<uint32_t>(Open(path_ + "_absent.dwf", data)), 0x80040204u);
-    EXPECT_EQ(ErrorInformation(), Information("FILE_OPEN_Error", path_ + "_absent.dwf: No such file or directory"));
-    const std::string noManifest = Foreign("nomanifest", {{"TavroEDM/EDMdata.xml", "<PackageData />"}});
+    EXPECT_EQ(ErrorInformation(),
+              Information("FILE_OPEN_Error", path_ + "_absent.dwf: No such file or directory"));
+    const std::string noManifest =
+        Foreign("nomanifest", {{"TavroEDM/EDMdata.xml", "<PackageData />"}});
     if (noManifest.empty()) GTEST_SKIP() << "no python3";
     EXPECT_EQ(static_cast<uint32_t>(Open(noManifest, data)), 0x80040203u);
     EXPECT_EQ(ErrorInformation(), Information("File_Not_In_DWF", "manifest.xml"));
-    const std::string noDocument = Foreign("nodocument", {{"manifest.xml", Manifest("TAVRO", "0.3")}});
+    const std::string noDocument =
+        Foreign("nodocument", {{"manifest.xml", Manifest("TAVRO", "0.3")}});
     EXPECT_EQ(static_cast<uint32_t>(Open(noDocument, data)), 0x80040203u);
     EXPECT_EQ(ErrorInformation(), Information("File_Not_In_DWF", "TavroEDM\\EDMdata.xml"));
     const std::string junk = path_ + "_junk.dwf";
@@ -260,7 +279,8 @@ TEST_F(ParsingRun, MissingOrDamagedPackagesGiveAClearCode) {
     made.push_back(junk);
     EXPECT_EQ(static_cast<uint32_t>(Open(junk, data)), 0x80040204u);
     EXPECT_EQ(ErrorInformation(),
-              Information("FILE_OPEN_Error", junk + ": not a ZIP archive (no end of its directory found)"));
+              Information("FILE_OPEN_Error",
+                          junk + ": not a ZIP archive (no end of its directory found)"));
     EXPECT_FALSE(data);
     EXPECT_EQ(wrapper->InitParser(nullptr, nullptr), E_POINTER);
 }
@@ -281,8 +301,8 @@ TEST_F(ParsingRun, TheFirstTopLevelElementOfTheEdmDocumentIsRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        const std::string package = Foreign(
-            c.tag, {{"TavroEDM/EDMdata.xml", c.document}, {"manifest.xml", Manifest("TAVRO", "0.3")}});
+        const std::string package = Foreign(c.tag, {{"TavroEDM/EDMdata.xml", c.document},
+                                                    {"manifest.xml", Manifest("TAVRO", "0.3")}});
         if (package.empty()) GTEST_SKIP() << "no python3";
         Ref<IEDMPackageData> data;
         EXPECT_EQ(static_cast<uint32_t>(Open(package, data)), c.code);
@@ -299,9 +319,9 @@ TEST_F(ParsingRun, TheFirstTopLevelElementOfTheEdmDocumentIsRead) {
 }
 
 TEST_F(ParsingRun, APackageThatCannotBeOpenedLeavesTheOpenOneInPlace) {
-    const std::string package = Foreign(
-        "kept", {{"TavroEDM/a.txt", "kept file"}, {"TavroEDM/EDMdata.xml", "<PackageData />"},
-                 {"manifest.xml", Manifest("TAVRO", "0.3")}});
+    const std::string package = Foreign("kept", {{"TavroEDM/a.txt", "kept file"},
+                                                 {"TavroEDM/EDMdata.xml", "<PackageData />"},
+                                                 {"manifest.xml", Manifest("TAVRO", "0.3")}});
     if (package.empty()) GTEST_SKIP() << "no python3";
     Ref<IEDMPackageData> data;
     ASSERT_EQ(Open(package, data), S_OK);

@@ -31,7 +31,9 @@ protected:
         registry_->GetValue("HKEY_CLASSES_ROOT\\" + key, name, value);
         return value;
     }
-    bool Exists(const std::string& key) { return registry_->KeyExists("HKEY_CLASSES_ROOT\\" + key); }
+    bool Exists(const std::string& key) {
+        return registry_->KeyExists("HKEY_CLASSES_ROOT\\" + key);
+    }
 
     std::string directory_;
     std::unique_ptr<Registry> registry_;
@@ -82,17 +84,18 @@ TEST_F(ScriptRegistry, RegistersReplacesAndRemovesTheTree) {
 
 TEST_F(ScriptRegistry, MalformedScriptsChangeNothing) {
     const char* const malformed[] = {
-        "HKCR { Key = s 'text' ",                  // a brace left open
-        "HKCR { Key = s 'text }",                  // a quote left open
-        "HKCR { Key = s '%UNKNOWN%' }",            // a substitution nobody gives
-        "HKCR { Key = s '50% off' }",              // a lone percent sign
-        "HKCR { Key = d '5' }",                    // only text values
-        "HKCR { Key { val Name } }",               // a value without its text
-        "HKCR { NoRemove }",                       // a mark without a key
-        "HKCR { Key } }",                          // a brace too many
+        "HKCR { Key = s 'text' ",        // a brace left open
+        "HKCR { Key = s 'text }",        // a quote left open
+        "HKCR { Key = s '%UNKNOWN%' }",  // a substitution nobody gives
+        "HKCR { Key = s '50% off' }",    // a lone percent sign
+        "HKCR { Key = d '5' }",          // only text values
+        "HKCR { Key { val Name } }",     // a value without its text
+        "HKCR { NoRemove }",             // a mark without a key
+        "HKCR { Key } }",                // a brace too many
     };
     for (const char* script : malformed) {
-        EXPECT_EQ(RegisterScript(*registry_, script, kSubstitutions), ScriptResult::Malformed) << script;
+        EXPECT_EQ(RegisterScript(*registry_, script, kSubstitutions), ScriptResult::Malformed)
+            << script;
         EXPECT_FALSE(Exists("Key")) << script;
     }
 }

@@ -20,7 +20,7 @@ struct TableInterface {
 };
 
 #define TEST_DISPID(X, kind, dispid, ...) dispid,
-#define TEST_INTERFACE(kind, Class, Interface, Model, clsid, ...) \
+#define TEST_INTERFACE(kind, Class, Interface, Model, clsid, ...)                                  \
     {#Class, #Interface, clsid, {PLINTARY_MEMBERS_##Interface(TEST_DISPID, _)}},
 const std::vector<TableInterface> kTable = {PLINTARY_CLASSES(TEST_INTERFACE)};
 #undef TEST_INTERFACE
@@ -37,7 +37,8 @@ std::string InterfaceBody(const std::string& idl, const std::string& name) {
 }
 
 // The line of the IDL that declares member name of the interface.
-std::string MemberLine(const std::string& idl, const std::string& interfaceName, const std::string& name) {
+std::string MemberLine(const std::string& idl, const std::string& interfaceName,
+                       const std::string& name) {
     const std::string body = InterfaceBody(idl, interfaceName);
     const size_t at = body.find("HRESULT " + name + "(");
     if (at == std::string::npos) return "";
@@ -96,15 +97,16 @@ TEST(TypeLibraryIdl, IrregularitiesAsClientsKnowThem) {
               "    [id(2), helpstring(\"method AddEDMAttachments\")] HRESULT SetEDMAttachments("
               "[out, retval] IEDMAttachments** attachments);");
     EXPECT_EQ(MemberLine(idl, "IEDMApprovedManufacturerListItem", "GetEDMAlternateIdentifiers"),
-              "    [id(13), helpstring(\"method GetEDMAlternateIdentifiers\")] "
-              "HRESULT GetEDMAlternateIdentifiers(IEDMAlternateIdentifiers** alternateIdentifiers);");
+              "    [id(13), helpstring(\"method GetEDMAlternateIdentifiers\")] HRESULT "
+              "GetEDMAlternateIdentifiers(IEDMAlternateIdentifiers** alternateIdentifiers);");
     // Elsewhere the same members are regular.
     EXPECT_EQ(MemberLine(idl, "IEDMItem", "SetEDMAttachments"),
               "    [id(20), helpstring(\"method SetEDMAttachments\")] HRESULT SetEDMAttachments("
               "[out, retval] IEDMAttachments** attachmentsRef);");
     EXPECT_EQ(MemberLine(idl, "IEDMItem", "GetEDMAlternateIdentifiers"),
-              "    [id(26), helpstring(\"method GetEDMAlternateIdentifiers\")] "
-              "HRESULT GetEDMAlternateIdentifiers([out, retval] IEDMAlternateIdentifiers** alternateIdentifiers);");
+              "    [id(26), helpstring(\"method GetEDMAlternateIdentifiers\")] HRESULT "
+              "GetEDMAlternateIdentifiers([out, retval] IEDMAlternateIdentifiers** "
+              "alternateIdentifiers);");
 }
 
 TEST(TypeLibraryIdl, LibraryWithEveryClass) {
@@ -123,13 +125,14 @@ TEST(TypeLibraryIdl, LibraryWithEveryClass) {
     const size_t firstDefinition = idl.find(" : IDispatch\n");
     for (const TableInterface& entry : kTable) {
         const std::string clsid = std::string(entry.clsid).substr(1, 36);
-        const std::string coclass = std::string("    [\n") + "        uuid(" + clsid + "),\n" +
-                                    "        helpstring(\"" + entry.className + " Class\")\n" + "    ]\n" +
-                                    "    coclass " + entry.className + "\n" + "    {\n" +
-                                    "        [default] interface " + entry.interfaceName + ";\n" + "    };\n";
+        const std::string coclass =
+            std::string("    [\n") + "        uuid(" + clsid + "),\n" + "        helpstring(\"" +
+            entry.className + " Class\")\n" + "    ]\n" + "    coclass " + entry.className + "\n" +
+            "    {\n" + "        [default] interface " + entry.interfaceName + ";\n" + "    };\n";
         EXPECT_GT(idl.find(coclass), library) << entry.className;
         // Declared before any interface is defined, so every parameter type is known.
-        EXPECT_LT(idl.find(std::string("\ninterface ") + entry.interfaceName + ";\n"), firstDefinition)
+        EXPECT_LT(idl.find(std::string("\ninterface ") + entry.interfaceName + ";\n"),
+                  firstDefinition)
             << entry.interfaceName;
     }
 }
@@ -166,6 +169,7 @@ TEST(TypeLibraryIdl, MembersInDispidOrder) {
             if (ids.empty() || ids.back() != id) ids.push_back(id);
         }
         EXPECT_EQ(ids, entry.dispids) << entry.interfaceName;
-        for (size_t i = 1; i < ids.size(); ++i) EXPECT_LT(ids[i - 1], ids[i]) << entry.interfaceName;
+        for (size_t i = 1; i < ids.size(); ++i)
+            EXPECT_LT(ids[i - 1], ids[i]) << entry.interfaceName;
     }
 }

@@ -45,7 +45,9 @@ inline void DamageEntry(const fs::path& package, const std::string& entry) {
     std::string bytes = FileText(package);
     const size_t name = bytes.find(entry);  // in the entry's local header, the first
     ASSERT_NE(name, std::string::npos) << entry;
-    const auto field = [&](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
+    const auto field = [&](size_t at) {
+        return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8;
+    };
     const size_t stored = field(name - 30 + 18);
     ASSERT_GT(stored, 2u) << entry;
     bytes[name + entry.size() + field(name - 2) + stored / 2] ^= 0x55;
@@ -73,8 +75,9 @@ protected:
 
     // The settings every run has, for a shell command line.
     std::string Environment() const {
-        return "TMPDIR=" + Quote(temporary_.string()) + " PLINTARY_REGISTRY=" + Quote((dir_ / "registry").string()) +
-               " " + extraEnvironment_;
+        return "TMPDIR=" + Quote(temporary_.string()) +
+               " PLINTARY_REGISTRY=" + Quote((dir_ / "registry").string()) + " " +
+               extraEnvironment_;
     }
     std::string CommandLine(const std::vector<std::string>& arguments) const {
         std::string command = Quote(PLINTARY_CLI);
@@ -88,44 +91,38 @@ protected:
                 const std::string& output = "stdout") const {
         WriteFile(dir_ / "stdin", input);
         WriteFile(dir_ / "stdout", "");
-        return RunInShell(Environment() + " " + CommandLine(arguments) + " <stdin >" + output + " 2>stderr");
+        return RunInShell(Environment() + " " + CommandLine(arguments) + " <stdin >" + output +
+                          " 2>stderr");
     }
 
     // Runs a shell command line in the test's directory, with the settings of every run and
     // $PLINTARY naming the program; stdout and stderr as for Run.
     Outcome RunPipeline(const std::string& script) const {
         WriteFile(dir_ / "script.sh", script);
-        return RunInShell("PLINTARY=" + Quote(PLINTARY_CLI) + " " + Environment() + " sh script.sh >stdout 2>stderr");
+        return RunInShell("PLINTARY=" + Quote(PLINTARY_CLI) + " " + Environment() +
+                          " sh script.sh >stdout 2>stderr");
     }
 
     // Runs plintary with stdout, stderr or both on a pseudo-terminal, made by Python's pty;
     // what is not on the terminal goes into files as for Run.
-    Outcome RunOnTerminal(const std::vector<std::string>& arguments, bool stdoutTerminal, bool stderrTerminal) const {
+    Outcome RunOnTerminal(const std::vector<std::string>& arguments, bool stdoutTerminal,
+                          bool stderrTerminal) const {
         const std::string script =
-            "import os, pty, subprocess, sys\n"
-            "master, slave = pty.openpty()\n"
-            "out = slave if sys.argv[1] == '1' else open('stdout', 'wb')\n"
-            "err = slave if sys.argv[2] == '1' else open('stderr', 'wb')\n"
-            "child = subprocess.Popen(sys.argv[3:], stdin=open('stdin', 'rb'), stdout=out, stderr=err)\n"
-            "os.close(slave)\n"
-            "seen = b''\n"
-            "while True:\n"
-            "    try:\n"
-            "        chunk = os.read(master, 65536)\n"
-            "    except OSError:\n"
-            "        break\n"
-            "    if not chunk:\n"
-            "        break\n"
-            "    seen += chunk\n"
-            "status = child.wait()\n"
-            "open('terminal', 'wb').write(seen)\n"
-            "sys.exit(status if status >= 0 else 128 - status)\n";
+            "import os, pty, subprocess, sys\nmaster, slave = pty.openpty()\nout = slave if "
+            "sys.argv[1] == '1' else open('stdout', 'wb')\nerr = slave if sys.argv[2] == '1' else "
+            "open('stderr', 'wb')\nchild = subprocess.Popen(sys.argv[3:], stdin=open('stdin', "
+            "'rb'), stdout=out, stderr=err)\nos.close(slave)\nseen = b''\nwhile True:\n    "
+            "try:\n        chunk = os.read(master, 65536)\n    except OSError:\n        break\n    "
+            "if not chunk:\n        break\n    seen += chunk\nstatus = "
+            "child.wait()\nopen('terminal', 'wb').write(seen)\nsys.exit(status if status >= 0 else "
+            "128 - status)\n";
         WriteFile(dir_ / "terminal.py", script);
         WriteFile(dir_ / "stdin", "");
         WriteFile(dir_ / "stdout", "");
         WriteFile(dir_ / "stderr", "");
-        std::string command = Environment() + " python3 terminal.py " + (stdoutTerminal ? "1 " : "0 ") +
-                              (stderrTerminal ? "1 " : "0 ") + CommandLine(arguments);
+        std::string command = Environment() + " python3 terminal.py " +
+                              (stdoutTerminal ? "1 " : "0 ") + (stderrTerminal ? "1 " : "0 ") +
+                              CommandLine(arguments);
         Outcome outcome = RunInShell(command);
         outcome.terminal = FileText(dir_ / "terminal");
         return outcome;
@@ -148,7 +145,8 @@ protected:
 private:
     Outcome RunInShell(const std::string& command) const {
         const int status = std::system(("cd " + Quote(dir_.string()) + " && " + command).c_str());
-        return {StatusOf(status), FileText(dir_ / "stdout"), FileText(dir_ / "stderr"), std::string()};
+        return {StatusOf(status), FileText(dir_ / "stdout"), FileText(dir_ / "stderr"),
+                std::string()};
     }
 };
 

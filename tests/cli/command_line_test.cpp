@@ -26,7 +26,8 @@ void ExpectCase(const Case& c, const Outcome& run) {
     for (const std::string& argument : c.arguments) line += " " + argument;
     EXPECT_EQ(run.status, c.status) << line << "\n" << run.err;
     const std::string& said = c.status == 0 ? run.out : run.err;
-    for (const std::string& word : c.words) EXPECT_NE(said.find(word), std::string::npos) << line << ": " << said;
+    for (const std::string& word : c.words)
+        EXPECT_NE(said.find(word), std::string::npos) << line << ": " << said;
     if (c.status == 2) {
         // One line, which names the program.
         EXPECT_EQ(run.err.rfind("plintary: ", 0), 0u) << line << ": " << run.err;
@@ -36,9 +37,11 @@ void ExpectCase(const Case& c, const Outcome& run) {
 }
 
 TEST_F(CliArguments, HelpInEveryForm) {
-    const std::vector<std::string> program = {"usage:", "plintary create", "plintary read", "Commands:",
-                                              "Global options", "-q, --quiet", "-v, --verbose"};
-    const std::vector<std::string> read = {"usage: plintary read", "--extract=DIR", "Output:", "Global options"};
+    const std::vector<std::string> program = {"usage:",       "plintary create", "plintary read",
+                                              "Commands:",    "Global options",  "-q, --quiet",
+                                              "-v, --verbose"};
+    const std::vector<std::string> read = {"usage: plintary read", "--extract=DIR",
+                                           "Output:", "Global options"};
     const Case cases[] = {
         {{"--help"}, 0, program},
         {{"-h"}, 0, program},
@@ -48,9 +51,13 @@ TEST_F(CliArguments, HelpInEveryForm) {
         {{"read", "-h"}, 0, read},
         {{"read", "absent.dwf", "--he"}, 0, read},
         {{"-h", "read"}, 0, read},
-        {{"extract", "-h", "one", "two", "three"}, 0, {"usage: plintary extract", "-o, --output=OUT"}},
-        {{"create", "--help"}, 0, {"--data=EDM.json|-", "--attach=FILE", "May be given more than once", "-o, --output",
-                                   "\"package\": PATH"}},
+        {{"extract", "-h", "one", "two", "three"},
+         0,
+         {"usage: plintary extract", "-o, --output=OUT"}},
+        {{"create", "--help"},
+         0,
+         {"--data=EDM.json|-", "--attach=FILE", "May be given more than once", "-o, --output",
+          "\"package\": PATH"}},
         {{"info", "--help"}, 0, {"usage: plintary info PACKAGE", "\"header\""}},
         {{"help", "unpack"}, 2, {"help: unknown command unpack"}},
         {{"help", "read", "create"}, 2, {"help: unexpected argument create"}},
@@ -69,7 +76,9 @@ TEST_F(CliArguments, RefusalsNameWhatIsWrong) {
         {{"create", "--colour"}, 2, {"create: unknown option --colour"}},
         {{"create", "--colour=red"}, 2, {"create: unknown option --colour"}},
         {{"create", "-z"}, 2, {"create: unknown option -z"}},
-        {{"create", "--att", "note.txt"}, 2, {"create: ambiguous option --att (--attach, --attach-record)"}},
+        {{"create", "--att", "note.txt"},
+         2,
+         {"create: ambiguous option --att (--attach, --attach-record)"}},
         {{"read", "--compact=yes", "a.dwf"}, 2, {"--compact takes no value"}},
         {{"--colour", "create"}, 2, {"unknown option --colour"}},
         {{"--ver"}, 2, {"ambiguous option --ver (--verbose, --version)"}},
@@ -98,15 +107,16 @@ TEST_F(CliArguments, RefusalsNameWhatIsWrong) {
 // argument that begins with a dash.
 TEST_F(CliArguments, OptionsTakeTheirValuesInTheGnuWays) {
     WriteFile(dir_ / "note.txt", "a note");
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"create", "--attach=note.txt", "--output=one.dwf"},
-                                               {"create", "-otwo.dwf", "--attach", "note.txt"},
-                                               {"create", "--attach", "note.txt", "-o", "three.dwf"}}) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"create", "--attach=note.txt", "--output=one.dwf"},
+             {"create", "-otwo.dwf", "--attach", "note.txt"},
+             {"create", "--attach", "note.txt", "-o", "three.dwf"}}) {
         const Outcome run = Run(arguments);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(Json::parse(run.out).at("files").size(), 1u);
     }
-    for (const char* package : {"one.dwf", "two.dwf", "three.dwf"}) EXPECT_TRUE(fs::exists(dir_ / package));
+    for (const char* package : {"one.dwf", "two.dwf", "three.dwf"})
+        EXPECT_TRUE(fs::exists(dir_ / package));
 
     const Outcome after = Run({"read", "one.dwf", "--ext", "files"});
     EXPECT_EQ(after.status, 0) << after.err;
@@ -122,9 +132,11 @@ TEST_F(CliArguments, VersionTellsItsThreeVersionsApart) {
          std::vector<std::vector<std::string>>{{"--version"}, {"version"}, {"read", "--version"}}) {
         const Outcome run = Run(arguments);
         EXPECT_EQ(run.status, 0);
-        EXPECT_TRUE(std::regex_match(run.out, std::regex("plintary [0-9]+\\.[0-9]+\\.[0-9]+\n"
-                                                         "package format: DWF V06\\.00, DwfProductVersion 0\\.3\n"
-                                                         "type library: PlintaryLib 0\\.2\n")))
+        EXPECT_TRUE(
+            std::regex_match(run.out, std::regex("plintary "
+                                                 "[0-9]+\\.[0-9]+\\.[0-9]+\npackage "
+                                                 "format: DWF V06\\.00, DwfProductVersion "
+                                                 "0\\.3\ntype library: PlintaryLib 0\\.2\n")))
             << run.out;
     }
 }

@@ -66,12 +66,14 @@ protected:
 
     Outcome Run(const std::vector<std::string>& arguments, const std::string& input = "") {
         WriteFile(dir_ / "stdin", input);
-        std::string command = "cd " + Quote(dir_.string()) + " && TMPDIR=" + Quote(TemporaryDirectory().string()) +
-                              " PLINTARY_REGISTRY=" + Quote((dir_ / "registry").string()) + " " + Quote(PLINTARY_CLI);
+        std::string command =
+            "cd " + Quote(dir_.string()) + " && TMPDIR=" + Quote(TemporaryDirectory().string()) +
+            " PLINTARY_REGISTRY=" + Quote((dir_ / "registry").string()) + " " + Quote(PLINTARY_CLI);
         for (const std::string& argument : arguments) command += " " + Quote(argument);
         command += " <stdin >stdout 2>stderr";
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileText(dir_ / "stdout"), FileText(dir_ / "stderr")};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileText(dir_ / "stdout"),
+                FileText(dir_ / "stderr")};
     }
 
     bool TemporaryDirectoryIsEmpty() const { return fs::is_empty(TemporaryDirectory()); }
@@ -79,7 +81,8 @@ protected:
     // Reads the package with Python's zipfile, a reader of our own writer's output that
     // shares none of its code: every entry's CRC is checked; answers the entry names and
     // the EDM document.
-    void ReadWithPython(const std::string& package, std::vector<std::string>& names, std::string& document) {
+    void ReadWithPython(const std::string& package, std::vector<std::string>& names,
+                        std::string& document) {
         const std::string script =
             "import sys, zipfile\n"
             "z = zipfile.ZipFile(sys.argv[1])\n"
@@ -87,8 +90,8 @@ protected:
             "open(sys.argv[2], 'w').write('\\n'.join(z.namelist()))\n"
             "open(sys.argv[3], 'wb').write(z.read('TavroEDM\\\\EDMdata.xml'))\n";
         WriteFile(dir_ / "read.py", script);
-        const std::string command = "cd " + Quote(dir_.string()) + " && python3 read.py " + Quote(package) +
-                                    " names.txt edm.xml";
+        const std::string command = "cd " + Quote(dir_.string()) + " && python3 read.py " +
+                                    Quote(package) + " names.txt edm.xml";
         ASSERT_EQ(std::system(command.c_str()), 0) << package;
         std::istringstream lines(FileText(dir_ / "names.txt"));
         for (std::string line; std::getline(lines, line);) names.push_back(line);
@@ -115,12 +118,15 @@ TEST_F(CliCreate, TheExampleBecomesAPackageAtTheOutputPath) {
     EXPECT_EQ(result.size(), 2u);
     EXPECT_EQ(result.at("package"), "example.dwf");
     const Json& files = result.at("files");
-    EXPECT_EQ(Field(files, "path"),
-              (std::vector<std::string>{examples + "/bom.csv", examples + "/bracket-datasheet.txt"}));
+    EXPECT_EQ(
+        Field(files, "path"),
+        (std::vector<std::string>{examples + "/bom.csv", examples + "/bracket-datasheet.txt"}));
     const std::vector<std::string> entries = Field(files, "entry");
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_TRUE(std::regex_match(entries[0], std::regex(std::string(kEntryPattern) + "csv"))) << entries[0];
-    EXPECT_TRUE(std::regex_match(entries[1], std::regex(std::string(kEntryPattern) + "txt"))) << entries[1];
+    EXPECT_TRUE(std::regex_match(entries[0], std::regex(std::string(kEntryPattern) + "csv")))
+        << entries[0];
+    EXPECT_TRUE(std::regex_match(entries[1], std::regex(std::string(kEntryPattern) + "txt")))
+        << entries[1];
     EXPECT_EQ(FileText(dir_ / "example.dwf").rfind("(DWF V06.00)PK", 0), 0u);
     EXPECT_TRUE(TemporaryDirectoryIsEmpty());
 
@@ -132,16 +138,19 @@ TEST_F(CliCreate, TheExampleBecomesAPackageAtTheOutputPath) {
     EXPECT_EQ(names.back(), "manifest.xml");
     for (const std::string& entry : entries) {
         EXPECT_NE(std::find(names.begin(), names.end(), entry), names.end()) << entry;
-        EXPECT_NE(document.find("universalResourceID=\"" + entry + "\""), std::string::npos) << entry;
+        EXPECT_NE(document.find("universalResourceID=\"" + entry + "\""), std::string::npos)
+            << entry;
     }
-    EXPECT_NE(document.find("<BillOfMaterialItem billOfMaterialItemID=\"AN-808\""), std::string::npos);
+    EXPECT_NE(document.find("<BillOfMaterialItem billOfMaterialItemID=\"AN-808\""),
+              std::string::npos);
     EXPECT_NE(document.find("manufacturedBy=\"Kestrel Industrial Supply\""), std::string::npos);
 }
 
 // The document's files come first, in document order, resolved from the document's own
 // directory; then the --attach files in command-line order, as given.
 TEST_F(CliCreate, StoresTheDocumentsFilesThenTheAttachedOnes) {
-    for (const char* name : {"data/first.txt", "data/parts/second.txt", "data/third.txt", "cli-a.txt", "cli-b.txt"})
+    for (const char* name :
+         {"data/first.txt", "data/parts/second.txt", "data/third.txt", "cli-a.txt", "cli-b.txt"})
         WriteFile(dir_ / name, name);
     WriteFile(dir_ / "data/edm.json", R"({
         "items": [{
@@ -150,12 +159,13 @@ TEST_F(CliCreate, StoresTheDocumentsFilesThenTheAttachedOnes) {
         }],
         "attachments": [{"file": "third.txt"}]
     })");
-    const Outcome run = Run({"create", "--attach", "cli-a.txt", "--data", "data/edm.json", "--attach", "cli-b.txt",
-                             "-o", "out.dwf"});
+    const Outcome run = Run({"create", "--attach", "cli-a.txt", "--data", "data/edm.json",
+                             "--attach", "cli-b.txt", "-o", "out.dwf"});
     ASSERT_EQ(run.status, 0) << run.err;
     const Json files = Json::parse(run.out).at("files");
-    EXPECT_EQ(Field(files, "path"), (std::vector<std::string>{"data/first.txt", "data/parts/second.txt",
-                                                              "data/third.txt", "cli-a.txt", "cli-b.txt"}));
+    EXPECT_EQ(Field(files, "path"),
+              (std::vector<std::string>{"data/first.txt", "data/parts/second.txt", "data/third.txt",
+                                        "cli-a.txt", "cli-b.txt"}));
 
     if (!HasPython()) GTEST_SKIP() << "no python3 to read the package with";
     std::vector<std::string> names;
@@ -172,20 +182,24 @@ TEST_F(CliCreate, StoresTheDocumentsFilesThenTheAttachedOnes) {
 
 TEST_F(CliCreate, ReadsTheDocumentFromStandardInput) {
     WriteFile(dir_ / "note.txt", "a note");
-    const Outcome run = Run({"create", "--data", "-"}, R"({"attachments": [{"file": "note.txt"}]})");
+    const Outcome run =
+        Run({"create", "--data", "-"}, R"({"attachments": [{"file": "note.txt"}]})");
     ASSERT_EQ(run.status, 0) << run.err;
     const Json result = Json::parse(run.out);
     EXPECT_EQ(Field(result.at("files"), "path"), std::vector<std::string>{"note.txt"});
     // Without -o the package stays where the component made it.
     const fs::path package = result.at("package").get<std::string>();
     EXPECT_EQ(package.parent_path(), TemporaryDirectory());
-    EXPECT_TRUE(std::regex_match(package.filename().string(), std::regex("[0-9A-F]{32}_Gorvex\\.dwf")));
+    EXPECT_TRUE(
+        std::regex_match(package.filename().string(), std::regex("[0-9A-F]{32}_Gorvex\\.dwf")));
     EXPECT_TRUE(fs::exists(package));
 }
 
 TEST_F(CliCreate, MovesThePackageAcrossFileSystems) {
-    struct stat work{}, memory{};
-    if (stat(dir_.c_str(), &work) != 0 || stat("/dev/shm", &memory) != 0 || work.st_dev == memory.st_dev)
+    struct stat work {
+    }, memory{};
+    if (stat(dir_.c_str(), &work) != 0 || stat("/dev/shm", &memory) != 0 ||
+        work.st_dev == memory.st_dev)
         GTEST_SKIP() << "no second file system at /dev/shm";
     std::string pattern = "/dev/shm/plintary_cli_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -240,7 +254,8 @@ TEST_F(CliCreate, RefusesBadArguments) {
         {{"create", "--data"}, "plintary: --data needs a value"},
         {{"create", "-o", "a.dwf", "-o", "b.dwf"}, "plintary: -o given twice"},
         {{"create", "--colour"}, "plintary: create: unknown option --colour"},
-        {{"create", "--data", "absent.json"}, "plintary: cannot read absent.json: No such file or directory"},
+        {{"create", "--data", "absent.json"},
+         "plintary: cannot read absent.json: No such file or directory"},
     };
     for (const Case& c : cases) {
         const Outcome run = Run(c.arguments);
@@ -250,8 +265,8 @@ TEST_F(CliCreate, RefusesBadArguments) {
     }
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("plintary create [--data EDM.json|-] [--attach FILE]... [--attach-record FILE]... "
-                            "[-o OUT.dwf|-]"),
+    EXPECT_NE(help.out.find("plintary create [--data EDM.json|-] [--attach FILE]... "
+                            "[--attach-record FILE]... [-o OUT.dwf|-]"),
               std::string::npos);
 }
 
@@ -269,9 +284,12 @@ TEST_F(CliCreate, AFailedRunReportsTheComponentsErrorAndLeavesNoPackage) {
         {{"create", "--attach", "present.txt", "--attach", "absent.txt", "-o", "out.dwf"},
          "FILE_OPEN_Error (0x80040204): absent.txt: No such file or directory"},
         {{"create", "--data", "edm.json", "-o", "out.dwf"},
-         "FILE_OPEN_Error (0x80040204): items[0].attachments[0].file: absent.pdf: No such file or directory"},
-        {{"create", "--attach", "folder", "-o", "out.dwf"}, "FILE_OPEN_Error (0x80040204): folder: Is a directory"},
-        {{"create", "--attach", "pipe", "-o", "out.dwf"}, "FILE_OPEN_Error (0x80040204): pipe: not a regular file"},
+         "FILE_OPEN_Error (0x80040204): items[0].attachments[0].file: absent.pdf: No such file or "
+         "directory"},
+        {{"create", "--attach", "folder", "-o", "out.dwf"},
+         "FILE_OPEN_Error (0x80040204): folder: Is a directory"},
+        {{"create", "--attach", "pipe", "-o", "out.dwf"},
+         "FILE_OPEN_Error (0x80040204): pipe: not a regular file"},
         {{"create", "--attach", "present.txt", "-o", "absent/out.dwf"},
          "cannot write absent/out.dwf: No such file or directory"},
     };
@@ -307,16 +325,19 @@ const char kStoredDataHash[] =
 TEST_F(CliCreate, DeflatesInBlocksUnlessPlintaryThreadsSaysOtherwise) {
     if (!HasPython()) GTEST_SKIP() << "no python3 to read the package with";
     std::string text;
-    for (int i = 0; text.size() < (size_t(3) << 20); ++i) text += "line " + std::to_string(i) + " of a long text\n";
+    for (int i = 0; text.size() < (size_t(3) << 20); ++i)
+        text += "line " + std::to_string(i) + " of a long text\n";
     WriteFile(dir_ / "long.txt", text);
     WriteFile(dir_ / "hash.py", kStoredDataHash);
     // Unset, the command line deflates in blocks, which are the same for any thread count;
     // 0 keeps one stream.
     std::vector<std::string> hashes;
-    for (const char* setting : {"-u PLINTARY_THREADS", "PLINTARY_THREADS=1", "PLINTARY_THREADS=0"}) {
+    for (const char* setting :
+         {"-u PLINTARY_THREADS", "PLINTARY_THREADS=1", "PLINTARY_THREADS=0"}) {
         SCOPED_TRACE(setting);
-        const std::string command = "cd " + Quote(dir_.string()) + " && env " + setting + " TMPDIR=" +
-                                    Quote(TemporaryDirectory().string()) + " " + Quote(PLINTARY_CLI) +
+        const std::string command = "cd " + Quote(dir_.string()) + " && env " + setting +
+                                    " TMPDIR=" + Quote(TemporaryDirectory().string()) + " " +
+                                    Quote(PLINTARY_CLI) +
                                     " create --attach long.txt -o out.dwf >stdout 2>stderr" +
                                     " && python3 hash.py long.txt out.dwf >hash.txt";
         ASSERT_EQ(std::system(command.c_str()), 0) << FileText(dir_ / "stderr");

@@ -39,7 +39,8 @@ bool AwaitWhileRunning(pid_t pid, Condition condition) {
     for (;;) {
         if (condition()) return true;
         siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid)
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            info.si_pid == pid)
             return condition();
         std::this_thread::yield();
     }
@@ -76,9 +77,10 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir_ / output).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 1, (dir_ / output).c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> words = {PLINTARY_CLI};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -114,7 +116,8 @@ protected:
         for (const auto& folder : fs::directory_iterator(temporary_, error))
             for (const auto& file : fs::directory_iterator(folder.path(), error)) {
                 const std::string name = file.path().filename().string();
-                if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                if (name.size() >= suffix.size() &&
+                    name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
                     return true;
             }
         return false;
@@ -130,7 +133,8 @@ protected:
 
     std::vector<std::string> Listing(const fs::path& folder) const {
         std::vector<std::string> names;
-        for (const auto& file : fs::directory_iterator(folder)) names.push_back(file.path().filename().string());
+        for (const auto& file : fs::directory_iterator(folder))
+            names.push_back(file.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -151,14 +155,24 @@ TEST_F(CliFaults, APathIntoAMissingFolderIsAnErrorNamingIt) {
         std::string message;
     };
     const Case cases[] = {
-        {{"create", "--attach", "note.txt", "-o", "missing/out.dwf"}, 1,
+        {{"create", "--attach", "note.txt", "-o", "missing/out.dwf"},
+         1,
          "cannot write missing/out.dwf: No such file or directory"},
-        {{"create", "--attach", "note.txt", "-o", "folder"}, 1, "cannot write folder: Is a directory"},
-        {{"extract", "note.dwf", entry, "-o", "missing/note.txt"}, 1,
+        {{"create", "--attach", "note.txt", "-o", "folder"},
+         1,
+         "cannot write folder: Is a directory"},
+        {{"extract", "note.dwf", entry, "-o", "missing/note.txt"},
+         1,
          "cannot write missing/note.txt: No such file or directory"},
-        {{"read", "note.dwf", "--extract", "missing/files"}, 1, "cannot make missing/files: No such file or directory"},
-        {{"create", "--data", "missing/edm.json"}, 2, "cannot read missing/edm.json: No such file or directory"},
-        {{"read", "missing/note.dwf"}, 1, "FILE_OPEN_Error (0x80040204): missing/note.dwf: No such file or directory"},
+        {{"read", "note.dwf", "--extract", "missing/files"},
+         1,
+         "cannot make missing/files: No such file or directory"},
+        {{"create", "--data", "missing/edm.json"},
+         2,
+         "cannot read missing/edm.json: No such file or directory"},
+        {{"read", "missing/note.dwf"},
+         1,
+         "FILE_OPEN_Error (0x80040204): missing/note.dwf: No such file or directory"},
     };
     for (const Case& c : cases) {
         const Outcome run = Run(c.arguments);
@@ -177,8 +191,8 @@ TEST_F(CliFaults, ExtractionNeverFollowsALinkNorReplacesAFile) {
     WriteFile(dir_ / "a/notes.txt", "first notes");
     WriteFile(dir_ / "b/notes.txt", "second notes");
     WriteFile(dir_ / "plan.pdf", "the plan");
-    const Outcome made =
-        Run({"create", "--attach", "a/notes.txt", "--attach", "b/notes.txt", "--attach", "plan.pdf", "-o", "p.dwf"});
+    const Outcome made = Run({"create", "--attach", "a/notes.txt", "--attach", "b/notes.txt",
+                              "--attach", "plan.pdf", "-o", "p.dwf"});
     ASSERT_EQ(made.status, 0) << made.err;
     WriteFile(dir_ / "elsewhere.txt", "not to be written");
     fs::create_directories(dir_ / "out");
@@ -221,15 +235,18 @@ TEST_F(CliFaults, AFullFileSystemUnderTheOutputLeavesTheOldFile) {
     const Case cases[] = {
         {{"create", "--attach", "noise.bin", "-o", "small/out.dwf"},
          "cannot write small/out.dwf: No space left on device"},
-        {{"extract", "noise.dwf", entry, "-o", "small/noise.bin"}, "cannot write small/noise.bin: No space left on device"},
-        {{"read", "noise.dwf", "--extract", "small/files"}, "cannot write small/files/noise.bin: No space left on device"},
+        {{"extract", "noise.dwf", entry, "-o", "small/noise.bin"},
+         "cannot write small/noise.bin: No space left on device"},
+        {{"read", "noise.dwf", "--extract", "small/files"},
+         "cannot write small/files/noise.bin: No space left on device"},
     };
     for (const Case& c : cases) {
         const Outcome run = Run(c.arguments);
         EXPECT_EQ(run.status, 1) << c.message;
         EXPECT_EQ(run.err, std::string("plintary: ") + c.message + "\n");
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(Listing(dir_ / "small"), (std::vector<std::string>{"noise.bin", "out.dwf"})) << c.message;
+        EXPECT_EQ(Listing(dir_ / "small"), (std::vector<std::string>{"noise.bin", "out.dwf"}))
+            << c.message;
         EXPECT_EQ(FileText(dir_ / "small/out.dwf"), "the old package");
         EXPECT_EQ(FileText(dir_ / "small/noise.bin"), "the old entry");
         EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << c.message;
@@ -293,16 +310,19 @@ TEST_F(CliFaults, ASignalEndsCreateAndLeavesNothing) {
 TEST_F(CliFaults, ASignalEndsReadingAndExtractingAndLeavesNothing) {
     WriteFile(dir_ / "noise.bin", Noise(4 << 20));
     std::string document = R"({"items": [)";
-    for (int i = 0; i < 2000; ++i) document += std::string(i == 0 ? "" : ",") + R"({"itemID": "P-)" + std::to_string(i) + "\"}";
+    for (int i = 0; i < 2000; ++i)
+        document +=
+            std::string(i == 0 ? "" : ",") + R"({"itemID": "P-)" + std::to_string(i) + "\"}";
     WriteFile(dir_ / "edm.json", document + "]}");
-    const Outcome made = Run({"create", "--data", "edm.json", "--attach", "noise.bin", "-o", "noise.dwf"});
+    const Outcome made =
+        Run({"create", "--data", "edm.json", "--attach", "noise.bin", "-o", "noise.dwf"});
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string entry = Json::parse(made.out).at("files")[0].at("entry");
     const std::string package = FileText(dir_ / "noise.dwf");
 
     // The package arrives through a pipe that is held open half way.
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"read", "-"}, {"info", "-"}, {"extract", "-", entry, "-o", "x.bin"}}) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"read", "-"}, {"info", "-"}, {"extract", "-", entry, "-o", "x.bin"}}) {
         SCOPED_TRACE(arguments[0]);
         fs::remove(dir_ / "in.fifo");
         ASSERT_EQ(mkfifo((dir_ / "in.fifo").c_str(), 0600), 0);
@@ -310,7 +330,8 @@ TEST_F(CliFaults, ASignalEndsReadingAndExtractingAndLeavesNothing) {
         const int fifo = open((dir_ / "in.fifo").c_str(), O_RDWR);
         ASSERT_GE(fifo, 0);
         const pid_t pid = Start(arguments, (dir_ / "in.fifo").string());
-        ASSERT_EQ(write(fifo, package.data(), package.size() / 2), static_cast<ssize_t>(package.size() / 2));
+        ASSERT_EQ(write(fifo, package.data(), package.size() / 2),
+                  static_cast<ssize_t>(package.size() / 2));
         EXPECT_TRUE(AwaitWhileRunning(pid, [&] { return RunFolderHas(".dwf"); }));
         kill(pid, SIGINT);
         EXPECT_EQ(Wait(pid), 128 + SIGINT);
@@ -339,7 +360,8 @@ TEST_F(CliFaults, ASignalEndsReadingAndExtractingAndLeavesNothing) {
         ASSERT_EQ(mkfifo((dir_ / "out.fifo").c_str(), 0600), 0);
         const int reader = open((dir_ / "out.fifo").c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(reader, 0);
-        const pid_t pid = Start({"read", "noise.dwf", "--extract", "files"}, "/dev/null", "out.fifo");
+        const pid_t pid =
+            Start({"read", "noise.dwf", "--extract", "files"}, "/dev/null", "out.fifo");
         EXPECT_TRUE(AwaitWhileRunning(pid, [&] {
             std::error_code error;
             return fs::file_size(dir_ / "files/noise.bin", error) == (4u << 20);

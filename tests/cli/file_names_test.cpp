@@ -23,7 +23,9 @@ TEST(FileNames, FormsOfAName) {
 TEST(FileNames, ManyFilesOfOneNameCostOneTryEach) {
     FileNames names;
     std::set<std::string> present = {"same.txt", "same (3).txt"};  // in the folder before
-    const auto claim = [&](const std::string& candidate) { return present.insert(candidate).second; };
+    const auto claim = [&](const std::string& candidate) {
+        return present.insert(candidate).second;
+    };
     const int count = 20000;
     std::set<std::string> given;
     for (int i = 0; i < count; ++i) given.insert(names.Choose("same.txt", claim));

@@ -47,7 +47,8 @@ TEST_F(CliInspect, ValidateExitsByTheWorstFinding) {
     Expect({"validate", "--data", "assembly.json"}, 0, "");
     Edited("typo.json", "\"makeBuy\": \"Make\"", "\"makeBuy\": \"Mkae\"");
     Expect({"validate", "--data", "typo.json"}, 0,
-           "warning items[0].makeBuy: \"Mkae\" is none of the makeBuy values; it is stored as \"Other\"\n");
+           "warning items[0].makeBuy: \"Mkae\" is none of the makeBuy values; it is stored as "
+           "\"Other\"\n");
     Edited("absent.json", "\"file\": \"bom.csv\"", "\"file\": \"absent.csv\"");
     Expect({"validate", "--data", "absent.json"}, 1,
            "error attachments[0].file: cannot read absent.csv: No such file or directory\n");
@@ -61,7 +62,8 @@ TEST_F(CliInspect, ValidateGivesTheFindingsAsJson) {
     Edited("typo.json", "\"makeBuy\": \"Make\"", "\"makeBuy\": \"Mkae\"");
     const Outcome run = Run({"validate", "--json", "--data", "typo.json"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Json::parse(run.out), Json::parse(R"([{"severity": "warning", "location": "items[0].makeBuy",
+    EXPECT_EQ(Json::parse(run.out),
+              Json::parse(R"([{"severity": "warning", "location": "items[0].makeBuy",
         "message": "\"Mkae\" is none of the makeBuy values; it is stored as \"Other\""}])"));
     EXPECT_EQ(Json::parse(Run({"validate", "example.dwf", "--json"}).out), Json::array());
 }
@@ -73,17 +75,19 @@ TEST_F(CliInspect, DiffExitsAsDiffDoes) {
     const Outcome json = Run({"diff", "--json", "revised.json", "example.dwf"});
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(Json::parse(json.out).at(0).at("new"), "C");
-    Expect({"diff", "example.dwf", "absent.dwf"}, 2, "", "plintary: FILE_OPEN_Error (0x80040204): absent.dwf: No such file or directory\n");
+    Expect({"diff", "example.dwf", "absent.dwf"}, 2, "",
+           "plintary: FILE_OPEN_Error (0x80040204): absent.dwf: No such file or directory\n");
     Expect({"diff", "example.dwf"}, 2, "", "plintary: diff: missing B\n");
 }
 
 TEST_F(CliInspect, TableWritesCsvOrTsv) {
     const Outcome csv = Run({"table", "example.dwf", "--of", "bom"});
     EXPECT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n")),
-              "itemID,billOfMaterialItemID,billOfMaterialItemUniqueID,billOfMaterialType,"
-              "billOfMaterialTypeOtherDescription,revisionID,itemQuantity,billOfMaterialUnitOfMeasure,description,notes");
-    EXPECT_NE(csv.out.find("BR-200,BR-210,BR-200-C/10,DirectMaterial,"), std::string::npos) << csv.out;
+    EXPECT_EQ(
+        csv.out.substr(0, csv.out.find("\r\n")),
+        "itemID,billOfMaterialItemID,billOfMaterialItemUniqueID,billOfMaterialType,billOfMaterialTypeOtherDescription,revisionID,itemQuantity,billOfMaterialUnitOfMeasure,description,notes");
+    EXPECT_NE(csv.out.find("BR-200,BR-210,BR-200-C/10,DirectMaterial,"), std::string::npos)
+        << csv.out;
     const Outcome tsv = Run({"table", "example.dwf", "--of", "items", "--format", "tsv"});
     EXPECT_EQ(tsv.status, 0) << tsv.err;
     EXPECT_EQ(tsv.out.rfind("itemID\titemUniqueID\t", 0), 0u);
@@ -94,10 +98,11 @@ TEST_F(CliInspect, TableWritesCsvOrTsv) {
 TEST_F(CliInspect, CreateStrictRefusesADocumentWithAnyFinding) {
     Edited("typo.json", "\"makeBuy\": \"Make\"", "\"makeBuy\": \"Mkae\"");
     Expect({"create", "--strict", "--data", "typo.json", "-o", "strict.dwf"}, 2, "",
-           "warning items[0].makeBuy: \"Mkae\" is none of the makeBuy values; it is stored as \"Other\"\n"
-           "plintary: create --strict: 1 finding(s) in typo.json; nothing written\n");
+           "warning items[0].makeBuy: \"Mkae\" is none of the makeBuy values; it is stored as "
+           "\"Other\"\nplintary: create --strict: 1 finding(s) in typo.json; nothing written\n");
     EXPECT_FALSE(fs::exists(dir_ / "strict.dwf"));
-    const Outcome clean = Run({"create", "--strict", "--data", "assembly.json", "-o", "strict.dwf"});
+    const Outcome clean =
+        Run({"create", "--strict", "--data", "assembly.json", "-o", "strict.dwf"});
     EXPECT_EQ(clean.status, 0) << clean.err;
     EXPECT_TRUE(fs::exists(dir_ / "strict.dwf"));
 }

@@ -43,7 +43,8 @@ protected:
         return run.status == 0 ? Json::parse(run.out) : Json();
     }
 
-    void ExpectFailure(const std::vector<std::string>& arguments, int status, const std::string& message) {
+    void ExpectFailure(const std::vector<std::string>& arguments, int status,
+                       const std::string& message) {
         const Outcome run = Run(arguments);
         EXPECT_EQ(run.status, status) << message;
         EXPECT_EQ(run.err, "plintary: " + message + "\n");
@@ -55,7 +56,8 @@ protected:
 // The tree that create made of the document: its attachments' files stored, and each
 // attachment with a file completed from it where the document left that out: its entry,
 // the file's name and size, and that it is in the package.
-void AsCreated(Json& value, const std::string& base, const std::vector<std::string>& entries, size_t& next) {
+void AsCreated(Json& value, const std::string& base, const std::vector<std::string>& entries,
+               size_t& next) {
     if (value.is_object() && value.contains("file")) {
         const fs::path file = value["file"].get<std::string>();
         value.erase("file");
@@ -92,7 +94,8 @@ void ExpectTree(const Json& expected, const Json& actual, const std::string& pla
     }
     for (const auto& member : actual.items()) {
         if (expected.contains(member.key())) continue;
-        const bool emptyOwnList = member.key() == "otherAttributes" && member.value() == Json::array();
+        const bool emptyOwnList =
+            member.key() == "otherAttributes" && member.value() == Json::array();
         EXPECT_TRUE(member.value().is_string() || emptyOwnList) << place << "." << member.key();
     }
 }
@@ -126,7 +129,8 @@ TEST_F(CliRead, AttachmentsAreFilledInFromTheirFiles) {
                         {"file": "notes.txt", "fileName": "kept.txt", "fileSize": "7", "isFileInPackage": "No"}],
         "items": [{"attachments": [{"fileName": "no file here"}]}]
     })");
-    const std::vector<std::string> entries = Create({"--data", "data/edm.json", "-o", "filled.dwf"});
+    const std::vector<std::string> entries =
+        Create({"--data", "data/edm.json", "-o", "filled.dwf"});
     ASSERT_EQ(entries.size(), 2u);
     const Json tree = RunJson({"read", "filled.dwf"});
     const Json& attachments = tree.at("attachments");
@@ -156,8 +160,9 @@ TEST_F(CliRead, AttachRecordAddsAPackageAttachment) {
     WriteFile(dir_ / "plan.pdf", "the plan");
     WriteFile(dir_ / "bare.txt", "no record");
     WriteFile(dir_ / "edm.json", R"({"attachments": [{"description": "given"}]})");
-    const std::vector<std::string> entries = Create(
-        {"--data", "edm.json", "--attach", "bare.txt", "--attach-record", "plan.pdf", "-o", "records.dwf"});
+    const std::vector<std::string> entries =
+        Create({"--data", "edm.json", "--attach", "bare.txt", "--attach-record", "plan.pdf", "-o",
+                "records.dwf"});
     ASSERT_EQ(entries.size(), 2u);
     const Json tree = RunJson({"read", "--omit-initial", "records.dwf"});
     const Json expected = {{{"description", "given"}, {"otherAttributes", Json::array()}},
@@ -168,9 +173,12 @@ TEST_F(CliRead, AttachRecordAddsAPackageAttachment) {
                             {"otherAttributes", Json::array()}}};
     EXPECT_EQ(tree.at("attachments"), expected);
 
-    const std::vector<std::string> alone = Create({"--attach-record", "plan.pdf", "-o", "alone.dwf"});
+    const std::vector<std::string> alone =
+        Create({"--attach-record", "plan.pdf", "-o", "alone.dwf"});
     ASSERT_EQ(alone.size(), 1u);
-    EXPECT_EQ(RunJson({"read", "--omit-initial", "alone.dwf"}).at("attachments")[0].at("universalResourceID"),
+    EXPECT_EQ(RunJson({"read", "--omit-initial", "alone.dwf"})
+                  .at("attachments")[0]
+                  .at("universalResourceID"),
               alone[0]);
 }
 
@@ -188,14 +196,14 @@ TEST_F(CliRead, ReadCanLeaveOutInitialTextsAndPrintOneLine) {
     std::function<void(const Json&, const Json&, const std::string&)> nothingMore =
         [&](const Json& given, const Json& actual, const std::string& place) {
             if (actual.is_array()) {
-                for (size_t i = 0; i < actual.size(); ++i) nothingMore(given.at(i), actual[i], place + "[" + std::to_string(i) + "]");
+                for (size_t i = 0; i < actual.size(); ++i)
+                    nothingMore(given.at(i), actual[i], place + "[" + std::to_string(i) + "]");
             } else if (actual.is_object()) {
                 for (const auto& member : actual.items()) {
                     const std::string at = place + "." + member.key();
                     if (given.contains(member.key()))
                         nothingMore(given.at(member.key()), member.value(), at);
-                    else
-                        EXPECT_EQ(member.value(), Json::array()) << at;
+                    else EXPECT_EQ(member.value(), Json::array()) << at;
                 }
             }
         };
@@ -221,7 +229,8 @@ TEST_F(CliRead, ReadExtractsTheStoredFilesUnderTheirTitles) {
                            {{"entry", entries[1]}, {"path", "out/files/bracket-datasheet.txt"}}};
     EXPECT_EQ(tree.at("extracted"), expected);
     EXPECT_EQ(FileText(dir_ / "out/files/bom.csv"), FileText(kExamples + "/bom.csv"));
-    EXPECT_EQ(FileText(dir_ / "out/files/bracket-datasheet.txt"), FileText(kExamples + "/bracket-datasheet.txt"));
+    EXPECT_EQ(FileText(dir_ / "out/files/bracket-datasheet.txt"),
+              FileText(kExamples + "/bracket-datasheet.txt"));
 }
 
 TEST_F(CliRead, ReadNumbersTheFilesWhoseNamesClash) {
@@ -230,8 +239,9 @@ TEST_F(CliRead, ReadNumbersTheFilesWhoseNamesClash) {
         const char* extractedAs;
     };
     const Case cases[] = {
-        {"a/notes.txt", "notes.txt"}, {"b/notes.txt", "notes (2).txt"}, {"c/README", "README"},
-        {"d/README", "README (2)"},   {"e/notes.txt", "notes (3).txt"}, {"f/.profile", ".profile"},
+        {"a/notes.txt", "notes.txt"},     {"b/notes.txt", "notes (2).txt"},
+        {"c/README", "README"},           {"d/README", "README (2)"},
+        {"e/notes.txt", "notes (3).txt"}, {"f/.profile", ".profile"},
         {"g/.profile", ".profile (2)"},
     };
     std::vector<std::string> arguments = {"-o", "clash.dwf"};
@@ -245,7 +255,8 @@ TEST_F(CliRead, ReadNumbersTheFilesWhoseNamesClash) {
     ASSERT_EQ(extracted.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(extracted[i].at("path"), std::string("out/") + cases[i].extractedAs);
-        EXPECT_EQ(FileText(dir_ / "out" / cases[i].extractedAs), std::string("content of ") + cases[i].stored);
+        EXPECT_EQ(FileText(dir_ / "out" / cases[i].extractedAs),
+                  std::string("content of ") + cases[i].stored);
     }
 }
 
@@ -281,8 +292,9 @@ TEST_F(CliRead, InfoDescribesTheManifest) {
         names.push_back(property.at("name"));
         EXPECT_TRUE(property.at("value").is_string());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"DwfFrameworkVersion", "SourceProductVendor", "SourceProductName",
-                                               "SourceProductVersion", "DwfProductVendor", "DwfProductVersion",
+    EXPECT_EQ(names, (std::vector<std::string>{"DwfFrameworkVersion", "SourceProductVendor",
+                                               "SourceProductName", "SourceProductVersion",
+                                               "DwfProductVendor", "DwfProductVersion",
                                                "DwfToolkitVersion"}));
     ASSERT_EQ(info.at("interfaces").size(), 1u);
     EXPECT_EQ(info.at("interfaces")[0].at("name"), "ePlot");
@@ -294,7 +306,8 @@ TEST_F(CliRead, InfoDescribesTheManifest) {
     const Json& edm = sections[1];
     EXPECT_EQ(edm.at("type"), "TavroEDM");
     EXPECT_EQ(edm.at("source"), (Json{{"provider", "GorvexWrapper"}, {"href", "TavroEDM"}}));
-    const Json stored = {{"role", "Package File"}, {"mime", "Attachment File"}, {"href", entries[0]}};
+    const Json stored = {
+        {"role", "Package File"}, {"mime", "Attachment File"}, {"href", entries[0]}};
     ASSERT_EQ(edm.at("resources").size(), 4u);
     EXPECT_EQ(edm.at("resources")[0], stored);
     EXPECT_EQ(edm.at("resources")[1].at("href"), entries[1]);
@@ -307,7 +320,8 @@ TEST_F(CliRead, EveryCommandRefusesAFileThatIsNoPackage) {
         const char* message;
     };
     const Case cases[] = {
-        {"text.dwf", "FILE_OPEN_Error (0x80040204): text.dwf: not a ZIP archive (no end of its directory found)"},
+        {"text.dwf",
+         "FILE_OPEN_Error (0x80040204): text.dwf: not a ZIP archive (no end of its directory found)"},
         {"absent.dwf", "FILE_OPEN_Error (0x80040204): absent.dwf: No such file or directory"},
     };
     for (const Case& c : cases) {
@@ -320,40 +334,42 @@ TEST_F(CliRead, EveryCommandRefusesAFileThatIsNoPackage) {
 TEST_F(CliRead, AnotherProductsPackageCanBeInspectedButNotRead) {
     if (!HasPython()) GTEST_SKIP() << "no python3 to write the package with";
     const std::string script =
-        "import sys, zipfile\n"
-        "manifest = ('<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\" objectId=\"M-1\">'\n"
-        "  '<dwf:Interfaces><dwf:Interface objectId=\"I-1\" name=\"Viewer\" href=\"http://www.tavro.example/v\" />'\n"
-        "  '</dwf:Interfaces><dwf:Properties>'\n"
-        "  '<dwf:Property name=\"DwfFrameworkVersion\" value=\"2.1\" />'\n"
-        "  '<dwf:Property name=\"SourceProductVendor\" value=\"Brightwater &amp; Sons\" type=\"string\" />'\n"
-        "  '<dwf:Property name=\"SourceProductName\" value=\"Drafter\" />'\n"
-        "  '<dwf:Property name=\"SourceProductVersion\" value=\"7\" />'\n"
-        "  '<dwf:Property name=\"DwfProductVendor\" value=\"Brightwater\" />'\n"
-        "  '<dwf:Property name=\"DwfProductVersion\" value=\"0.3\" />'\n"
-        "  '</dwf:Properties><dwf:Sections><dwf:Section type=\"notes\" name=\"N\" title=\"Notes\">'\n"
-        "  '<dwf:Source provider=\"Drafter\" dwf:href=\"N\" objectId=\"S-1\" /><dwf:Toc>'\n"
-        "  '<dwf:Resource dwf:role=\"note\" dwf:mime=\"application/octet-stream\" dwf:href=\"N\\\\note.bin\" />'\n"
-        "  '</dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>')\n"
-        "with open(sys.argv[1], 'wb') as package:\n"
-        "    package.write(b'(DWF V06.00)')\n"
-        "    with zipfile.ZipFile(package, 'w') as archive:\n"
-        "        archive.writestr('manifest.xml', manifest)\n"
-        "        archive.writestr('N\\\\note.bin', bytes(range(256)))\n";
+        "import sys, zipfile\nmanifest = ('<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" "
+        "version=\"6.0\" objectId=\"M-1\">'\n  '<dwf:Interfaces><dwf:Interface objectId=\"I-1\" "
+        "name=\"Viewer\" href=\"http://www.tavro.example/v\" />'\n  "
+        "'</dwf:Interfaces><dwf:Properties>'\n  '<dwf:Property name=\"DwfFrameworkVersion\" "
+        "value=\"2.1\" />'\n  '<dwf:Property name=\"SourceProductVendor\" value=\"Brightwater "
+        "&amp; Sons\" type=\"string\" />'\n  '<dwf:Property name=\"SourceProductName\" "
+        "value=\"Drafter\" />'\n  '<dwf:Property name=\"SourceProductVersion\" value=\"7\" />'\n  "
+        "'<dwf:Property name=\"DwfProductVendor\" value=\"Brightwater\" />'\n  '<dwf:Property "
+        "name=\"DwfProductVersion\" value=\"0.3\" />'\n  "
+        "'</dwf:Properties><dwf:Sections><dwf:Section type=\"notes\" name=\"N\" "
+        "title=\"Notes\">'\n  '<dwf:Source provider=\"Drafter\" dwf:href=\"N\" objectId=\"S-1\" "
+        "/><dwf:Toc>'\n  '<dwf:Resource dwf:role=\"note\" dwf:mime=\"application/octet-stream\" "
+        "dwf:href=\"N\\\\note.bin\" />'\n  "
+        "'</dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>')\nwith open(sys.argv[1], 'wb') "
+        "as package:\n    package.write(b'(DWF V06.00)')\n    with zipfile.ZipFile(package, 'w') "
+        "as archive:\n        archive.writestr('manifest.xml', manifest)\n        "
+        "archive.writestr('N\\\\note.bin', bytes(range(256)))\n";
     ASSERT_TRUE(RunPython(script, {"foreign.dwf"}));
 
-    ExpectFailure({"read", "foreign.dwf"}, 1, "Target_Dwf_File_Format_Not_Match_GorvexWrapper (0x80040217)");
+    ExpectFailure({"read", "foreign.dwf"}, 1,
+                  "Target_Dwf_File_Format_Not_Match_GorvexWrapper (0x80040217)");
 
     const Json info = RunJson({"info", "foreign.dwf"});
-    EXPECT_EQ(info.at("properties")[1],
-              (Json{{"name", "SourceProductVendor"}, {"value", "Brightwater & Sons"}, {"type", "string"}}));
-    EXPECT_EQ(info.at("interfaces"),
-              (Json{{{"objectId", "I-1"}, {"name", "Viewer"}, {"href", "http://www.tavro.example/v"}}}));
+    EXPECT_EQ(info.at("properties")[1], (Json{{"name", "SourceProductVendor"},
+                                              {"value", "Brightwater & Sons"},
+                                              {"type", "string"}}));
+    EXPECT_EQ(
+        info.at("interfaces"),
+        (Json{{{"objectId", "I-1"}, {"name", "Viewer"}, {"href", "http://www.tavro.example/v"}}}));
     const Json section = {
         {"name", "N"},
         {"type", "notes"},
         {"title", "Notes"},
         {"source", {{"provider", "Drafter"}, {"href", "N"}, {"objectId", "S-1"}}},
-        {"resources", {{{"role", "note"}, {"mime", "application/octet-stream"}, {"href", "N\\note.bin"}}}}};
+        {"resources",
+         {{{"role", "note"}, {"mime", "application/octet-stream"}, {"href", "N\\note.bin"}}}}};
     EXPECT_EQ(info.at("sections"), Json::array({section}));
 
     const Outcome extract = Run({"extract", "foreign.dwf", "N\\note.bin"});

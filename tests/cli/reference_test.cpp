@@ -36,11 +36,13 @@ protected:
     std::vector<std::string> Complete(const std::vector<std::string>& words) {
         std::string array;
         for (const std::string& word : words) array += " " + Quote(word);
-        const std::string script = "source " + Quote(PLINTARY_COMPLETION) + " && COMP_WORDS=(" + array +
-                                   ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
+        const std::string script = "source " + Quote(PLINTARY_COMPLETION) + " && COMP_WORDS=(" +
+                                   array + ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
                                    " && _plintary && printf '%s\\n' \"${COMPREPLY[@]}\"";
         std::string output;
-        EXPECT_TRUE(Shell("cd " + Quote(dir_.string()) + " && bash --norc -c " + Quote(script), output)) << output;
+        EXPECT_TRUE(
+            Shell("cd " + Quote(dir_.string()) + " && bash --norc -c " + Quote(script), output))
+            << output;
         std::vector<std::string> offered;
         size_t at = 0;
         for (size_t end; (end = output.find('\n', at)) != std::string::npos; at = end + 1)
@@ -54,21 +56,26 @@ protected:
 std::set<std::string> HelpOptions(const std::string& help) {
     std::set<std::string> options;
     const std::regex option("(--[a-z][a-z-]*)");
-    for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it) options.insert((*it)[1]);
+    for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it)
+        options.insert((*it)[1]);
     return options;
 }
 
 TEST_F(CliReference, TheManualPageRendersAndCoversEveryCommandAndOption) {
-    if (!Have("groff") || !Have("man")) GTEST_SKIP() << "no groff or man here to render the manual page with";
+    if (!Have("groff") || !Have("man"))
+        GTEST_SKIP() << "no groff or man here to render the manual page with";
     std::string warnings;
-    ASSERT_TRUE(Shell("groff -man -Tascii -ww -z " + Quote(PLINTARY_MANUAL_PAGE) + " 2>&1", warnings));
+    ASSERT_TRUE(
+        Shell("groff -man -Tascii -ww -z " + Quote(PLINTARY_MANUAL_PAGE) + " 2>&1", warnings));
     EXPECT_EQ(warnings, "");
     std::string page;
-    ASSERT_TRUE(Shell("MANWIDTH=200 LC_ALL=C man -P cat -l " + Quote(PLINTARY_MANUAL_PAGE) + " 2>&1", page));
-    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "GLOBAL OPTIONS", "ENVIRONMENT", "EXIT STATUS",
-                                "EXAMPLES", "TMPDIR", "PLINTARY_THREADS"})
+    ASSERT_TRUE(Shell(
+        "MANWIDTH=200 LC_ALL=C man -P cat -l " + Quote(PLINTARY_MANUAL_PAGE) + " 2>&1", page));
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "GLOBAL OPTIONS", "ENVIRONMENT",
+                                "EXIT STATUS", "EXAMPLES", "TMPDIR", "PLINTARY_THREADS"})
         EXPECT_NE(page.find(section), std::string::npos) << section;
-    for (const char* command : {"create", "read", "extract", "info", "validate", "diff", "table", "version", "help"}) {
+    for (const char* command :
+         {"create", "read", "extract", "info", "validate", "diff", "table", "version", "help"}) {
         const Outcome help = Run({command, "--help"});
         ASSERT_EQ(help.status, 0) << command;
         std::string upper = command;
@@ -85,7 +92,8 @@ TEST_F(CliReference, TheManualPageRendersAndCoversEveryCommandAndOption) {
 TEST_F(CliReference, TheCompletionOffersCommandsOptionsAndFiles) {
     if (!Have("bash")) GTEST_SKIP() << "no bash here to load the completion in";
     std::string registered;
-    ASSERT_TRUE(Shell("bash --norc -c " + Quote("source " + Quote(PLINTARY_COMPLETION) + " && complete -p plintary"),
+    ASSERT_TRUE(Shell("bash --norc -c " + Quote("source " + Quote(PLINTARY_COMPLETION) +
+                                                " && complete -p plintary"),
                       registered));
     EXPECT_NE(registered.find("-F _plintary plintary"), std::string::npos) << registered;
 
@@ -93,23 +101,30 @@ TEST_F(CliReference, TheCompletionOffersCommandsOptionsAndFiles) {
     WriteFile(dir_ / "assembly.dwf", "");
     fs::create_directories(dir_ / "assets");
     using Words = std::vector<std::string>;
-    EXPECT_EQ(Complete({"plintary", ""}), (Words{"create", "diff", "extract", "help", "info", "read", "table", "validate", "version"}));
+    EXPECT_EQ(Complete({"plintary", ""}), (Words{"create", "diff", "extract", "help", "info",
+                                                 "read", "table", "validate", "version"}));
     EXPECT_EQ(Complete({"plintary", "re"}), (Words{"read"}));
     EXPECT_EQ(Complete({"plintary", "help", "ex"}), (Words{"extract"}));
     EXPECT_EQ(Complete({"plintary", "--h"}), (Words{"--help"}));
     const Words createOptions = Complete({"plintary", "create", "--"});
     for (const char* option : {"--data", "--attach", "--output", "--help"})
-        EXPECT_NE(std::find(createOptions.begin(), createOptions.end(), option), createOptions.end()) << option;
-    EXPECT_EQ(Complete({"plintary", "create", "--data", "as"}), (Words{"assembly.dwf", "assembly.json", "assets"}));
-    EXPECT_EQ(Complete({"plintary", "create", "--data", "=", "assembly.j"}), (Words{"assembly.json"}));
+        EXPECT_NE(std::find(createOptions.begin(), createOptions.end(), option),
+                  createOptions.end())
+            << option;
+    EXPECT_EQ(Complete({"plintary", "create", "--data", "as"}),
+              (Words{"assembly.dwf", "assembly.json", "assets"}));
+    EXPECT_EQ(Complete({"plintary", "create", "--data", "=", "assembly.j"}),
+              (Words{"assembly.json"}));
     EXPECT_EQ(Complete({"plintary", "read", "--extract", "as"}), (Words{"assets"}));
-    EXPECT_EQ(Complete({"plintary", "read", "--extract", "assets", "assembly.d"}), (Words{"assembly.dwf"}));
+    EXPECT_EQ(Complete({"plintary", "read", "--extract", "assets", "assembly.d"}),
+              (Words{"assembly.dwf"}));
     // The values of an option whose description lists them are those, not files.
     EXPECT_EQ(Complete({"plintary", "table", "--of", ""}),
               (Words{"attachments", "attributes", "bom", "items", "manufacturers"}));
     EXPECT_EQ(Complete({"plintary", "table", "--of", "at"}), (Words{"attachments", "attributes"}));
     EXPECT_EQ(Complete({"plintary", "table", "--format", "=", ""}), (Words{"csv", "tsv"}));
-    EXPECT_EQ(Complete({"plintary", "table", "--of", "bom", "as"}), (Words{"assembly.dwf", "assembly.json", "assets"}));
+    EXPECT_EQ(Complete({"plintary", "table", "--of", "bom", "as"}),
+              (Words{"assembly.dwf", "assembly.json", "assets"}));
     // extract's second argument is an entry, which no file names.
     EXPECT_EQ(Complete({"plintary", "extract", "assembly.dwf", "as"}), (Words{}));
 }

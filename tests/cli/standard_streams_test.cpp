@@ -60,7 +60,8 @@ TEST_F(CliStreams, PackagesAreReadFromPipesAndStandardInput) {
         ExpectClean(run, c.script);
         if (c.expected == info_) {
             // info tells the header and the manifest, which are the same whatever the path.
-            EXPECT_EQ(Json::parse(run.out).at("sections"), Json::parse(info_).at("sections")) << c.script;
+            EXPECT_EQ(Json::parse(run.out).at("sections"), Json::parse(info_).at("sections"))
+                << c.script;
         } else {
             EXPECT_EQ(run.out, c.expected) << c.script;
         }
@@ -69,8 +70,8 @@ TEST_F(CliStreams, PackagesAreReadFromPipesAndStandardInput) {
     const Outcome notAPackage = RunPipeline("echo 'no package' | \"$PLINTARY\" read -");
     EXPECT_EQ(notAPackage.status, 1);
     EXPECT_EQ(notAPackage.err,
-              "plintary: FILE_OPEN_Error (0x80040204): standard input: not a ZIP archive (no end of its directory "
-              "found)\n");
+              "plintary: FILE_OPEN_Error (0x80040204): standard input: not a ZIP archive (no end "
+              "of its directory found)\n");
     EXPECT_TRUE(TemporaryDirectoryIsEmpty());
 }
 
@@ -90,10 +91,11 @@ TEST_F(CliStreams, DiffReadsOneSideFromAPipeOrStandardInput) {
         {"bash -c '\"$PLINTARY\" diff <(cat note.dwf) note.json'", 0, ""},
         {"bash -c '\"$PLINTARY\" diff <(cat note.json) <(cat note.dwf)'", 0, ""},
         {"echo '{\"items\": [{\"itemID\": \"X\"}]}' | \"$PLINTARY\" diff - note.json", 1, ""},
-        {"cat note.dwf | \"$PLINTARY\" diff - -", 2, "plintary: diff: only one of A and B can be - (standard input)\n"},
+        {"cat note.dwf | \"$PLINTARY\" diff - -", 2,
+         "plintary: diff: only one of A and B can be - (standard input)\n"},
         {"echo '{\"items\": [' | \"$PLINTARY\" diff - note.dwf", 2,
-         "plintary: standard input: parse error at line 2, column 1: syntax error while parsing value - unexpected "
-         "end of input; expected '[', '{', or a literal\n"},
+         "plintary: standard input: parse error at line 2, column 1: syntax error while parsing "
+         "value - unexpected end of input; expected '[', '{', or a literal\n"},
     };
     for (const Case& c : cases) {
         const Outcome run = RunPipeline(c.script);
@@ -128,9 +130,11 @@ TEST_F(CliStreams, APipedDocumentsFilesAreTakenFromTheWorkingFolder) {
         EXPECT_EQ(Json::parse(run.out).at("files")[0].at("path"), c.path) << c.script;
         EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << c.script;
     }
-    const Outcome strict = RunPipeline("bash -c '\"$PLINTARY\" create --strict --data <(cat docs/edm.json)'");
+    const Outcome strict =
+        RunPipeline("bash -c '\"$PLINTARY\" create --strict --data <(cat docs/edm.json)'");
     EXPECT_EQ(strict.status, 2);
-    EXPECT_EQ(strict.err, "plintary: create --strict reads the document twice: give it as a file\n");
+    EXPECT_EQ(strict.err,
+              "plintary: create --strict reads the document twice: give it as a file\n");
 }
 
 // -o - and a path naming standard output write the package there, and print no result.
@@ -157,7 +161,8 @@ TEST_F(CliStreams, ExtractWritesNoEntryOntoATerminal) {
     if (!HasPython()) GTEST_SKIP() << "no python3 for a pseudo-terminal";
     const Outcome refused = RunOnTerminal({"extract", "note.dwf", entry_}, true, false);
     EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.err.find("extract: not writing an entry to a terminal"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("extract: not writing an entry to a terminal"), std::string::npos)
+        << refused.err;
     EXPECT_NE(refused.err.find("-o -"), std::string::npos) << refused.err;
     EXPECT_EQ(refused.terminal, "");
 
@@ -184,7 +189,8 @@ TEST_F(CliStreams, AFullDiskUnderStandardOutputIsAFailure) {
     for (const std::vector<std::string>& command : commands) {
         const Outcome run = Run(command, "", "/dev/full");
         EXPECT_EQ(run.status, 1) << command[0];
-        EXPECT_EQ(run.err, "plintary: cannot write standard output: No space left on device\n") << command[0];
+        EXPECT_EQ(run.err, "plintary: cannot write standard output: No space left on device\n")
+            << command[0];
         EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << command[0];
     }
     // What read --extract copied out goes with the failed run, its folder too.

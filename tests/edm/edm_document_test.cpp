@@ -26,7 +26,9 @@ ObjectRef<EDMPackageData> Read(const std::string& document, size_t chunk = 7,
     return reader.Result();
 }
 
-std::string Text(const EDMElement& element) { return std::string(ElementText(element).NarrowView()); }
+std::string Text(const EDMElement& element) {
+    return std::string(ElementText(element).NarrowView());
+}
 
 ObjectRef<EDMOtherAttributes> Group(const EDMElement& beside, const char* label, int count) {
     auto group = NewElementBeside<EDMOtherAttributes>(beside);
@@ -123,9 +125,9 @@ TEST(EDMDocument, MissingAttributesKeepTheirInitialValuesAndOddElementsAreSkippe
 // The first top-level element is the document; a later one is read and dropped, whatever
 // it holds.
 TEST(EDMDocument, TheFirstTopLevelElementIsThePackageData) {
-    const ObjectRef<EDMPackageData> read =
-        Read("<PackageData documentID=\"A\"/>"
-             "<PackageData documentID=\"B\"><Items><Item itemID=\"I\"/></Items></PackageData>");
+    const ObjectRef<EDMPackageData> read = Read(
+        "<PackageData documentID=\"A\"/>"
+        "<PackageData documentID=\"B\"><Items><Item itemID=\"I\"/></Items></PackageData>");
     ASSERT_FALSE(read.IsNull());
     EXPECT_EQ(read->Get("documentID"), "A");
     EXPECT_TRUE(read->GetItems().IsNull());
@@ -138,8 +140,9 @@ TEST(EDMDocument, ADocumentWithoutAnElementBuildsNothing) {
 
 TEST(EDMDocument, AttributesAreMatchedDecodedAndRepaired) {
     const ObjectRef<EDMPackageData> read = Read(
-        "<PackageData x:documentID=\"first\" documentID=\"second\" unknown=\"u\""
-        " description=\"a&amp;b &#xE9;&#8364; &#xD83D;&#xDE00; &#65 &lt; \xE2\x82\" originatorByName=''/>");
+        "<PackageData x:documentID=\"first\" documentID=\"second\" unknown=\"u\" "
+        "description=\"a&amp;b &#xE9;&#8364; &#xD83D;&#xDE00; &#65 &lt; \xE2\x82\" "
+        "originatorByName=''/>");
     ASSERT_FALSE(read.IsNull());
     EXPECT_EQ(read->Value(EDMPackageData::documentID), "first");
     EXPECT_EQ(read->Value(EDMPackageData::description),

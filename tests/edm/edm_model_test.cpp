@@ -55,7 +55,9 @@ const std::string ApprovedManufacturerListItemAttributes =
 const std::string AlternateIdentifierAttributes =
     R"( alternateIdentifierNumber="Alternateidentifiernumber" description="Description")";
 
-std::string Text(const EDMElement& element) { return std::string(ElementText(element).NarrowView()); }
+std::string Text(const EDMElement& element) {
+    return std::string(ElementText(element).NarrowView());
+}
 
 template <class T>
 ObjectRef<EDMElement> New() {
@@ -160,7 +162,8 @@ TEST(EDMModel, TreeIsWrittenInFieldOrderWhateverTheOrderOfCalls) {
         NewElementBeside<EDMApprovedManufacturerList>(*package);
     ObjectRef<EDMApprovedManufacturerListItem> manufacturer =
         NewElementBeside<EDMApprovedManufacturerListItem>(*package);
-    ObjectRef<EDMAlternateIdentifiers> identifiers = NewElementBeside<EDMAlternateIdentifiers>(*package);
+    ObjectRef<EDMAlternateIdentifiers> identifiers =
+        NewElementBeside<EDMAlternateIdentifiers>(*package);
     identifiers->AddAlternateIdentifier(NewElementBeside<EDMAlternateIdentifier>(*package));
     manufacturer->SetAlternateIdentifiers(identifiers);
     manufacturers->AddApprovedManufacturerListItem(manufacturer);
@@ -248,7 +251,9 @@ TEST(EDMModel, AttributeValuesAreWrittenEscaped) {
     identifier->Set("description", "caf\xC3\xA9\n\xE2\x82\xAC\xF0\x9F\x98\x80\x7F");
     EXPECT_EQ(Text(*identifier),
               R"(<AlternateIdentifier alternateIdentifierNumber="a&quot;b&amp;c&lt;d&gt;e&apos;f")"
-              R"( description="caf&#xE9;&#x0A;&#8364;&#128512;)" "\x7F" R"(" />)");
+              R"( description="caf&#xE9;&#x0A;&#8364;&#128512;)"
+              "\x7F"
+              R"(" />)");
 }
 
 TEST(EDMModel, NullAndForeignChildrenAreRefusedAndLeaveTheObjectUnchanged) {
@@ -280,7 +285,8 @@ TEST(EDMModel, NullAndForeignChildrenAreRefusedAndLeaveTheObjectUnchanged) {
 
     // The untyped operations take only children of the class the slot is for.
     const ObjectRef<EDMItems> items = NewElement<EDMItems>();
-    EXPECT_EQ(items->Append(NewElement<EDMAttachment>().Object()), DwfResult::Invalid_Argument_Error);
+    EXPECT_EQ(items->Append(NewElement<EDMAttachment>().Object()),
+              DwfResult::Invalid_Argument_Error);
     EXPECT_EQ(NewElement<EDMOtherAttribute>()->Append(NewElement<EDMItem>().Object()),
               DwfResult::Invalid_Argument_Error);
     EXPECT_EQ(NewElement<EDMPackageData>()->SetSingle(EDMPackageData::ItemsSlot,

@@ -37,20 +37,29 @@ TEST(EDMSection, StoredFilesThenDocumentThenDescriptor) {
         DWFWriter::DwfWriter writer(package.string(), manager, String(), 600);
         {
             auto section = manager.CreateEDMSection(&writer, String("GorvexWrapper"));
-            const ObjectRef<DWFEDM::EDMPackageData> data = DWFEDM::NewElement<DWFEDM::EDMPackageData>();
+            const ObjectRef<DWFEDM::EDMPackageData> data =
+                DWFEDM::NewElement<DWFEDM::EDMPackageData>();
             data->Set("description", "a & b < \"c\"");
             section->SetData(data);
-            first = section->AddFile(source.string(), String("Package File"), String("one.dwf"),
-                                     String(), String("Attachment File")).Narrow();
-            second = section->AddFile(source.string(), String("Package File"), String("two.dwf"),
-                                      String("id-2"), String("Attachment File")).Narrow();
-            EXPECT_TRUE(section->AddFile(String("/nonexistent/x.pdf"), String("r"), String("t"),
-                                         String(), String("m")).IsEmpty());
+            first = section
+                        ->AddFile(source.string(), String("Package File"), String("one.dwf"),
+                                  String(), String("Attachment File"))
+                        .Narrow();
+            second = section
+                         ->AddFile(source.string(), String("Package File"), String("two.dwf"),
+                                   String("id-2"), String("Attachment File"))
+                         .Narrow();
+            EXPECT_TRUE(section
+                            ->AddFile(String("/nonexistent/x.pdf"), String("r"), String("t"),
+                                      String(), String("m"))
+                            .IsEmpty());
             EXPECT_EQ(section->LastError(), DwfResult::FILE_OPEN_Error);
 
             // A second EDM section is not recorded, so its resources are refused.
             auto again = manager.CreateEDMSection(&writer, String("other"));
-            EXPECT_TRUE(again->AddFile(source.string(), String("r"), String("t"), String(), String("m")).IsEmpty());
+            EXPECT_TRUE(
+                again->AddFile(source.string(), String("r"), String("t"), String(), String("m"))
+                    .IsEmpty());
         }
         EXPECT_EQ(writer.Finish(), DwfResult::Success);
     }
@@ -60,34 +69,44 @@ TEST(EDMSection, StoredFilesThenDocumentThenDescriptor) {
     EXPECT_NE(first, second);
 
     const PackageTest::Layout layout = ReadLayout(package.Bytes());
-    EXPECT_EQ(PackageTest::EntryNames(layout), (std::vector<std::string>{first, second, "TavroEDM\\EDMdata.xml",
-                                                            "TavroEDM\\descriptor.xml", "manifest.xml"}));
+    EXPECT_EQ(PackageTest::EntryNames(layout),
+              (std::vector<std::string>{first, second, "TavroEDM\\EDMdata.xml",
+                                        "TavroEDM\\descriptor.xml", "manifest.xml"}));
     EXPECT_EQ(EntryText(layout, first), "attached bytes");
     EXPECT_EQ(EntryText(layout, "TavroEDM\\EDMdata.xml"),
-              "<PackageData documentID=\"DocumentID\" documentCreateDate=\"DocumentCreateDate\""
-              " documentModificationDate=\"DocumentModificationDate\" originatorByName=\"OriginatorByName\""
-              " originatedByID=\"OriginatedByID\" description=\"a &amp; b &lt; &quot;c&quot;\" />");
-    EXPECT_EQ(EntryText(layout, "TavroEDM\\descriptor.xml"),
-              "<TavroEDM:Package xmlns:TavroEDM=\"DWF-TavroEDM:0.3\""
-              " xmlns:xsi=\"http://www.w3.org/2000/10/XMLSchema-instance\""
-              " xsi:schemaLocation=\"DWF-TavroEDM:0.3 http://www.tavro.example/global/dwf/TavroEDM.xsd\""
-              " version=\"0.3\"><TavroEDM:Resources>"
-              "<TavroEDM:Resource role=\"Package File\" mime=\"Attachment File\" href=\"" + first +
-              "\" title=\"one.dwf\" objectId=\"\" />"
-              "<TavroEDM:Resource role=\"Package File\" mime=\"Attachment File\" href=\"" + second +
-              "\" title=\"two.dwf\" objectId=\"id-2\" />"
-              "<TavroEDM:Resource role=\"Package Data\" mime=\"text/xml\" href=\"TavroEDM\\EDMdata.xml\""
-              " title=\"EDMdata.xml\" objectId=\"\" /></TavroEDM:Resources></TavroEDM:Package>");
+              "<PackageData documentID=\"DocumentID\" documentCreateDate=\"DocumentCreateDate\" "
+              "documentModificationDate=\"DocumentModificationDate\" "
+              "originatorByName=\"OriginatorByName\" originatedByID=\"OriginatedByID\" "
+              "description=\"a &amp; b &lt; &quot;c&quot;\" />");
+    EXPECT_EQ(
+        EntryText(layout, "TavroEDM\\descriptor.xml"),
+        "<TavroEDM:Package xmlns:TavroEDM=\"DWF-TavroEDM:0.3\" "
+        "xmlns:xsi=\"http://www.w3.org/2000/10/XMLSchema-instance\" "
+        "xsi:schemaLocation=\"DWF-TavroEDM:0.3 "
+        "http://www.tavro.example/global/dwf/TavroEDM.xsd\" "
+        "version=\"0.3\"><TavroEDM:Resources><TavroEDM:Resource role=\"Package File\" "
+        "mime=\"Attachment File\" href=\"" +
+            first +
+            "\" title=\"one.dwf\" objectId=\"\" />"
+            "<TavroEDM:Resource role=\"Package File\" mime=\"Attachment File\" href=\"" +
+            second +
+            "\" title=\"two.dwf\" objectId=\"id-2\" /><TavroEDM:Resource role=\"Package Data\" "
+            "mime=\"text/xml\" href=\"TavroEDM\\EDMdata.xml\" title=\"EDMdata.xml\" "
+            "objectId=\"\" /></TavroEDM:Resources></TavroEDM:Package>");
 
     const std::string manifest = EntryText(layout, "manifest.xml");
     const std::string section =
         "<dwf:Section type=\"TavroEDM\" name=\"TavroEDM\" title=\"TavroEDM\">"
         "<dwf:Source provider=\"GorvexWrapper\" dwf:href=\"TavroEDM\" /><dwf:Toc>"
-        "<dwf:Resource dwf:role=\"Package File\" dwf:mime=\"Attachment File\" dwf:href=\"" + first + "\" />"
-        "<dwf:Resource dwf:role=\"Package File\" dwf:mime=\"Attachment File\" dwf:href=\"" + second + "\" />"
-        "<dwf:Resource dwf:role=\"Package Data\" dwf:mime=\"text/xml\" dwf:href=\"TavroEDM\\EDMdata.xml\" />"
-        "<dwf:Resource dwf:role=\"descriptor\" dwf:mime=\"text/xml\" dwf:href=\"TavroEDM\\descriptor.xml\" />"
-        "</dwf:Toc></dwf:Section>";
+        "<dwf:Resource dwf:role=\"Package File\" dwf:mime=\"Attachment File\" dwf:href=\"" +
+        first +
+        "\" />"
+        "<dwf:Resource dwf:role=\"Package File\" dwf:mime=\"Attachment File\" dwf:href=\"" +
+        second +
+        "\" />"
+        "<dwf:Resource dwf:role=\"Package Data\" dwf:mime=\"text/xml\" "
+        "dwf:href=\"TavroEDM\\EDMdata.xml\" /><dwf:Resource dwf:role=\"descriptor\" "
+        "dwf:mime=\"text/xml\" dwf:href=\"TavroEDM\\descriptor.xml\" /></dwf:Toc></dwf:Section>";
     EXPECT_NE(manifest.find(section), std::string::npos) << manifest;
 }
 
@@ -104,7 +123,8 @@ TEST(EDMSection, ADocumentThatDoesNotFitFailsTheSection) {
         auto section = manager.CreateEDMSection(&writer, String("GorvexWrapper"));
         const auto data = DWFEDM::NewElement<DWFEDM::EDMPackageData>();
         const auto items = DWFEDM::NewElementBeside<DWFEDM::EDMItems>(*data);
-        for (int i = 0; i < 1000; ++i) items->AddItem(DWFEDM::NewElementBeside<DWFEDM::EDMItem>(*data));
+        for (int i = 0; i < 1000; ++i)
+            items->AddItem(DWFEDM::NewElementBeside<DWFEDM::EDMItem>(*data));
         data->SetItems(items);
         section->SetData(data);
         finished = section->Finish().Code();

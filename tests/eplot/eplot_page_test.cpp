@@ -12,10 +12,10 @@
 
 using namespace DWFEPlot;
 using DWF::DwfResult;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFUtil::Vector;
-using DWFUtil::MakeRef;
 
 namespace {
 
@@ -212,34 +212,45 @@ TEST(EPlotPageModel, SettersAnswerWithCodesAndRefusalsChangeNothing) {
          [&] { return ofPage("plotOrder"); }, "1"},
         {"plot order 0", [&] { return page.SetPlotOrder(0); }, ok,
          [&] { return ofPage("plotOrder"); }, "0"},
-        {"page colour of 2", [&] { return page.SetColor(Values<int32_t>({1, 2})); }, refused,
-         [&] { return ofPage("color"); }, "128 128 128"},
-        {"width 297", [&] { return paper.SetWidth(297); }, ok,
-         [&] { return ofPaper("width"); }, "297"},
-        {"width 0", [&] { return paper.SetWidth(0); }, refused,
-         [&] { return ofPaper("width"); }, "297"},
+        {"page colour of 2",
+         [&] {
+             return page.SetColor(Values<int32_t>({1, 2}));
+         },
+         refused, [&] { return ofPage("color"); }, "128 128 128"},
+        {"width 297", [&] { return paper.SetWidth(297); }, ok, [&] { return ofPaper("width"); },
+         "297"},
+        {"width 0", [&] { return paper.SetWidth(0); }, refused, [&] { return ofPaper("width"); },
+         "297"},
         {"height -5", [&] { return paper.SetHeight(-5); }, refused,
          [&] { return ofPaper("height"); }, ""},
-        {"units 0", [&] { return paper.SetUnits(0); }, ok,
-         [&] { return ofPaper("units"); }, "in"},
-        {"units 1", [&] { return paper.SetUnits(1); }, ok,
-         [&] { return ofPaper("units"); }, "mm"},
-        {"units 2", [&] { return paper.SetUnits(2); }, refused,
-         [&] { return ofPaper("units"); }, "mm"},
-        {"units -1", [&] { return paper.SetUnits(-1); }, refused,
-         [&] { return ofPaper("units"); }, "mm"},
-        {"show", [&] { return paper.SetShow(true); }, ok,
-         [&] { return ofPaper("show"); }, "true"},
-        {"paper clip of 3", [&] { return paper.SetClip(Values<double>({1, 2, 3})); }, refused,
-         [&] { return ofPaper("clip"); }, ""},
+        {"units 0", [&] { return paper.SetUnits(0); }, ok, [&] { return ofPaper("units"); }, "in"},
+        {"units 1", [&] { return paper.SetUnits(1); }, ok, [&] { return ofPaper("units"); }, "mm"},
+        {"units 2", [&] { return paper.SetUnits(2); }, refused, [&] { return ofPaper("units"); },
+         "mm"},
+        {"units -1", [&] { return paper.SetUnits(-1); }, refused, [&] { return ofPaper("units"); },
+         "mm"},
+        {"show", [&] { return paper.SetShow(true); }, ok, [&] { return ofPaper("show"); }, "true"},
+        {"paper clip of 3",
+         [&] {
+             return paper.SetClip(Values<double>({1, 2, 3}));
+         },
+         refused, [&] { return ofPaper("clip"); }, ""},
         {"transform of 15",
-         [&] { return graphic->SetTransform(Values<double>({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0,
-                                                            0, 0, 0})); },
+         [&] {
+             return graphic->SetTransform(
+                 Values<double>({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0}));
+         },
          refused, [&] { return ofGraphic("transform"); }, EPlotGraphicResource::IdentityTransform},
-        {"extents of 5", [&] { return graphic->SetExtents(Values<double>({1, 2, 3, 4, 5})); },
+        {"extents of 5",
+         [&] {
+             return graphic->SetExtents(Values<double>({1, 2, 3, 4, 5}));
+         },
          refused, [&] { return ofGraphic("extents"); }, ""},
-        {"extents of 4", [&] { return graphic->SetExtents(Values<double>({1, 2, 3.5, 4})); }, ok,
-         [&] { return ofGraphic("extents"); }, "1 2 3.5 4"},
+        {"extents of 4",
+         [&] {
+             return graphic->SetExtents(Values<double>({1, 2, 3.5, 4}));
+         },
+         ok, [&] { return ofGraphic("extents"); }, "1 2 3.5 4"},
         {"colour depth", [&] { return image->SetColorDepth(-7); }, ok,
          [&] { return ofImage("colorDepth"); }, "-7"},
         {"privilege 1", [&] { return font->SetPrivilege(1); }, ok,
@@ -292,8 +303,8 @@ TEST(EPlotPageModel, FixedLengthListsReadAndCheckTheirItems) {
 
 TEST(EPlotPageModel, NewObjectsStartWithTheirInitialValues) {
     EPlotPage page;
-    EXPECT_TRUE(std::regex_match(std::string(page.PageName().NarrowView()),
-                                 std::regex(kCompactId)));
+    EXPECT_TRUE(
+        std::regex_match(std::string(page.PageName().NarrowView()), std::regex(kCompactId)));
     EXPECT_TRUE(page.IsValid());
     EXPECT_FALSE(page.Paper().IsValid());
     EXPECT_FALSE(page.Resources().IsValid());
@@ -343,8 +354,7 @@ TEST(EPlotPageModel, ResourceTypeNamesAndValidity) {
 TEST(EPlotPageModel, ImageParentIndexIsThePositionOfTheParent) {
     EPlotResources resources;
     EXPECT_EQ(resources.IndexOf(MakeRef<EPlotResource>()), -1);  // empty list
-    EXPECT_EQ(resources.AddResource(ObjectRef<EPlotResource>()),
-              DwfResult::Invalid_Argument_Error);
+    EXPECT_EQ(resources.AddResource(ObjectRef<EPlotResource>()), DwfResult::Invalid_Argument_Error);
     const ObjectRef<EPlotResource> first = resources.CreateResource();
     const ObjectRef<EPlotGraphicResource> second = resources.CreateGraphicResource();
     const ObjectRef<EPlotImageResource> childOfSecond = resources.CreateImageResource(second);
@@ -391,12 +401,23 @@ TEST(EPlotVocabulary, RolesHaveTheirNumbersAndTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {1, "2d streaming graphics"}, {2, "3d streaming graphics"}, {4, "descriptor"},
-        {7, "thumbnail"},             {14, "2d vector overlay"},    {15, "2d vector markup"},
-        {16, "RML markup"},           {17, "preview"},              {18, "overlay preview"},
-        {19, "markup preview"},       {20, "raster overlay"},       {21, "raster markup"},
-        {23, "font"},                 {24, "metadata"},             {25, "package signature"},
-        {26, "section signature"},    {27, "fileset signature"},
+        {1, "2d streaming graphics"},
+        {2, "3d streaming graphics"},
+        {4, "descriptor"},
+        {7, "thumbnail"},
+        {14, "2d vector overlay"},
+        {15, "2d vector markup"},
+        {16, "RML markup"},
+        {17, "preview"},
+        {18, "overlay preview"},
+        {19, "markup preview"},
+        {20, "raster overlay"},
+        {21, "raster markup"},
+        {23, "font"},
+        {24, "metadata"},
+        {25, "package signature"},
+        {26, "section signature"},
+        {27, "fileset signature"},
     };
     for (const Case& c : cases) {
         const EPlotResourceRole* role = EPlotResourceRole::FindValue(c.value);

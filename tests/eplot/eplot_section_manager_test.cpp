@@ -25,11 +25,11 @@
 
 using namespace DWFEPlot;
 using DWF::DwfResult;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFWriter::DwfWriter;
 using DWFWriter::SectionDescriptor;
-using DWFUtil::MakeRef;
 
 namespace {
 
@@ -217,10 +217,9 @@ TEST_F(SectionManagerTest, PackagePropertiesComeAfterThoseAddedBeforeAndSections
     EXPECT_TRUE(manager.AddProperty("Client", "x"));
     EXPECT_FALSE(manager.AddProperty("Client", "x"));
     manager.GetManifestText();
-    const std::string expected = ManifestStart() +
-                                 "<dwf:Properties><dwf:Property name=\"Client\" value=\"x\" />" +
-                                 std::string(kSevenProperties).substr(16) +
-                                 "<dwf:Sections /></dwf:Manifest>";
+    const std::string expected =
+        ManifestStart() + "<dwf:Properties><dwf:Property name=\"Client\" value=\"x\" />" +
+        std::string(kSevenProperties).substr(16) + "<dwf:Sections /></dwf:Manifest>";
     // The second text lists no sections, and the package properties only once: the second
     // time around they repeat names and values already listed.
     const String text = manager.GetManifestText();
@@ -272,10 +271,8 @@ TEST_F(SectionManagerTest, SectionsAreFoundBySourceInNameOrder) {
     };
     const Case cases[] = {
         {"plan.dwg", "", true, "a"},  // both match; "a" comes first by name
-        {"plan.dwg", "Plan", true, "b"},
-        {"other.dwg", "", true, "c"},
-        {"plan.dwg", "Other", false, ""},
-        {"none.dwg", "", false, ""},
+        {"plan.dwg", "Plan", true, "b"},  {"other.dwg", "", true, "c"},
+        {"plan.dwg", "Other", false, ""}, {"none.dwg", "", false, ""},
     };
     for (const Case& c : cases) {
         String provider;
@@ -371,15 +368,15 @@ TEST(EPlotPackage, PageIsStoredWithItsResourceDescriptorAndManifestLast) {
     {
         DwfWriter writer(file.Path(), manager, String(), 600);
         {
-            const auto page = manager.CreatePage(&writer, "Initial Page for TavroEDM",
-                                                 "DWFfile", "Quillbridge", "", "");
+            const auto page = manager.CreatePage(&writer, "Initial Page for TavroEDM", "DWFfile",
+                                                 "Quillbridge", "", "");
             sectionName = Narrow(page->Name());
             page->Page()->SetPlotOrder(0);
             const ObjectRef<EPlotGraphicResource> graphic =
                 page->Page()->Resources().CreateGraphicResource();
-            const auto bytes = MakeRef<BytesHandler>(std::string(5000, 'w'), "w2d",
-                                                     EPlotRole::Graphics2d,
-                                                     EPlotMimeType::Graphics2d, "W2D.w2d");
+            const auto bytes =
+                MakeRef<BytesHandler>(std::string(5000, 'w'), "w2d", EPlotRole::Graphics2d,
+                                      EPlotMimeType::Graphics2d, "W2D.w2d");
             ASSERT_EQ(page->AddResource(graphic, bytes), DwfResult::Success);
             href = Narrow(graphic->Href().GetValue());
             EXPECT_EQ(graphic->Size().GetLong(), 5000);
@@ -402,7 +399,9 @@ TEST(EPlotPackage, PageIsStoredWithItsResourceDescriptorAndManifestLast) {
         " version=\"1.1\" plotOrder=\"0\" name=\"Initial Page for TavroEDM\""
         " color=\"128 128 128\"><ePlot:Resources>"
         "<ePlot:GraphicResource role=\"2d streaming graphics\" mime=\"application/x-w2d\""
-        " href=\"" + href + "\" title=\"W2D.w2d\" size=\"5000\""
+        " href=\"" +
+        href +
+        "\" title=\"W2D.w2d\" size=\"5000\""
         " transform=\"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\" />"
         "</ePlot:Resources></ePlot:Page>";
     EXPECT_EQ(Inflated(bytes, entries[1]), descriptor);
@@ -411,9 +410,13 @@ TEST(EPlotPackage, PageIsStoredWithItsResourceDescriptorAndManifestLast) {
     const std::string toc =
         "<dwf:Toc>"
         "<dwf:Resource dwf:role=\"2d streaming graphics\" dwf:mime=\"application/x-w2d\""
-        " dwf:href=\"" + href + "\" />"
+        " dwf:href=\"" +
+        href +
+        "\" />"
         "<dwf:Resource dwf:role=\"descriptor\" dwf:mime=\"text/xml\""
-        " dwf:href=\"" + sectionName + "\\descriptor.xml\" />"
+        " dwf:href=\"" +
+        sectionName +
+        "\\descriptor.xml\" />"
         "</dwf:Toc>";
     EXPECT_NE(manifest.find(toc), std::string::npos) << manifest;
     EXPECT_NE(manifest.find(kSevenProperties), std::string::npos) << manifest;

@@ -37,12 +37,14 @@ protected:
     // The rows as Python's csv module reads them.
     Json ReadBack(const std::string& csv) {
         WriteFile(dir_ / "table.csv", csv);
-        const std::string script = "import csv, json, sys\n"
-                                   "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), strict=True))\n"
-                                   "json.dump(rows, open(sys.argv[2], 'w'))\n";
+        const std::string script =
+            "import csv, json, sys\nrows = "
+            "list(csv.reader(open(sys.argv[1], newline='', "
+            "encoding='utf-8'), strict=True))\njson.dump(rows, "
+            "open(sys.argv[2], 'w'))\n";
         WriteFile(dir_ / "read.py", script);
-        const std::string command = "python3 " + Quote(Path("read.py")) + " " + Quote(Path("table.csv")) + " " +
-                                    Quote(Path("rows.json"));
+        const std::string command = "python3 " + Quote(Path("read.py")) + " " +
+                                    Quote(Path("table.csv")) + " " + Quote(Path("rows.json"));
         EXPECT_EQ(std::system(command.c_str()), 0);
         return Json::parse(FileText(dir_ / "rows.json"));
     }
@@ -56,12 +58,16 @@ TEST_F(TableExport, CsvReadsBackWithPythonsCsvModule) {
         Json rows;    // their first columns
     };
     const Case cases[] = {
-        {TableOf::Items, {"itemID", "itemUniqueID", "globalLifeCyclePhase"},
-         Json::array({{"P-1", "U-1", "GlobalLifeCyclePhase"}, {"P-2", "ItemUniqueID", "GlobalLifeCyclePhase"}})},
+        {TableOf::Items,
+         {"itemID", "itemUniqueID", "globalLifeCyclePhase"},
+         Json::array({{"P-1", "U-1", "GlobalLifeCyclePhase"},
+                      {"P-2", "ItemUniqueID", "GlobalLifeCyclePhase"}})},
         {TableOf::Bom, Json::array({"itemID", "billOfMaterialItemID"}),
          Json::array({Json::array({"P-1", "P-2"}), Json::array({"P-1", "P-3"})})},
-        {TableOf::Manufacturers, Json::array({"itemID", "manufacturerPartID"}), Json::array({Json::array({"P-2", "M-1"})})},
-        {TableOf::Attributes, {"itemID", "groupLabel", "name", "value"},
+        {TableOf::Manufacturers, Json::array({"itemID", "manufacturerPartID"}),
+         Json::array({Json::array({"P-2", "M-1"})})},
+        {TableOf::Attributes,
+         {"itemID", "groupLabel", "name", "value"},
          Json::array({{"", "Release", "note", "a, \"b\"\r\nc"}, {"P-1", "G", "n", "\\back"}})},
         {TableOf::Attachments, Json::array({"itemID", "fileName"}), Json::array()},
     };

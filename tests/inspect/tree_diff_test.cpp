@@ -65,25 +65,33 @@ TEST_F(TreeDiff, PairsWithKnownChangesReadAsAChangeOrder) {
           {R"({"itemID": "P-1",)", R"({"itemID": "P-3", "revisionID": "A"}, {"itemID": "P-1",)"},
           {R"(, {"itemID": "P-0", "revisionID": "A"})", ""},
           {R"({"billOfMaterialItemID": "P-2", "itemQuantity": "1"},)", ""},
-          {R"("itemQuantity": "5"}])", R"("itemQuantity": "5"}, {"billOfMaterialItemID": "P-2", "itemQuantity": "1"}])"}},
+          {R"("itemQuantity": "5"}])",
+           R"("itemQuantity": "5"}, {"billOfMaterialItemID": "P-2", "itemQuantity": "1"}])"}},
          ""},
-        {"added", {{R"({"itemID": "P-3", "revisionID": "A"})", R"({"itemID": "P-3", "revisionID": "A"}, {"itemID": "P-4"})"}},
+        {"added",
+         {{R"({"itemID": "P-3", "revisionID": "A"})",
+           R"({"itemID": "P-3", "revisionID": "A"}, {"itemID": "P-4"})"}},
          "+ item P-4\n"},
         {"removed", {{R"(, {"itemID": "P-3", "revisionID": "A"})", ""}}, "- item P-3\n"},
         {"changed",
          {{R"("revisionID": "C")", R"("revisionID": "D")"},
           {R"("itemQuantity": "1"})", R"("itemQuantity": "3"})"},
-          {R"("itemQuantity": "4"},)", R"("itemQuantity": "4"}, {"billOfMaterialItemID": "P-9", "itemQuantity": "2"},)"}},
+          {R"("itemQuantity": "4"},)",
+           R"("itemQuantity": "4"}, {"billOfMaterialItemID": "P-9", "itemQuantity": "2"},)"}},
          "~ item P-1: revisionID C -> D; billOfMaterial: ~ P-2 itemQuantity 1 -> 3, + P-9 x2\n"},
-        {"equal keys paired in list order", {{R"("itemQuantity": "5")", R"("itemQuantity": "6")"}},
+        {"equal keys paired in list order",
+         {{R"("itemQuantity": "5")", R"("itemQuantity": "6")"}},
          "~ item P-1: billOfMaterial: ~ P-3 #2 itemQuantity 5 -> 6\n"},
-        {"a key of two attributes", {{R"("manufacturedBy": "Acme")", R"("manufacturedBy": "Acme Works")"}},
+        {"a key of two attributes",
+         {{R"("manufacturedBy": "Acme")", R"("manufacturedBy": "Acme Works")"}},
          "~ item P-1: approvedManufacturerList: - M-1 Acme, + M-1 \"Acme Works\"\n"},
         {"deeper down",
-         {{R"("alternateIdentifierNumber": "A-1"})", R"("alternateIdentifierNumber": "A-1", "description": "old"})"},
+         {{R"("alternateIdentifierNumber": "A-1"})",
+           R"("alternateIdentifierNumber": "A-1", "description": "old"})"},
           {R"("value": "zinc")", R"("value": "zinc flake", "units": "")"}},
-         "~ item P-1: approvedManufacturerList: ~ M-1 Acme (alternateIdentifiers: ~ A-1 description Description -> old)\n"
-         "~ item P-2: otherAttributes: ~ Finish (attributes: ~ coating (value zinc -> \"zinc flake\"; units Units -> \"\"))\n"},
+         "~ item P-1: approvedManufacturerList: ~ M-1 Acme (alternateIdentifiers: ~ A-1 "
+         "description Description -> old)\n~ item P-2: otherAttributes: ~ Finish (attributes: ~ "
+         "coating (value zinc -> \"zinc flake\"; units Units -> \"\"))\n"},
         {"the package data and identifiers as read",
          {{R"("documentID": "D-1")", R"("documentID": "D-2")"}, {R"("U-1")", R"("U-2")"}},
          "~ package: documentID D-1 -> D-2\n~ item P-1: itemUniqueID U-1 -> U-2\n"},
@@ -112,9 +120,11 @@ TEST_F(TreeDiff, PackagesAndDocumentsCompareInAnyMixWithTheStoredBytes) {
     WriteFile(dir_ / "sheet.txt", "hello world!");
     MakePackage(document, "longer.dwf");
     EXPECT_EQ(Text(Path("a.dwf"), Path("longer.dwf")),
-              "~ item P-1: attachments: ~ sheet.txt (fileSize 11 -> 12; content 11 bytes -> 12 bytes)\n");
+              "~ item P-1: attachments: ~ sheet.txt (fileSize 11 -> 12; content 11 bytes -> 12 "
+              "bytes)\n");
     WriteFile(dir_ / "sheet.txt", "hello World");
-    EXPECT_EQ(Text(Path("a.dwf"), json), "~ item P-1: attachments: ~ sheet.txt content CRC-32 0x0d4a1185 -> 0xcc8b3e81\n");
+    EXPECT_EQ(Text(Path("a.dwf"), json),
+              "~ item P-1: attachments: ~ sheet.txt content CRC-32 0x0d4a1185 -> 0xcc8b3e81\n");
 }
 
 TEST_F(TreeDiff, TheJsonFormNamesThePathAndTheValues) {
@@ -140,12 +150,16 @@ TEST_F(TreeDiff, TheJsonFormNamesThePathAndTheValues) {
     EXPECT_EQ(changes[0].at("change"), "removed");
     EXPECT_EQ(changes[0].at("path"), (nlohmann::json{{{"list", "items"}, {"itemID", "P-3"}}}));
     EXPECT_EQ(changes[0].at("element").at("revisionID"), "A");
-    EXPECT_EQ(changes[1], (nlohmann::json{{"change", "changed"},
-                                          {"path", {{{"list", "items"}, {"itemID", "P-1"}},
-                                                    {{"list", "billOfMaterial"}, {"billOfMaterialItemID", "P-3"}, {"occurrence", 2}}}},
-                                          {"attribute", "itemQuantity"},
-                                          {"old", "5"},
-                                          {"new", "6"}}));
+    EXPECT_EQ(
+        changes[1],
+        (nlohmann::json{
+            {"change", "changed"},
+            {"path",
+             {{{"list", "items"}, {"itemID", "P-1"}},
+              {{"list", "billOfMaterial"}, {"billOfMaterialItemID", "P-3"}, {"occurrence", 2}}}},
+            {"attribute", "itemQuantity"},
+            {"old", "5"},
+            {"new", "6"}}));
 }
 
 TEST_F(TreeDiff, ADocumentThatIsNoEdmDataIsAFault) {

@@ -21,8 +21,9 @@ const std::string kDocument = R"({"documentID": "D-1", "items": [
 
 struct Expected {
     Severity severity;
-    std::string location;  // "{entry}" stands for the stored file's entry, "{package}" for the package
-    std::string message;   // a part of the message
+    std::string
+        location;  // "{entry}" stands for the stored file's entry, "{package}" for the package
+    std::string message;  // a part of the message
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -31,19 +32,19 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-std::string Describe(const Findings& findings) {
-    return DWFInspect::FindingsText(findings);
-}
+std::string Describe(const Findings& findings) { return DWFInspect::FindingsText(findings); }
 
-void ExpectFindings(const Findings& findings, const std::vector<Expected>& expected, const std::string& entry,
-                    const std::string& package) {
+void ExpectFindings(const Findings& findings, const std::vector<Expected>& expected,
+                    const std::string& entry, const std::string& package) {
     ASSERT_EQ(findings.All().size(), expected.size()) << Describe(findings);
     for (size_t i = 0; i < expected.size(); ++i) {
         const DWFInspect::Finding& finding = findings.All()[i];
-        const std::string location = Replace(Replace(expected[i].location, "{entry}", entry), "{package}", package);
+        const std::string location =
+            Replace(Replace(expected[i].location, "{entry}", entry), "{package}", package);
         EXPECT_EQ(finding.severity, expected[i].severity) << Describe(findings);
         EXPECT_EQ(finding.location, location) << Describe(findings);
-        EXPECT_NE(finding.message.find(Replace(expected[i].message, "{entry}", entry)), std::string::npos)
+        EXPECT_NE(finding.message.find(Replace(expected[i].message, "{entry}", entry)),
+                  std::string::npos)
             << Describe(findings);
     }
 }
@@ -61,7 +62,7 @@ TEST_F(Validation, EachPlantedFaultIsReportedOnceWhereItIs) {
     struct Case {
         const char* fault;
         std::vector<std::pair<std::string, std::string>> edits;  // of the document
-        std::vector<std::string> plant;                            // "{entry}" for the stored file
+        std::vector<std::string> plant;                          // "{entry}" for the stored file
         std::vector<Expected> expected;
     };
     const std::string edm = "TavroEDM\\EDMdata.xml";
@@ -70,35 +71,74 @@ TEST_F(Validation, EachPlantedFaultIsReportedOnceWhereItIs) {
         {"none", {}, {}, {}},
         {"wrong CRC", {}, {"crc", "{entry}"}, {{Severity::Error, "{entry}", "CRC-32"}}},
         {"wrong CRC of the EDM document", {}, {"crc", edm}, {{Severity::Error, edm, "CRC-32"}}},
-        {"missing entry", {}, {"drop", "{entry}"},
-         {{Severity::Error, "Manifest/Sections/Section[2]/Toc/Resource[1]/@href", "names no entry of the archive: {entry}"}}},
-        {"dangling href", {}, {"add-resource", "TavroEDM\\gone.pdf"},
-         {{Severity::Error, "Manifest/Sections/Section[2]/Toc/Resource[4]/@href", "TavroEDM\\gone.pdf"}}},
-        {"attachment naming no entry", {{"\"file\": \"sheet.txt\", ", "\"universalResourceID\": \"TavroEDM\\\\gone.txt\", "}}, {},
-         {{Severity::Error, item1 + "/Attachments/Attachment[1]/@universalResourceID", "TavroEDM\\gone.txt"}}},
-        {"control character", {{"\"bolt\"", "\"bo\\u0001lt\""}}, {}, {{Severity::Warning, item1 + "/@description", "U+0001"}}},
-        {"typo'd enumeration", {}, {"replace", edm, "makeBuy=\"Buy\"", "makeBuy=\"Biy\""},
+        {"missing entry",
+         {},
+         {"drop", "{entry}"},
+         {{Severity::Error, "Manifest/Sections/Section[2]/Toc/Resource[1]/@href",
+           "names no entry of the archive: {entry}"}}},
+        {"dangling href",
+         {},
+         {"add-resource", "TavroEDM\\gone.pdf"},
+         {{Severity::Error, "Manifest/Sections/Section[2]/Toc/Resource[4]/@href",
+           "TavroEDM\\gone.pdf"}}},
+        {"attachment naming no entry",
+         {{"\"file\": \"sheet.txt\", ", "\"universalResourceID\": \"TavroEDM\\\\gone.txt\", "}},
+         {},
+         {{Severity::Error, item1 + "/Attachments/Attachment[1]/@universalResourceID",
+           "TavroEDM\\gone.txt"}}},
+        {"control character",
+         {{"\"bolt\"", "\"bo\\u0001lt\""}},
+         {},
+         {{Severity::Warning, item1 + "/@description", "U+0001"}}},
+        {"typo'd enumeration",
+         {},
+         {"replace", edm, "makeBuy=\"Buy\"", "makeBuy=\"Biy\""},
          {{Severity::Warning, item1 + "/@makeBuy", "\"Biy\""}}},
-        {"wrong fileSize", {{"\"11\"", "\"12\""}}, {},
-         {{Severity::Error, item1 + "/Attachments/Attachment[1]/@fileSize", "says 12 bytes; the stored file has 11"}}},
-        {"duplicate unique id", {{"\"U-2\"", "\"U-1\""}}, {},
+        {"wrong fileSize",
+         {{"\"11\"", "\"12\""}},
+         {},
+         {{Severity::Error, item1 + "/Attachments/Attachment[1]/@fileSize",
+           "says 12 bytes; the stored file has 11"}}},
+        {"duplicate unique id",
+         {{"\"U-2\"", "\"U-1\""}},
+         {},
          {{Severity::Error, "PackageData/Items/Item[2]/@itemUniqueID", "also that of " + item1}}},
-        {"undefined entity", {}, {"replace", edm, "itemID=\"P-1\"", "itemID=\"P-1&bogus;\""},
+        {"undefined entity",
+         {},
+         {"replace", edm, "itemID=\"P-1\"", "itemID=\"P-1&bogus;\""},
          {{Severity::Error, item1 + "/@itemID", "\"bogus\""}}},
-        {"local header disagrees", {}, {"local-time", "{entry}"}, {{Severity::Error, "{entry}", "modification time"}}},
+        {"local header disagrees",
+         {},
+         {"local-time", "{entry}"},
+         {{Severity::Error, "{entry}", "modification time"}}},
         // One record pointing at another entry's bytes: what it says and what is there differ.
-        {"overlapping entries", {}, {"cross-link", "{entry}", edm},
-         {{Severity::Error, "{entry}", "the local header disagrees with the directory: name \"" + edm + "\""},
+        {"overlapping entries",
+         {},
+         {"cross-link", "{entry}", edm},
+         {{Severity::Error, "{entry}",
+           "the local header disagrees with the directory: name \"" + edm + "\""},
           {Severity::Error, edm, "the entry's bytes overlap those of {entry}"},
-          {Severity::Error, "{entry}", "the entry's local header is damaged (Corrupt_File_Error)"}}},
-        {"name given twice", {}, {"add-entry", "{entry}"}, {{Severity::Error, "{entry}", "earlier entry of this name"}}},
-        {"name leading out", {}, {"add-entry", "../escape.txt"},
-         {{Severity::Error, "../escape.txt", "leads out"}, {Severity::Warning, "../escape.txt", "no section"}}},
-        {"no header", {}, {"strip-header"}, {{Severity::Warning, "{package}", "no package header"}}},
-        {"another product", {}, {"replace", "manifest.xml", "value=\"Quillbridge\"", "value=\"Other\""},
+          {Severity::Error, "{entry}",
+           "the entry's local header is damaged (Corrupt_File_Error)"}}},
+        {"name given twice",
+         {},
+         {"add-entry", "{entry}"},
+         {{Severity::Error, "{entry}", "earlier entry of this name"}}},
+        {"name leading out",
+         {},
+         {"add-entry", "../escape.txt"},
+         {{Severity::Error, "../escape.txt", "leads out"},
+          {Severity::Warning, "../escape.txt", "no section"}}},
+        {"no header",
+         {},
+         {"strip-header"},
+         {{Severity::Warning, "{package}", "no package header"}}},
+        {"another product",
+         {},
+         {"replace", "manifest.xml", "value=\"Quillbridge\"", "value=\"Other\""},
          {{Severity::Error, "Manifest/Properties/Property[3]/@value",
-           "SourceProductName is \"Other\" where InitParser wants \"Quillbridge\"; InitParser answers "
-           "Target_Dwf_File_Format_Not_Match_GorvexWrapper (0x80040217)"}}},
+           "SourceProductName is \"Other\" where InitParser wants \"Quillbridge\"; InitParser "
+           "answers Target_Dwf_File_Format_Not_Match_GorvexWrapper (0x80040217)"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -108,7 +148,8 @@ TEST_F(Validation, EachPlantedFaultIsReportedOnceWhereItIs) {
         const std::string entry = entries.empty() ? std::string() : entries[0];
         if (!c.plant.empty()) {
             std::vector<std::string> plant;
-            for (const std::string& argument : c.plant) plant.push_back(Replace(argument, "{entry}", entry));
+            for (const std::string& argument : c.plant)
+                plant.push_back(Replace(argument, "{entry}", entry));
             Plant("planted.dwf", plant);
         }
         Findings findings;
@@ -119,7 +160,8 @@ TEST_F(Validation, EachPlantedFaultIsReportedOnceWhereItIs) {
 
 TEST_F(Validation, TheBundledExampleAndItsPackageAreClean) {
     const std::string examples = std::string(PLINTARY_SOURCE_DIR) + "/examples";
-    for (const char* file : {"bom.csv", "bracket-datasheet.txt"}) fs::copy_file(examples + "/" + file, dir_ / file);
+    for (const char* file : {"bom.csv", "bracket-datasheet.txt"})
+        fs::copy_file(examples + "/" + file, dir_ / file);
     const std::string document = FileText(examples + "/assembly.json");
     MakePackage(document, "example.dwf");
     Findings findings;
@@ -147,19 +189,31 @@ TEST_F(Validation, ADocumentIsCheckedBeforeItBecomesAPackage) {
         {"none", {}, {}},
         // A case change, a shortened word and "Other" itself are what the rules are for.
         {"enumeration written otherwise", {"\"PROD\"", "\"other\""}, {}},
-        {"typo'd enumeration", {"\"kit\"", "\"kitt\""},
-         {{Severity::Warning, "items[0].billOfMaterial[0].billOfMaterialType", "\"kitt\" is none of the billOfMaterialType values"}}},
-        {"control character", {"\"bolt\"", "\"bo\\u001flt\""}, {{Severity::Warning, "items[0].description", "U+001F"}}},
-        {"wrong fileSize", {"\"11\"", "\"eleven\""}, {{Severity::Warning, "items[0].attachments[0].fileSize", "not a number"}}},
-        {"file that does not exist", {"\"sheet.txt\",", "\"absent.txt\","},
+        {"typo'd enumeration",
+         {"\"kit\"", "\"kitt\""},
+         {{Severity::Warning, "items[0].billOfMaterial[0].billOfMaterialType",
+           "\"kitt\" is none of the billOfMaterialType values"}}},
+        {"control character",
+         {"\"bolt\"", "\"bo\\u001flt\""},
+         {{Severity::Warning, "items[0].description", "U+001F"}}},
+        {"wrong fileSize",
+         {"\"11\"", "\"eleven\""},
+         {{Severity::Warning, "items[0].attachments[0].fileSize", "not a number"}}},
+        {"file that does not exist",
+         {"\"sheet.txt\",", "\"absent.txt\","},
          {{Severity::Error, "items[0].attachments[0].file", "No such file or directory"}}},
-        {"duplicate unique id", {"\"U-2\"", "\"U-1\""}, {{Severity::Error, "items[1].itemUniqueID", "also that of items[0]"}}},
-        {"value of the wrong shape", {"\"2\"", "2"}, {{Severity::Error, "items[0].billOfMaterial[0].itemQuantity", "expected a string"}}},
+        {"duplicate unique id",
+         {"\"U-2\"", "\"U-1\""},
+         {{Severity::Error, "items[1].itemUniqueID", "also that of items[0]"}}},
+        {"value of the wrong shape",
+         {"\"2\"", "2"},
+         {{Severity::Error, "items[0].billOfMaterial[0].itemQuantity", "expected a string"}}},
         {"syntax", {"]}", "]"}, {{Severity::Error, "doc.json", "parse error"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        const std::string document = c.edit.first.empty() ? kDocument : Replace(kDocument, c.edit.first, c.edit.second);
+        const std::string document =
+            c.edit.first.empty() ? kDocument : Replace(kDocument, c.edit.first, c.edit.second);
         DWFJson::JsonMemorySource source(document);
         Findings findings;
         DWFInspect::ValidateData(source, "doc.json", dir_.string(), findings);
@@ -171,7 +225,8 @@ TEST_F(Validation, AFileThatIsNoArchiveIsOneError) {
     WriteFile(dir_ / "text.dwf", "(DWF V06.00) and nothing after the header\n");
     Findings findings;
     DWFInspect::ValidatePackage(Path("text.dwf"), findings);
-    ExpectFindings(findings, {{Severity::Error, "{package}", "not a ZIP archive"}}, std::string(), Path("text.dwf"));
+    ExpectFindings(findings, {{Severity::Error, "{package}", "not a ZIP archive"}}, std::string(),
+                   Path("text.dwf"));
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ std::string Json(const EDMElement& element, DWFJson::JsonStyle style = DWFJson::
     return text;
 }
 
-std::string Xml(const EDMElement& element) { return std::string(ElementText(element).NarrowView()); }
+std::string Xml(const EDMElement& element) {
+    return std::string(ElementText(element).NarrowView());
+}
 
 // Every kind of element, with values that need escaping in JSON and in XML. The properties
 // with rules are all given: their initial texts would be stored by their rules otherwise.
@@ -72,7 +74,8 @@ TEST(EDMJson, ATreeReadsBackFromItsJson) {
     const ObjectRef<EDMItem> item = first.data->GetItems()->GetItem(0);
     EXPECT_EQ(item->Value(EDMItem::makeBuy), "Buy");
     EXPECT_EQ(item->Value(EDMItem::itemUniqueID), "_U-1");
-    EXPECT_EQ(item->GetBillOfMaterial()->GetBillOfMaterialItem(0)->Value(EDMBillOfMaterialItem::billOfMaterialType),
+    EXPECT_EQ(item->GetBillOfMaterial()->GetBillOfMaterialItem(0)->Value(
+                  EDMBillOfMaterialItem::billOfMaterialType),
               "Kit");
     EXPECT_EQ(first.data->Value(EDMPackageData::description),
               "tab\tquote\" <&> caf\xC3\xA9 \xF0\x9F\x98\x80");
@@ -96,8 +99,10 @@ TEST(EDMJson, TheFirstFaultInDocumentOrderIsReported) {
         const char* fault;  // or the start of the syntax message
     };
     const Case cases[] = {
-        {R"({"items": [{"itemID": 1}], "broken)", JsonStatus::Stopped, "items[0].itemID: expected a string"},
-        {R"({"items": [{"itemID" 1}], "colour": 1})", JsonStatus::SyntaxError, "parse error at line 1"},
+        {R"({"items": [{"itemID": 1}], "broken)", JsonStatus::Stopped,
+         "items[0].itemID: expected a string"},
+        {R"({"items": [{"itemID" 1}], "colour": 1})", JsonStatus::SyntaxError,
+         "parse error at line 1"},
         {R"({"colour": [}, "items": 2})", JsonStatus::Stopped, "colour: unknown key"},
         {R"({"items": [{"billOfMaterial": [{}, {}, {"notes": true}]}]})", JsonStatus::Stopped,
          "items[0].billOfMaterial[2].notes: expected a string"},
@@ -112,7 +117,8 @@ TEST(EDMJson, TheFirstFaultInDocumentOrderIsReported) {
     for (const Case& c : cases) {
         const Filled filled = Fill(c.document);
         EXPECT_EQ(filled.parse.status, c.status) << c.document;
-        const std::string& said = c.status == JsonStatus::Stopped ? filled.fault : filled.parse.message;
+        const std::string& said =
+            c.status == JsonStatus::Stopped ? filled.fault : filled.parse.message;
         EXPECT_EQ(said.rfind(c.fault, 0), 0u) << c.document << ": " << said;
     }
 }

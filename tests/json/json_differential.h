@@ -66,7 +66,9 @@ struct NlohmannEvents {
     bool null() { return Add("null"); }
     bool boolean(bool value) { return Add(value ? "true" : "false"); }
     bool number_integer(Json::number_integer_t value) { return Add("i " + std::to_string(value)); }
-    bool number_unsigned(Json::number_unsigned_t value) { return Add("u " + std::to_string(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        return Add("u " + std::to_string(value));
+    }
     bool number_float(Json::number_float_t, const Json::string_t& text) { return Add("f " + text); }
     bool string(Json::string_t& value) { return Add("s " + value); }
     bool binary(Json::binary_t&) { return Add("binary"); }
@@ -119,7 +121,8 @@ struct ReadMode {
     size_t bufferSize = 0;
 };
 
-inline DWFJson::JsonParseResult ReadWith(std::string_view document, const ReadMode& mode, ReaderEvents& events) {
+inline DWFJson::JsonParseResult ReadWith(std::string_view document, const ReadMode& mode,
+                                         ReaderEvents& events) {
     if (mode.inMemory) return DWFJson::ReadJson(document, events);
     DWFJson::JsonMemorySource source(document);
     DWFJson::JsonReadOptions options;
@@ -133,34 +136,42 @@ inline std::string Disagreement(std::string_view document, const ReadMode& mode)
     nlohmann::json::sax_parse(document.begin(), document.end(), &expected);
     ReaderEvents events;
     const DWFJson::JsonParseResult result = ReadWith(document, mode, events);
-    const std::string where = "document \"" + Printable(document) + "\" (" +
-                              (mode.inMemory ? std::string("in memory") : "buffer " + std::to_string(mode.bufferSize)) +
-                              "): ";
-    if (result.status == DWFJson::JsonStatus::InternalError) return where + "internal error: " + result.message;
+    const std::string where =
+        "document \"" + Printable(document) + "\" (" +
+        (mode.inMemory ? std::string("in memory") : "buffer " + std::to_string(mode.bufferSize)) +
+        "): ";
+    if (result.status == DWFJson::JsonStatus::InternalError)
+        return where + "internal error: " + result.message;
     if (!expected.refused) {
-        if (result.status != DWFJson::JsonStatus::Ok) return where + "refused: " + result.message + ", nlohmann accepts it";
+        if (result.status != DWFJson::JsonStatus::Ok)
+            return where + "refused: " + result.message + ", nlohmann accepts it";
         if (events.events != expected.events) {
             std::string text = where + "events differ:";
             for (size_t i = 0; i < std::max(events.events.size(), expected.events.size()); ++i) {
                 const std::string ours = i < events.events.size() ? events.events[i] : "(none)";
-                const std::string theirs = i < expected.events.size() ? expected.events[i] : "(none)";
+                const std::string theirs =
+                    i < expected.events.size() ? expected.events[i] : "(none)";
                 if (ours != theirs) {
-                    text += " at " + std::to_string(i) + ": " + Printable(ours) + " against " + Printable(theirs);
+                    text += " at " + std::to_string(i) + ": " + Printable(ours) + " against " +
+                            Printable(theirs);
                     break;
                 }
             }
             return text;
         }
-        if (result.offset != document.size() && (result.offset > document.size() || document[result.offset] != '\0'))
+        if (result.offset != document.size() &&
+            (result.offset > document.size() || document[result.offset] != '\0'))
             return where + "offset " + std::to_string(result.offset) + " at the end";
         return std::string();
     }
     if (result.status != DWFJson::JsonStatus::SyntaxError)
         return where + "accepted, nlohmann refuses it: " + WithoutTag(expected.what);
     if (result.message != WithoutTag(expected.what) || result.exceptionText != expected.what)
-        return where + "message \"" + Printable(result.message) + "\" against \"" + Printable(expected.what) + "\"";
+        return where + "message \"" + Printable(result.message) + "\" against \"" +
+               Printable(expected.what) + "\"";
     if (result.offset != expected.position)
-        return where + "offset " + std::to_string(result.offset) + " against " + std::to_string(expected.position);
+        return where + "offset " + std::to_string(result.offset) + " against " +
+               std::to_string(expected.position);
     // What the command line printed before this reader: nlohmann's whole-document parse of
     // a stream.
     std::istringstream stream{std::string(document)};
@@ -170,7 +181,8 @@ inline std::string Disagreement(std::string_view document, const ReadMode& mode)
         return where + "nlohmann's parse of a stream accepts it";
     } catch (const nlohmann::json::exception& e) {
         if (e.what() != result.exceptionText)
-            return where + "message \"" + Printable(result.exceptionText) + "\" against the stream's \"" + e.what() + "\"";
+            return where + "message \"" + Printable(result.exceptionText) +
+                   "\" against the stream's \"" + e.what() + "\"";
     }
     return std::string();
 }

@@ -18,10 +18,11 @@ using namespace std::string_literals;
 using DWFJson::JsonParseResult;
 using DWFJson::JsonStatus;
 using JsonDifferential::Disagreement;
-using JsonDifferential::ReadMode;
 using JsonDifferential::ReaderEvents;
+using JsonDifferential::ReadMode;
 
-const ReadMode kModes[] = {{true, 0}, {false, 1}, {false, 2}, {false, 3}, {false, 7}, {false, 64 * 1024}};
+const ReadMode kModes[] = {{true, 0},  {false, 1}, {false, 2},
+                           {false, 3}, {false, 7}, {false, 64 * 1024}};
 
 void ExpectAgreement(const std::string& document) {
     for (const ReadMode& mode : kModes) {
@@ -42,54 +43,68 @@ std::string Repeat(const std::string& text, size_t count) {
 
 // Every corner of the grammar that we could think of, accepted and refused ones mixed.
 TEST(JsonReaderTest, AgreesWithNlohmannOnTrickyDocuments) {
+    // A table of documents, packed as it reads best.
+    // clang-format off
     const std::vector<std::string> documents = {
         // numbers
-        "0", "-0", "1", "-1", "123", "1.5", "-1.5e10", "1e5", "1E+5", "1e-5", "0.0", "0e0", "-0.0E-0", "10", "1e05",
-        "18446744073709551615", "18446744073709551616", "-9223372036854775808", "-9223372036854775809",
-        "9223372036854775807", "9223372036854775808", "1e308", "1.7976931348623157e308", "1.7976931348623159e308",
-        "1e-400", "-1e-400", "123456789012345678901234567890", "1" + std::string(308, '0'), "2" + std::string(308, '0'),
-        "-" + std::string(309, '9'), "0.1e310", "0.00001e310", "1e-99999999999999999999", "1e99999999999999999999",
-        "1e400", "-1e400", "1e309", "[1e400]", "{\"a\":-1E+999}", std::string(400, '0') + "." + std::string(300, '1'),
-        "01", "-01", "00", "1.", ".5", "-", "+1", "1e", "1e+", "1.e5", "1.5.3", "0x10", "1 2", "-a", "--1", "1-2",
-        "1e5e5", "1E", "-.5", "1.5e", "0.e1", "[01]", "[-]", "[1.]", "{\"a\":1e}", "Infinity", "NaN", "-Infinity",
-        "[1,-]", "1\n", "-0 ", "[0]", "[-0.0e+0]",
+        "0", "-0", "1", "-1", "123", "1.5", "-1.5e10", "1e5", "1E+5", "1e-5", "0.0", "0e0",
+        "-0.0E-0", "10", "1e05", "18446744073709551615", "18446744073709551616",
+        "-9223372036854775808", "-9223372036854775809", "9223372036854775807",
+        "9223372036854775808", "1e308", "1.7976931348623157e308", "1.7976931348623159e308",
+        "1e-400", "-1e-400", "123456789012345678901234567890", "1" + std::string(308, '0'),
+        "2" + std::string(308, '0'), "-" + std::string(309, '9'), "0.1e310", "0.00001e310",
+        "1e-99999999999999999999", "1e99999999999999999999", "1e400", "-1e400", "1e309", "[1e400]",
+        "{\"a\":-1E+999}", std::string(400, '0') + "." + std::string(300, '1'), "01", "-01", "00",
+        "1.", ".5", "-", "+1", "1e", "1e+", "1.e5", "1.5.3", "0x10", "1 2", "-a", "--1", "1-2",
+        "1e5e5", "1E", "-.5", "1.5e", "0.e1", "[01]", "[-]", "[1.]", "{\"a\":1e}", "Infinity",
+        "NaN", "-Infinity", "[1,-]", "1\n", "-0 ", "[0]", "[-0.0e+0]",
         // literals
-        "true", "false", "null", " true ", "\t\n\r true\n", "tru", "truee", "True", "nul", "nulll", "fals", "t", "n",
-        "f", "[true,false,null]", "[tru]", "[nul", "[truefalse]", "nullnull", "[t", "{\"a\":f}",
+        "true", "false", "null", " true ", "\t\n\r true\n", "tru", "truee", "True", "nul", "nulll",
+        "fals", "t", "n", "f", "[true,false,null]", "[tru]", "[nul", "[truefalse]", "nullnull",
+        "[t", "{\"a\":f}",
         // strings
-        "\"\"", "\"a\"", "\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", "\"\\u0000\"", "\"a\\u0000b\"", "\"\\u00e9\"",
-        "\"\\u00E9\\u20AC\"", "\"\\uD83D\\uDE00\"", "\"\\ud83d\\ude00\"", "\"\\uFFFF\"", "\"\\uFFFE\"", "\"\\uDBFF\\uDFFF\"",
-        "\"\xC3\xA9\"", "\"\xE2\x82\xAC\"", "\"\xF0\x9F\x98\x80\"", "\"\xF4\x8F\xBF\xBF\"", "\"\xED\x9F\xBF\"",
-        "\"\xEE\x80\x80\"", "\"\xEF\xBF\xBF\"", "\"\x7F\"", "\"\xC2\x80\"", "\"\xDF\xBF\"", "\"\xE0\xA0\x80\"",
-        "\"\xF0\x90\x80\x80\"", "\"", "\"abc", "\"\\\"", "\"\\", "\"\\x\"", "\"\\u12\"", "\"\\u12G4\"", "\"\\u\"",
-        "\"\\U0041\"", "\"\\uD800\"", "\"\\uD800\\u0041\"", "\"\\uDC00\"", "\"\\uDFFF\"", "\"\\uD800\\uD800\"",
-        "\"\\uD800x\"", "\"\\uD800\\x\"", "\"\\uD800\\\"", "\"\\uD800\\u\"", "\"\\uD800\\uDC0\"", "\"\\uDBFF\\uE000\"",
-        "\"\x01\"", "\"\x1f\"", "\"\n\"", "\"\t\"", "\"\r\"", std::string("\"\0\"", 3), "\"\x80\"", "\"\xBF\"",
-        "\"\xC0\x80\"", "\"\xC1\xBF\"", "\"\xC2\"", "\"\xC2\x7F\"", "\"\xC2\xC0\"", "\"\xE0\x80\x80\"",
-        "\"\xE0\x9F\xBF\"", "\"\xED\xA0\x80\"", "\"\xED\xBF\xBF\"", "\"\xF0\x80\x80\x80\"", "\"\xF0\x8F\xBF\xBF\"",
-        "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"", "\"\xF8\x88\x80\x80\x80\"", "\"\xFE\"", "\"\xFF\"",
-        "\"\xE2\x82\"", "\"\xE2\x82", "\"\xE2", "\"\xF0\x9F\x98\"", "\"\xF0\x9F\"", "\"\xE2\x82\xAC\xE2\"", "'a'",
-        "\"a\"\"b\"", "[\"a\" \"b\"]", "[\"a\\", "{\"\\u0000\":1}", "{\"\xC3\xA9\":\"\xC3\xA9\"}", "{\"\xC3\":1}",
-        "{\"a\\qb\":1}",
+        "\"\"", "\"a\"", "\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", "\"\\u0000\"", "\"a\\u0000b\"",
+        "\"\\u00e9\"", "\"\\u00E9\\u20AC\"", "\"\\uD83D\\uDE00\"", "\"\\ud83d\\ude00\"",
+        "\"\\uFFFF\"", "\"\\uFFFE\"", "\"\\uDBFF\\uDFFF\"", "\"\xC3\xA9\"", "\"\xE2\x82\xAC\"",
+        "\"\xF0\x9F\x98\x80\"", "\"\xF4\x8F\xBF\xBF\"", "\"\xED\x9F\xBF\"", "\"\xEE\x80\x80\"",
+        "\"\xEF\xBF\xBF\"", "\"\x7F\"", "\"\xC2\x80\"", "\"\xDF\xBF\"", "\"\xE0\xA0\x80\"",
+        "\"\xF0\x90\x80\x80\"", "\"", "\"abc", "\"\\\"", "\"\\", "\"\\x\"", "\"\\u12\"",
+        "\"\\u12G4\"", "\"\\u\"", "\"\\U0041\"", "\"\\uD800\"", "\"\\uD800\\u0041\"", "\"\\uDC00\"",
+        "\"\\uDFFF\"", "\"\\uD800\\uD800\"", "\"\\uD800x\"", "\"\\uD800\\x\"", "\"\\uD800\\\"",
+        "\"\\uD800\\u\"", "\"\\uD800\\uDC0\"", "\"\\uDBFF\\uE000\"", "\"\x01\"", "\"\x1f\"",
+        "\"\n\"", "\"\t\"", "\"\r\"", std::string("\"\0\"", 3), "\"\x80\"", "\"\xBF\"",
+        "\"\xC0\x80\"", "\"\xC1\xBF\"", "\"\xC2\"", "\"\xC2\x7F\"", "\"\xC2\xC0\"",
+        "\"\xE0\x80\x80\"", "\"\xE0\x9F\xBF\"", "\"\xED\xA0\x80\"", "\"\xED\xBF\xBF\"",
+        "\"\xF0\x80\x80\x80\"", "\"\xF0\x8F\xBF\xBF\"", "\"\xF4\x90\x80\x80\"",
+        "\"\xF5\x80\x80\x80\"", "\"\xF8\x88\x80\x80\x80\"", "\"\xFE\"", "\"\xFF\"", "\"\xE2\x82\"",
+        "\"\xE2\x82", "\"\xE2", "\"\xF0\x9F\x98\"", "\"\xF0\x9F\"", "\"\xE2\x82\xAC\xE2\"", "'a'",
+        "\"a\"\"b\"", "[\"a\" \"b\"]", "[\"a\\", "{\"\\u0000\":1}", "{\"\xC3\xA9\":\"\xC3\xA9\"}",
+        "{\"\xC3\":1}", "{\"a\\qb\":1}",
         // byte order marks
-        "\xEF\xBB\xBF{}", "\xEF\xBB\xBF 1", "\xEF\xBB\xBF", "\xEF\xBB", "\xEF", "\xEF\xBB\xBF\xEF\xBB\xBF{}",
-        " \xEF\xBB\xBF{}", "\xEF\xBB\xBE{}", "\xEE\xBB\xBF{}", "[\xEF\xBB\xBF]", "\xEF\xBB\xBF\"\"",
+        "\xEF\xBB\xBF{}", "\xEF\xBB\xBF 1", "\xEF\xBB\xBF", "\xEF\xBB", "\xEF",
+        "\xEF\xBB\xBF\xEF\xBB\xBF{}", " \xEF\xBB\xBF{}", "\xEF\xBB\xBE{}", "\xEE\xBB\xBF{}",
+        "[\xEF\xBB\xBF]", "\xEF\xBB\xBF\"\"",
         // structure
-        "[]", "{}", "[[]]", "[{}]", "{\"a\":[]}", "[1,2,3]", "{\"a\":1,\"b\":2}", "{\"a\":1,\"a\":2}",
-        "[ 1 , 2 ]", "{ \"a\" : 1 }", "[\"\"]", "{\"\":0}", " [ [ [ ] ] ] ", "{\"a\":{\"b\":{\"c\":[{}]}}}",
-        "[1,]", "[,1]", "[1 2]", "[,]", "[1,,2]", "{\"a\"}", "{\"a\":}", "{\"a\" 1}", "{,}", "{\"a\":1,}", "{1:2}",
-        "{\"a\":1 \"b\":2}", "{\"a\"::1}", "{:1}", "{\"a\":1,,\"b\":2}", "[", "]", "{", "}", "[}", "{]", "[1}",
-        "{\"a\":1]", "[[]", "[]]", "{{}}", "{[]}", "{\"a\":1", "{\"a\"", "{\"a\":", "{\"a\":[", "[{", "[{\"",
-        ":", ",", "[:]", "{\"a\",1}", "{null:1}", "{\"a\":1}}", "[1]]", "[\n1,\n2\n",
+        "[]", "{}", "[[]]", "[{}]", "{\"a\":[]}", "[1,2,3]", "{\"a\":1,\"b\":2}",
+        "{\"a\":1,\"a\":2}", "[ 1 , 2 ]", "{ \"a\" : 1 }", "[\"\"]", "{\"\":0}", " [ [ [ ] ] ] ",
+        "{\"a\":{\"b\":{\"c\":[{}]}}}", "[1,]", "[,1]", "[1 2]", "[,]", "[1,,2]", "{\"a\"}",
+        "{\"a\":}", "{\"a\" 1}", "{,}", "{\"a\":1,}", "{1:2}", "{\"a\":1 \"b\":2}", "{\"a\"::1}",
+        "{:1}", "{\"a\":1,,\"b\":2}", "[", "]", "{", "}", "[}", "{]", "[1}", "{\"a\":1]", "[[]",
+        "[]]", "{{}}", "{[]}", "{\"a\":1", "{\"a\"", "{\"a\":", "{\"a\":[", "[{", "[{\"", ":", ",",
+        "[:]", "{\"a\",1}", "{null:1}", "{\"a\":1}}", "[1]]", "[\n1,\n2\n",
         // what may follow a value
-        "{}x", "{} {}", "1 ,", std::string("null\0", 5), std::string("\0", 1), std::string("{}\0", 3), "{}\n\n ",
-        "[1]\n\n x", "\"a\" 1", "null\0garbage"s, "[1]\0]"s, "[1\0]"s, "0.5\0" "5"s, "\0[]"s, "[\0"s, "{\"a\"\0"s, "tru\0"s, "1 true", "[] \r\n\t ", "[]\f", "nullx",
+        "{}x", "{} {}", "1 ,", std::string("null\0", 5), std::string("\0", 1),
+        std::string("{}\0", 3), "{}\n\n ", "[1]\n\n x", "\"a\" 1", "null\0garbage"s, "[1]\0]"s,
+        "[1\0]"s, "0.5\0" "5"s, "\0[]"s, "[\0"s, "{\"a\"\0"s, "tru\0"s, "1 true", "[] \r\n\t ",
+        "[]\f", "nullx",
         // what is not white space
-        "", " ", "\n\t\r", "\f1", "\v1", "\xC2\xA0" "1", "\xE3\x80\x80 1", "[\x01]", "/* */ {}", "// x\n{}", "{}//",
-        "{}/**/", "#", "\x7F", "[\x7F]", "\xFF",
+        "", " ", "\n\t\r", "\f1", "\v1", "\xC2\xA0" "1", "\xE3\x80\x80 1", "[\x01]", "/* */ {}",
+        "// x\n{}", "{}//", "{}/**/", "#", "\x7F", "[\x7F]", "\xFF",
         // line and column counting
-        "{\n  \"a\": 1,\n  \"b\": tru\n}", "[\n1,\n1e999]", "[\r\n1,\r\n\r\n\"\x01\"]", "\n\n\n", "[1\n", "[1\n\n",
+        "{\n  \"a\": 1,\n  \"b\": tru\n}", "[\n1,\n1e999]", "[\r\n1,\r\n\r\n\"\x01\"]", "\n\n\n",
+        "[1\n", "[1\n\n",
     };
+    // clang-format on
     for (const std::string& document : documents) ExpectAgreement(document);
 }
 
@@ -101,25 +116,27 @@ public:
 
     std::string Value(int depth) {
         switch (Pick(depth > 5 ? 6 : 8)) {
-        case 0: return Number();
-        case 1: return String();
-        case 2: return Pick(2) ? "true" : "false";
-        case 3: return "null";
-        case 4: return Number();
-        case 5: return String();
-        case 6: {
-            std::string out = "[" + Space();
-            const int count = int(Pick(5));
-            for (int i = 0; i < count; ++i) out += (i ? "," + Space() : "") + Value(depth + 1) + Space();
-            return out + "]";
-        }
-        default: {
-            std::string out = "{" + Space();
-            const int count = int(Pick(5));
-            for (int i = 0; i < count; ++i)
-                out += (i ? "," + Space() : "") + String() + Space() + ":" + Space() + Value(depth + 1) + Space();
-            return out + "}";
-        }
+            case 0: return Number();
+            case 1: return String();
+            case 2: return Pick(2) ? "true" : "false";
+            case 3: return "null";
+            case 4: return Number();
+            case 5: return String();
+            case 6: {
+                std::string out = "[" + Space();
+                const int count = int(Pick(5));
+                for (int i = 0; i < count; ++i)
+                    out += (i ? "," + Space() : "") + Value(depth + 1) + Space();
+                return out + "]";
+            }
+            default: {
+                std::string out = "{" + Space();
+                const int count = int(Pick(5));
+                for (int i = 0; i < count; ++i)
+                    out += (i ? "," + Space() : "") + String() + Space() + ":" + Space() +
+                           Value(depth + 1) + Space();
+                return out + "}";
+            }
         }
     }
 
@@ -129,21 +146,26 @@ public:
     }
 
     std::string Mutate(std::string document) {
-        static const std::string kBytes = " \t\n\r\"\\{}[],:0123456789-+.eEtrufalsn/bu\xEF\xBB\xBF"s +
-                                          "\x00\x01\x1f\x7f\x80\xbf\xc0\xc1\xc2\xdf\xe0\xed\xf0\xf4\xf5\xff"s;
+        static const std::string kBytes =
+            " \t\n\r\"\\{}[],:0123456789-+.eEtrufalsn/bu\xEF\xBB\xBF"s +
+            "\x00\x01\x1f\x7f\x80\xbf\xc0\xc1\xc2\xdf\xe0\xed\xf0\xf4\xf5\xff"s;
         const int mutations = 1 + int(Pick(3));
         for (int m = 0; m < mutations; ++m) {
             const size_t at = document.empty() ? 0 : Pick(document.size() + 1);
             const char byte = kBytes[Pick(kBytes.size())];
             switch (Pick(5)) {
-            case 0: if (at < document.size()) document[at] = byte; break;
-            case 1: document.insert(at, 1, byte); break;
-            case 2: if (at < document.size()) document.erase(at, 1); break;
-            case 3: document.resize(at); break;
-            default: {
-                const size_t from = document.empty() ? 0 : Pick(document.size());
-                document.insert(at, document.substr(from, Pick(8)));
-            }
+                case 0:
+                    if (at < document.size()) document[at] = byte;
+                    break;
+                case 1: document.insert(at, 1, byte); break;
+                case 2:
+                    if (at < document.size()) document.erase(at, 1);
+                    break;
+                case 3: document.resize(at); break;
+                default: {
+                    const size_t from = document.empty() ? 0 : Pick(document.size());
+                    document.insert(at, document.substr(from, Pick(8)));
+                }
             }
         }
         return document;
@@ -165,12 +187,22 @@ private:
     }
 
     std::string Number() {
-        static const char* const kNumbers[] = {"0", "-0", "18446744073709551615", "18446744073709551616",
-                                               "-9223372036854775808", "-9223372036854775809", "1e308", "1.8e308",
-                                               "4.9e-324", "1e-330", "0.5", "-1E+2"};
+        static const char* const kNumbers[] = {"0",
+                                               "-0",
+                                               "18446744073709551615",
+                                               "18446744073709551616",
+                                               "-9223372036854775808",
+                                               "-9223372036854775809",
+                                               "1e308",
+                                               "1.8e308",
+                                               "4.9e-324",
+                                               "1e-330",
+                                               "0.5",
+                                               "-1E+2"};
         if (Pick(4) == 0) return kNumbers[Pick(12)];
         std::string out = Pick(3) == 0 ? "-" : "";
-        out += Pick(4) == 0 ? std::string("0") : std::string(1, char('1' + Pick(9))) + (Pick(2) ? Digits(25) : "");
+        out += Pick(4) == 0 ? std::string("0")
+                            : std::string(1, char('1' + Pick(9))) + (Pick(2) ? Digits(25) : "");
         if (Pick(3) == 0) out += "." + Digits(20);
         if (Pick(3) == 0) {
             out += Pick(2) ? "e" : "E";
@@ -181,11 +213,31 @@ private:
     }
 
     std::string String() {
-        static const char* const kPieces[] = {
-            "a",       "key",     " ",       "\\\"",    "\\\\",          "\\/",           "\\b",    "\\f",
-            "\\n",     "\\r",     "\\t",     "\\u0000", "\\u001f",       "\\u00e9",       "\\u20AC", "\\uD83D\\uDE00",
-            "\\uffff", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\x7F", "0123456789abcdef",
-            "\xED\x9F\xBF", "\xEE\x80\x80"};
+        static const char* const kPieces[] = {"a",
+                                              "key",
+                                              " ",
+                                              "\\\"",
+                                              "\\\\",
+                                              "\\/",
+                                              "\\b",
+                                              "\\f",
+                                              "\\n",
+                                              "\\r",
+                                              "\\t",
+                                              "\\u0000",
+                                              "\\u001f",
+                                              "\\u00e9",
+                                              "\\u20AC",
+                                              "\\uD83D\\uDE00",
+                                              "\\uffff",
+                                              "\xC3\xA9",
+                                              "\xE2\x82\xAC",
+                                              "\xF0\x9F\x98\x80",
+                                              "\xF4\x8F\xBF\xBF",
+                                              "\x7F",
+                                              "0123456789abcdef",
+                                              "\xED\x9F\xBF",
+                                              "\xEE\x80\x80"};
         std::string out = "\"";
         const size_t count = Pick(8) == 0 ? 20 + Pick(60) : Pick(5);
         for (size_t i = 0; i < count; ++i) out += kPieces[Pick(25)];
@@ -237,17 +289,20 @@ TEST(JsonReaderTest, NestsAMillionLevelsWithoutTheStack) {
     ReaderEvents unclosedEvents;
     const JsonParseResult unclosed = ReadMemory(std::string(depth, '['), unclosedEvents);
     EXPECT_EQ(unclosed.status, JsonStatus::SyntaxError);
-    EXPECT_EQ(unclosed.message, "parse error at line 1, column 1000001: syntax error while parsing value - "
-                                "unexpected end of input; expected '[', '{', or a literal");
+    EXPECT_EQ(unclosed.message,
+              "parse error at line 1, column 1000001: syntax error while parsing "
+              "value - unexpected end of input; expected '[', '{', or a literal");
 }
 
 // A string, a key or a number longer than the buffer arrives whole, and a plain string
 // read in place arrives as it is in the document.
 TEST(JsonReaderTest, TokensLongerThanTheBuffer) {
     std::string text;
-    for (size_t i = 0; text.size() < 3 * 1024 * 1024; ++i) text += "abc\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 " + std::to_string(i);
+    for (size_t i = 0; text.size() < 3 * 1024 * 1024; ++i)
+        text += "abc\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 " + std::to_string(i);
     const std::string number = "-1" + std::string(100000, '2') + ".5e-100000";
-    const std::string document = "{\"" + text + "\":[\"" + text + "\"," + number + ",\"x\\n" + text + "\"]}";
+    const std::string document =
+        "{\"" + text + "\":[\"" + text + "\"," + number + ",\"x\\n" + text + "\"]}";
     for (const size_t bufferSize : {size_t(1000), size_t(4096), size_t(1) << 20}) {
         DWFJson::JsonMemorySource source(document);
         ReaderEvents events;
@@ -272,16 +327,24 @@ TEST(JsonReaderTest, RefusalsCarryNlohmannsMessageAndPosition) {
         uint64_t offset, line, column;
     };
     const Case cases[] = {
-        {"", "parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; "
-             "expected '[', '{', or a literal", 101, 1, 1, 1},
+        {"",
+         "parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
+         "input; expected '[', '{', or a literal",
+         101, 1, 1, 1},
         {"{\n  \"a\": 1,\n  \"b\": tru\n}",
-         "parse error at line 4, column 0: syntax error while parsing value - invalid literal; last read: "
-         "'\"b\": tru<U+000A>'", 101, 23, 4, 0},
-        {"[1,]", "parse error at line 1, column 4: syntax error while parsing value - unexpected ']'; expected '[', "
-                 "'{', or a literal", 101, 4, 1, 4},
-        {"\"\xC3(\"", "parse error at line 1, column 3: syntax error while parsing value - invalid string: "
-                      "ill-formed UTF-8 byte; last read: '\"\xC3('", 101, 3, 1, 3},
-        // nlohmann's number overflow is no parse_error and its text names no line: ours are counted.
+         "parse error at line 4, column 0: syntax error while parsing value - invalid literal; "
+         "last read: '\"b\": tru<U+000A>'",
+         101, 23, 4, 0},
+        {"[1,]",
+         "parse error at line 1, column 4: syntax error while parsing value - unexpected ']'; "
+         "expected '[', '{', or a literal",
+         101, 4, 1, 4},
+        {"\"\xC3(\"",
+         "parse error at line 1, column 3: syntax error while parsing value - invalid string: "
+         "ill-formed UTF-8 byte; last read: '\"\xC3('",
+         101, 3, 1, 3},
+        // nlohmann's number overflow is no parse_error and its text names no line: ours are
+        // counted.
         {"[\n1,\n1e999]", "number overflow parsing '1e999'", 406, 10, 3, 5},
     };
     for (const Case& c : cases) {
@@ -303,7 +366,8 @@ TEST(JsonReaderTest, TheHandlerStopsTheParse) {
     for (long stop = 0; stop < long(all.events.size()); ++stop) {
         ReaderEvents events(stop);
         EXPECT_EQ(ReadMemory(document, events).status, JsonStatus::Stopped);
-        EXPECT_EQ(events.events, JsonDifferential::Events(all.events.begin(), all.events.begin() + stop));
+        EXPECT_EQ(events.events,
+                  JsonDifferential::Events(all.events.begin(), all.events.begin() + stop));
     }
     // A stop wins over a fault later in the document.
     ReaderEvents stopped(1);
@@ -372,8 +436,9 @@ TEST(JsonReaderTest, AFailedReadIsAReadError) {
 // Files and descriptors are read from where they stand, and rewound to there.
 TEST(JsonReaderTest, ReadsFilesDescriptorsAndPipes) {
     const std::string document = "[\"abc\",\n 12, {}, tru]";
-    const std::string message = "parse error at line 2, column 13: syntax error while parsing value - invalid literal; "
-                                "last read: '12, {}, tru]'";
+    const std::string message =
+        "parse error at line 2, column 13: syntax error while parsing "
+        "value - invalid literal; last read: '12, {}, tru]'";
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     std::fputs("garbage", file);

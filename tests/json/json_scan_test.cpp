@@ -21,7 +21,8 @@ TEST(JsonScanTest, FindsTheFirstSpecialByteAsAPlainLoopDoes) {
         for (size_t length = 0; length <= 48; ++length) {
             for (size_t hit = 0; hit <= length; ++hit) {
                 for (const unsigned char special : specials) {
-                    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(plain[(i * 7 + hit) % sizeof plain]);
+                    for (size_t i = 0; i < bytes.size(); ++i)
+                        bytes[i] = char(plain[(i * 7 + hit) % sizeof plain]);
                     if (hit < length) bytes[start + hit] = char(special);
                     // A second special after the first, and one just past the range.
                     if (hit + 3 < length) bytes[start + hit + 3] = '"';
@@ -29,9 +30,13 @@ TEST(JsonScanTest, FindsTheFirstSpecialByteAsAPlainLoopDoes) {
                     const char* begin = bytes.data() + start;
                     const char* end = begin + length;
                     const char* expected = begin;
-                    while (expected < end && !IsStringSpecial(static_cast<unsigned char>(*expected))) ++expected;
-                    ASSERT_EQ(FindSpecial(begin, end) - begin, expected - begin) << start << " " << length << " " << hit;
-                    ASSERT_EQ(FindSpecialPadded(begin, end) - begin, expected - begin) << start << " " << length;
+                    while (expected < end &&
+                           !IsStringSpecial(static_cast<unsigned char>(*expected)))
+                        ++expected;
+                    ASSERT_EQ(FindSpecial(begin, end) - begin, expected - begin)
+                        << start << " " << length << " " << hit;
+                    ASSERT_EQ(FindSpecialPadded(begin, end) - begin, expected - begin)
+                        << start << " " << length;
                 }
             }
         }

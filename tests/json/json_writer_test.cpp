@@ -23,28 +23,29 @@ using Json = nlohmann::ordered_json;
 
 void WriteValue(JsonWriter& writer, const Json& value) {
     switch (value.type()) {
-    case Json::value_t::object:
-        writer.StartObject();
-        for (const auto& member : value.items()) {
-            writer.Key(member.key());
-            WriteValue(writer, member.value());
-        }
-        writer.EndObject();
-        break;
-    case Json::value_t::array:
-        writer.StartArray();
-        for (const Json& element : value) WriteValue(writer, element);
-        writer.EndArray();
-        break;
-    case Json::value_t::string: writer.String(value.get_ref<const std::string&>()); break;
-    case Json::value_t::number_integer: writer.Integer(value.get<int64_t>()); break;
-    case Json::value_t::number_unsigned: writer.Unsigned(value.get<uint64_t>()); break;
-    case Json::value_t::boolean: writer.Boolean(value.get<bool>()); break;
-    default: writer.Null(); break;
+        case Json::value_t::object:
+            writer.StartObject();
+            for (const auto& member : value.items()) {
+                writer.Key(member.key());
+                WriteValue(writer, member.value());
+            }
+            writer.EndObject();
+            break;
+        case Json::value_t::array:
+            writer.StartArray();
+            for (const Json& element : value) WriteValue(writer, element);
+            writer.EndArray();
+            break;
+        case Json::value_t::string: writer.String(value.get_ref<const std::string&>()); break;
+        case Json::value_t::number_integer: writer.Integer(value.get<int64_t>()); break;
+        case Json::value_t::number_unsigned: writer.Unsigned(value.get<uint64_t>()); break;
+        case Json::value_t::boolean: writer.Boolean(value.get<bool>()); break;
+        default: writer.Null(); break;
     }
 }
 
-std::string Written(const Json& value, JsonStyle style, size_t bufferSize = JsonWriter::kDefaultBufferSize) {
+std::string Written(const Json& value, JsonStyle style,
+                    size_t bufferSize = JsonWriter::kDefaultBufferSize) {
     std::string out;
     DWFJson::JsonStringSink sink(out);
     JsonWriter writer(sink, style, bufferSize);
@@ -54,17 +55,21 @@ std::string Written(const Json& value, JsonStyle style, size_t bufferSize = Json
 }
 
 std::string Dumped(const Json& value, JsonStyle style) {
-    return value.dump(style == JsonStyle::Pretty ? 2 : -1, ' ', false, Json::error_handler_t::replace);
+    return value.dump(style == JsonStyle::Pretty ? 2 : -1, ' ', false,
+                      Json::error_handler_t::replace);
 }
 
 void ExpectSameAsNlohmann(const Json& value) {
     for (const JsonStyle style : {JsonStyle::Pretty, JsonStyle::Compact}) {
         const std::string expected = Dumped(value, style);
-        for (const size_t bufferSize : {size_t(16), size_t(17), size_t(100), JsonWriter::kDefaultBufferSize}) {
+        for (const size_t bufferSize :
+             {size_t(16), size_t(17), size_t(100), JsonWriter::kDefaultBufferSize}) {
             const std::string written = Written(value, style, bufferSize);
             if (written != expected) {
-                ADD_FAILURE() << "style " << (style == JsonStyle::Pretty ? "pretty" : "compact") << ", buffer "
-                              << bufferSize << ":\n" << written << "\nagainst nlohmann's\n" << expected;
+                ADD_FAILURE() << "style " << (style == JsonStyle::Pretty ? "pretty" : "compact")
+                              << ", buffer " << bufferSize << ":\n"
+                              << written << "\nagainst nlohmann's\n"
+                              << expected;
                 return;
             }
         }
@@ -81,16 +86,21 @@ TEST(JsonWriterTest, WritesWhatNlohmannDumps) {
         {Json::object(), "{}", "{}"},
         {Json::array(), "[]", "[]"},
         {Json::parse(R"({"a": [], "b": {}, "c": [[], {}]})"),
-         "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    [],\n    {}\n  ]\n}", R"({"a":[],"b":{},"c":[[],{}]})"},
-        {Json::parse(R"([1, -2, true, false, null, "x"])"), "[\n  1,\n  -2,\n  true,\n  false,\n  null,\n  \"x\"\n]",
-         R"([1,-2,true,false,null,"x"])"},
-        {Json("\"\\/\b\f\n\r\t\x01\x1f\x7f"s + "\0"s), "\"\\\"\\\\/\\b\\f\\n\\r\\t\\u0001\\u001f\x7f\\u0000\"",
+         "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    [],\n    {}\n  ]\n}",
+         R"({"a":[],"b":{},"c":[[],{}]})"},
+        {Json::parse(R"([1, -2, true, false, null, "x"])"),
+         "[\n  1,\n  -2,\n  true,\n  false,\n  null,\n  \"x\"\n]", R"([1,-2,true,false,null,"x"])"},
+        {Json("\"\\/\b\f\n\r\t\x01\x1f\x7f"s + "\0"s),
+         "\"\\\"\\\\/\\b\\f\\n\\r\\t\\u0001\\u001f\x7f\\u0000\"",
          "\"\\\"\\\\/\\b\\f\\n\\r\\t\\u0001\\u001f\x7f\\u0000\""},
-        {Json("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"), "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\"",
+        {Json("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"),
+         "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\"",
          "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\""},
         // One U+FFFD for a lead byte with the continuation bytes that fitted it, one for
         // each byte that cannot start a sequence.
-        {Json("\xE2\x82" "A\xE0\x80\xC0\xAF\xED\xA0\x80\xF0\x9F\x98"), "", ""},
+        {Json("\xE2\x82"
+              "A\xE0\x80\xC0\xAF\xED\xA0\x80\xF0\x9F\x98"),
+         "", ""},
         {Json(int64_t(-9223372036854775807 - 1)), "-9223372036854775808", "-9223372036854775808"},
         {Json(uint64_t(18446744073709551615u)), "18446744073709551615", "18446744073709551615"},
         {Json::parse(R"("a")"), "\"a\"", "\"a\""},
@@ -105,8 +115,9 @@ TEST(JsonWriterTest, WritesWhatNlohmannDumps) {
         }
     }
     const std::string replaced = "\xEF\xBF\xBD";
-    EXPECT_EQ(Written(cases[6].value, JsonStyle::Compact), "\"" + replaced + "A" + replaced + replaced + replaced + replaced +
-                                                               replaced + replaced + replaced + replaced + "\"");
+    EXPECT_EQ(Written(cases[6].value, JsonStyle::Compact),
+              "\"" + replaced + "A" + replaced + replaced + replaced + replaced + replaced +
+                  replaced + replaced + replaced + "\"");
     // For valid UTF-8 the compact style is dump() itself.
     EXPECT_EQ(Written(cases[3].value, JsonStyle::Compact), cases[3].value.dump());
 }
@@ -117,34 +128,71 @@ public:
 
     Json Value(int depth) {
         switch (Pick(depth > 4 ? 5 : 7)) {
-        case 0: return Text();
-        case 1:
-            return Pick(2) ? Json(int64_t(random_() | (uint64_t(random_()) << 32)) >> Pick(64))
+            case 0: return Text();
+            case 1:
+                return Pick(2)
+                           ? Json(int64_t(random_() | (uint64_t(random_()) << 32)) >> Pick(64))
                            : Json(uint64_t(random_() | (uint64_t(random_()) << 32)) >> Pick(64));
-        case 2: return Json(Pick(2) == 0);
-        case 3: return Json();
-        case 4: return Text();
-        case 5: {
-            Json array = Json::array();
-            for (size_t i = Pick(6); i > 0; --i) array.push_back(Value(depth + 1));
-            return array;
-        }
-        default: {
-            Json object = Json::object();
-            for (size_t i = Pick(6); i > 0; --i) object[Text()] = Value(depth + 1);
-            return object;
-        }
+            case 2: return Json(Pick(2) == 0);
+            case 3: return Json();
+            case 4: return Text();
+            case 5: {
+                Json array = Json::array();
+                for (size_t i = Pick(6); i > 0; --i) array.push_back(Value(depth + 1));
+                return array;
+            }
+            default: {
+                Json object = Json::object();
+                for (size_t i = Pick(6); i > 0; --i) object[Text()] = Value(depth + 1);
+                return object;
+            }
         }
     }
 
     // Strings of every kind of byte: plain, escaped, controls, well-formed UTF-8 of each
     // length and ill-formed sequences of every sort, some long enough to pass the buffer.
     std::string Text() {
-        static const std::string kPieces[] = {
-            "a", "key", " ", "\"", "\\", "/", "\b", "\f", "\n", "\r", "\t", "\0"s, "\x01", "\x1f", "\x7f",
-            "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF", "\xEE\x80\x80",
-            "\x80", "\xBF", "\xC0", "\xC1", "\xC2", "\xDF", "\xE0", "\xE0\x80", "\xE0\xA0", "\xED", "\xED\xA0",
-            "\xF0", "\xF0\x80", "\xF0\x90", "\xF0\x90\x80", "\xF4\x90", "\xF5", "\xFE", "\xFF", "0123456789abcdefghij"};
+        static const std::string kPieces[] = {"a",
+                                              "key",
+                                              " ",
+                                              "\"",
+                                              "\\",
+                                              "/",
+                                              "\b",
+                                              "\f",
+                                              "\n",
+                                              "\r",
+                                              "\t",
+                                              "\0"s,
+                                              "\x01",
+                                              "\x1f",
+                                              "\x7f",
+                                              "\xC3\xA9",
+                                              "\xE2\x82\xAC",
+                                              "\xF0\x9F\x98\x80",
+                                              "\xF4\x8F\xBF\xBF",
+                                              "\xED\x9F\xBF",
+                                              "\xEE\x80\x80",
+                                              "\x80",
+                                              "\xBF",
+                                              "\xC0",
+                                              "\xC1",
+                                              "\xC2",
+                                              "\xDF",
+                                              "\xE0",
+                                              "\xE0\x80",
+                                              "\xE0\xA0",
+                                              "\xED",
+                                              "\xED\xA0",
+                                              "\xF0",
+                                              "\xF0\x80",
+                                              "\xF0\x90",
+                                              "\xF0\x90\x80",
+                                              "\xF4\x90",
+                                              "\xF5",
+                                              "\xFE",
+                                              "\xFF",
+                                              "0123456789abcdefghij"};
         const size_t pieces = sizeof kPieces / sizeof kPieces[0];
         std::string out;
         const size_t count = Pick(10) == 0 ? 50 + Pick(100) : Pick(6);
@@ -169,7 +217,8 @@ TEST(JsonWriterTest, ReplacesIllFormedTextAsTheComponentsDecoderDoes) {
     for (const UtfCases::Utf8Case& c : UtfCases::Utf8()) {
         std::string decoded;
         for (const char32_t codePoint : c.out) Platform::AppendUtf8(codePoint, decoded);
-        EXPECT_EQ(Written(Json(c.in), JsonStyle::Compact), Written(Json(decoded), JsonStyle::Compact))
+        EXPECT_EQ(Written(Json(c.in), JsonStyle::Compact),
+                  Written(Json(decoded), JsonStyle::Compact))
             << c.in;
     }
 }

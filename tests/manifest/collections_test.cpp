@@ -19,9 +19,9 @@ using DWFManifest::Sections;
 using DWFManifest::SimpleProperty;
 using DWFManifest::Source;
 using DWFManifest::Toc;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFUtil::MakeRef;
 
 namespace {
 

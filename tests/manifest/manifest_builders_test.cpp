@@ -30,9 +30,9 @@ using DWFManifest::SimpleProperty;
 using DWFManifest::Source;
 using DWFManifest::Toc;
 using DWFManifestBuilders::ReadManifest;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFUtil::MakeRef;
 
 using ManifestTest::MakeSection;
 
@@ -74,7 +74,9 @@ ObjectRef<Manifest> FullManifest() {
     ObjectRef<SimpleProperty> note = MakeRef<SimpleProperty>("Note", "");
     note->SetType("stringList");
     properties->Add(note);
-    properties->Add(MakeRef<Property>(String::FromUtf8("Gr\xC3\xB6\xC3\x9F" "e"), "A4"));
+    properties->Add(MakeRef<Property>(String::FromUtf8("Gr\xC3\xB6\xC3\x9F"
+                                                       "e"),
+                                      "A4"));
 
     ObjectRef<Sections> sections = MakeRef<Sections>();
     ObjectRef<Section> page = MakeSection(
@@ -139,8 +141,8 @@ const std::string kSections =
     "<dwf:Sections><dwf:Section type=\"ePlot\" name=\"page1\" title=\"Floor\">" + kSource +
     "<dwf:Toc>" + kResource + "</dwf:Toc></dwf:Section></dwf:Sections>";
 const std::string kEnd = "</dwf:Manifest>";
-const std::string kBase = "<dwf:Manifest" + kDeclarations + " version=\"6.0\"" + kObjectId +
-                          ">" + kInterfaces + kProperties + kSections + kEnd;
+const std::string kBase = "<dwf:Manifest" + kDeclarations + " version=\"6.0\"" + kObjectId + ">" +
+                          kInterfaces + kProperties + kSections + kEnd;
 
 using Edits = std::vector<std::pair<std::string, std::string>>;
 
@@ -161,9 +163,9 @@ TEST(ManifestReading, DocumentsAcceptedRejectedAndHowTheyReadBack) {
     const std::string dropped = "<dwf:Property name=\"Pages\" type=\"integer\" value=\"2\" />";
     const std::string repeats =
         "<dwf:Interface objectId=\"I-1\" name=\"Other\" href=\"other.html\" />";
-    const std::string unknown =
-        "<dwf:Comment note=\"x\"><dwf:Section name=\"ghost\">" + kSource + "<dwf:Toc>" +
-        kResource + "</dwf:Toc></dwf:Section>text</dwf:Comment>";
+    const std::string unknown = "<dwf:Comment note=\"x\"><dwf:Section name=\"ghost\">" + kSource +
+                                "<dwf:Toc>" + kResource +
+                                "</dwf:Toc></dwf:Section>text</dwf:Comment>";
     const std::string pastLastSection =
         "<dwf:Dependencies dwf:sectionIndex=\"2\"><dwf:Dependency dwf:sectionIndex=\"1\" />"
         "</dwf:Dependencies>";
@@ -178,18 +180,26 @@ TEST(ManifestReading, DocumentsAcceptedRejectedAndHowTheyReadBack) {
         {"as written", {}, DwfResult::Success, {}},
         {"no Interfaces", {{kInterfaces, ""}}, rejected, {}},
         {"an empty Interfaces", {{kInterfaces, "<dwf:Interfaces></dwf:Interfaces>"}}, rejected, {}},
-        {"an empty Properties", {{kProperties, "<dwf:Properties />"}}, DwfResult::Success,
+        {"an empty Properties",
+         {{kProperties, "<dwf:Properties />"}},
+         DwfResult::Success,
          {{kProperties, "<dwf:Properties />"}}},
         {"no Properties", {{kProperties, ""}}, rejected, {}},
         {"an empty Sections", {{kSections, "<dwf:Sections />"}}, rejected, {}},
         {"the only section with an empty Toc", {{kResource, ""}}, rejected, {}},
         {"the only section without Source", {{kSource, ""}}, rejected, {}},
         {"a second section with an empty Toc is dropped",
-         {{"</dwf:Sections>", secondSection + "</dwf:Sections>"}}, DwfResult::Success, {}},
+         {{"</dwf:Sections>", secondSection + "</dwf:Sections>"}},
+         DwfResult::Success,
+         {}},
         {"the type \"string\" is read as none",
-         {{"name=\"Author\"", "name=\"Author\" type=\"string\""}}, DwfResult::Success, {}},
+         {{"name=\"Author\"", "name=\"Author\" type=\"string\""}},
+         DwfResult::Success,
+         {}},
         {"a property of an unknown type is dropped",
-         {{"</dwf:Properties>", dropped + "</dwf:Properties>"}}, DwfResult::Success, {}},
+         {{"</dwf:Properties>", dropped + "</dwf:Properties>"}},
+         DwfResult::Success,
+         {}},
         {"repeated interface, property and resource are dropped",
          {{"</dwf:Interfaces>", repeats + "</dwf:Interfaces>"},
           {kProperty,
@@ -205,22 +215,33 @@ TEST(ManifestReading, DocumentsAcceptedRejectedAndHowTheyReadBack) {
           {"name=\"Author\"", "name=\"Author\" flavour=\"sweet\""}},
          DwfResult::Success,
          {}},
-        {"version 7.0", {{"version=\"6.0\"", "version=\"7.0\""}}, DwfResult::Success,
+        {"version 7.0",
+         {{"version=\"6.0\"", "version=\"7.0\""}},
+         DwfResult::Success,
          {{"version=\"6.0\"", "version=\"7.0\""}}},
-        {"a version that is no number", {{"version=\"6.0\"", "version=\"six\""}},
-         DwfResult::Success, {{"version=\"6.0\"", "version=\"six\""}}},
-        {"version 7.1", {{"version=\"6.0\"", "version=\"7.1\""}},
-         DwfResult::Incompatable_XML_Version_Error, {}},
-        {"version 7.5", {{"version=\"6.0\"", "version=\"7.5\""}},
-         DwfResult::Incompatable_XML_Version_Error, {}},
+        {"a version that is no number",
+         {{"version=\"6.0\"", "version=\"six\""}},
+         DwfResult::Success,
+         {{"version=\"6.0\"", "version=\"six\""}}},
+        {"version 7.1",
+         {{"version=\"6.0\"", "version=\"7.1\""}},
+         DwfResult::Incompatable_XML_Version_Error,
+         {}},
+        {"version 7.5",
+         {{"version=\"6.0\"", "version=\"7.5\""}},
+         DwfResult::Incompatable_XML_Version_Error,
+         {}},
         {"dependencies past the last section", {{kEnd, pastLastSection + kEnd}}, rejected, {}},
         // The root's end never comes, so no manifest is made from it.
         {"a document that does not end", {{kEnd, ""}}, rejected, {}},
-        {"a document cut in a tag", {{kEnd, "</dwf:Manif"}}, DwfResult::Invalid_XML_Content_Error,
+        {"a document cut in a tag",
+         {{kEnd, "</dwf:Manif"}},
+         DwfResult::Invalid_XML_Content_Error,
          {}},
         {"a second root is read and dropped",
          {{kEnd, kEnd + "<dwf:Manifest version=\"9.0\">" + kInterfaces + "</dwf:Manifest>"}},
-         DwfResult::Success, {}},
+         DwfResult::Success,
+         {}},
         {"text after the document is dropped", {{kEnd, kEnd + "x"}}, DwfResult::Success, {}},
     };
     for (const auto& c : cases) {

@@ -22,9 +22,9 @@ using DWFManifest::Section;
 using DWFManifest::Sections;
 using DWFManifest::Source;
 using DWFManifest::Toc;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFUtil::MakeRef;
 
 using ManifestTest::MakeSection;
 

@@ -18,8 +18,8 @@ using DWFManifest::Section;
 using DWFManifest::Sections;
 using DWFManifest::Source;
 using DWFManifest::Toc;
-using DWFUtil::ObjectRef;
 using DWFUtil::MakeRef;
+using DWFUtil::ObjectRef;
 
 namespace {
 

@@ -43,7 +43,8 @@ Deflated DeflateInBlocks(const std::string& input, unsigned workers, StringSink 
         BlockDeflater deflater(workers, sink, memory);
         const unsigned char* next = reinterpret_cast<const unsigned char*>(input.data());
         size_t left = input.size();
-        for (size_t piece = 7777; left > 0 && out.result == DwfResult::Success; piece = piece * 3 % 900001 + 1) {
+        for (size_t piece = 7777; left > 0 && out.result == DwfResult::Success;
+             piece = piece * 3 % 900001 + 1) {
             const size_t part = std::min(piece, left);
             out.result = deflater.Write(next, part);
             next += part;
@@ -59,7 +60,9 @@ Deflated DeflateInBlocks(const std::string& input, unsigned workers, StringSink 
 // One deflate stream over the whole input with the package format's settings.
 std::string DeflateWhole(const std::string& input) {
     z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    EXPECT_EQ(
+        deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY),
+        Z_OK);
     std::string out(deflateBound(&stream, input.size()), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
     stream.avail_in = static_cast<uInt>(input.size());
@@ -80,7 +83,8 @@ TEST(BlockDeflater, SameBytesForAnyNumberOfWorkersAndInflatesToTheInput) {
         {"small text", Compressible(1000)},
         {"one block of noise", Incompressible(kBlock)},
         {"one block and a byte", Compressible(kBlock + 1)},
-        {"three blocks and a part, text then noise", Compressible(2 * kBlock) + Incompressible(kBlock + 12345)},
+        {"three blocks and a part, text then noise",
+         Compressible(2 * kBlock) + Incompressible(kBlock + 12345)},
     };
     for (const auto& in : inputs) {
         SCOPED_TRACE(in.what);
@@ -118,10 +122,12 @@ TEST(BlockDeflater, SinkFailureEndsTheEntryWithItsCode) {
             StringSink sink;
             sink.failAtCall = call;
             BlockDeflater deflater(workers, sink);
-            DwfResult::Enum result = deflater.Write(reinterpret_cast<const unsigned char*>(input.data()), input.size());
+            DwfResult::Enum result =
+                deflater.Write(reinterpret_cast<const unsigned char*>(input.data()), input.size());
             if (result == DwfResult::Success) result = deflater.Finish();
             EXPECT_EQ(result, DwfResult::File_Write_Error);
-            EXPECT_EQ(deflater.Write(reinterpret_cast<const unsigned char*>("x"), 1), DwfResult::File_Write_Error);
+            EXPECT_EQ(deflater.Write(reinterpret_cast<const unsigned char*>("x"), 1),
+                      DwfResult::File_Write_Error);
             EXPECT_EQ(deflater.Finish(), DwfResult::File_Write_Error);
         }
     }

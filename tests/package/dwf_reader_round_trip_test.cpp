@@ -25,7 +25,9 @@ const std::vector<std::pair<std::string, std::string>>& Resources() {
         {"sec\\text.xml", PackageTest::Compressible(120000)},
         {"sec\\noise.bin", PackageTest::Incompressible(300000)},  // several input buffers
         {"sec\\empty.bin", ""},
-        {"sec\\\xC3\x9C" "bersicht.txt", "\xC3\xBC"},
+        {"sec\\\xC3\x9C"
+         "bersicht.txt",
+         "\xC3\xBC"},
     };
     return resources;
 }

@@ -300,10 +300,14 @@ TEST(DwfReaderEntries, DamagedEntriesFailWithAClearCode) {
     } cases[] = {
         {"good.txt", DwfResult::Success, ""},
         {"crc.txt", DwfResult::Corrupt_File_Error, "crc.txt: the CRC-32 does not match"},
-        {"bomb.txt", DwfResult::Corrupt_File_Error, "bomb.txt: the data runs past the entry's declared size"},
-        {"huge.txt", DwfResult::Corrupt_File_Error, "huge.txt: the data ends before the entry's declared size"},
-        {"cut.bin", DwfResult::Corrupt_File_Error, "cut.bin: the compressed data ends inside its stream"},
-        {"beyond.txt", DwfResult::Corrupt_File_Error, "beyond.txt: the entry's data runs past the end of the file"},
+        {"bomb.txt", DwfResult::Corrupt_File_Error,
+         "bomb.txt: the data runs past the entry's declared size"},
+        {"huge.txt", DwfResult::Corrupt_File_Error,
+         "huge.txt: the data ends before the entry's declared size"},
+        {"cut.bin", DwfResult::Corrupt_File_Error,
+         "cut.bin: the compressed data ends inside its stream"},
+        {"beyond.txt", DwfResult::Corrupt_File_Error,
+         "beyond.txt: the entry's data runs past the end of the file"},
         {"method.txt", DwfResult::Unsupported_File_Type_Error, "method.txt: compression method 12"},
     };
     {
@@ -395,7 +399,8 @@ TEST(DwfReaderTemporaryFiles, NamesThatCollideCostOneTryEach) {
     const int count = 5000;
     for (int i = 0; i < count; ++i) {
         const std::string path = Narrow(files.MakeFile("S\\same.txt"));
-        const std::string expected = i == 0 ? "same.txt" : "same" + std::to_string(i < 2 ? i - 1 : i) + ".txt";
+        const std::string expected =
+            i == 0 ? "same.txt" : "same" + std::to_string(i < 2 ? i - 1 : i) + ".txt";
         ASSERT_EQ(std::filesystem::path(path).filename(), expected) << i;
     }
     EXPECT_EQ(files.NamesTried(), 1u + count + 1u);
@@ -474,10 +479,10 @@ DwfResult::Enum ExtractionCode(const std::string& archive, const std::string& na
 TEST(DwfReaderDocuments, ReadDocumentParsesTheEntryAsItsBytesParse) {
     REQUIRE_FIXTURES();
     const std::pair<const char*, const char*> entries[] = {
-        {"documents.zip", "doc.xml"},       {"documents.zip", "stored.xml"},
-        {"documents.zip", "small.xml"},     {"documents.zip", "malformed.xml"},
-        {"sample.zip", "manifest.xml"},     {"sample.zip", "S\\a.xml"},
-        {"sample.zip", "empty.txt"},        {"damaged.zip", "good.txt"},
+        {"documents.zip", "doc.xml"},   {"documents.zip", "stored.xml"},
+        {"documents.zip", "small.xml"}, {"documents.zip", "malformed.xml"},
+        {"sample.zip", "manifest.xml"}, {"sample.zip", "S\\a.xml"},
+        {"sample.zip", "empty.txt"},    {"damaged.zip", "good.txt"},
     };
     for (const auto& [archive, name] : entries) {
         EventLog expected;
@@ -503,9 +508,12 @@ TEST(DwfReaderDocuments, ReadDocumentParsesTheEntryAsItsBytesParse) {
 TEST(DwfReaderDocuments, ADamagedEntryAnswersItsOwnCodeRatherThanTheParses) {
     REQUIRE_FIXTURES();
     const std::pair<const char*, const char*> entries[] = {
-        {"documents.zip", "malformed-crc.xml"}, {"documents.zip", "late-crc.xml"},
-        {"documents.zip", "cut.xml"},           {"damaged.zip", "crc.txt"},
-        {"damaged.zip", "bomb.txt"},            {"damaged.zip", "huge.txt"},
+        {"documents.zip", "malformed-crc.xml"},
+        {"documents.zip", "late-crc.xml"},
+        {"documents.zip", "cut.xml"},
+        {"damaged.zip", "crc.txt"},
+        {"damaged.zip", "bomb.txt"},
+        {"damaged.zip", "huge.txt"},
         {"damaged.zip", "cut.bin"},
     };
     for (const auto& [archive, name] : entries) {
@@ -535,7 +543,8 @@ TEST(DwfReaderDocuments, ReadDocumentRefusesWhatCannotBeReadAtAll) {
     EXPECT_EQ(CodeOf([&] { reader.ReadDocument("missing.xml", log); }), DwfResult::File_Not_In_DWF);
     EXPECT_EQ(CodeOf([&] { reader.ReadDocument("method.txt", log); }),
               DwfResult::Unsupported_File_Type_Error);
-    EXPECT_EQ(CodeOf([&] { reader.ReadDocument("beyond.txt", log); }), DwfResult::Corrupt_File_Error);
+    EXPECT_EQ(CodeOf([&] { reader.ReadDocument("beyond.txt", log); }),
+              DwfResult::Corrupt_File_Error);
     EXPECT_TRUE(log.events.empty());
     DwfReader none(String(), "");
     EXPECT_EQ(CodeOf([&] { none.ReadDocument("doc.xml", log); }), DwfResult::Toolkit_Usage_Error);
@@ -557,7 +566,8 @@ TEST(DwfReaderDocuments, ADocumentLongerThanTheLimitIsRefused) {
             } else {
                 EXPECT_EQ(read.Code(), DwfResult::Invalid_XML_Content_Error);
                 EXPECT_EQ(read.Detail(), "doc.xml: the document is longer than the limit of " +
-                                             std::to_string(limit) + " bytes (PLINTARY_MAX_XML_SIZE)");
+                                             std::to_string(limit) +
+                                             " bytes (PLINTARY_MAX_XML_SIZE)");
             }
         }
         EXPECT_EQ(reader.GetState(), DwfReader::Ready);

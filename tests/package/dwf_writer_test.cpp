@@ -136,7 +136,8 @@ TEST(PackageLayout, EntriesInWritingOrderWithLocalHeadersEqualToTheirRecords) {
         const std::time_t stamp = FromDos(f.date, f.time);
         EXPECT_GE(stamp, before - 2);
         EXPECT_LE(stamp, after);
-        const std::string content = i < resources.size() ? resources[i].second : manager.manifestText;
+        const std::string content =
+            i < resources.size() ? resources[i].second : manager.manifestText;
         EXPECT_EQ(f.uncompressedSize, content.size());
         EXPECT_EQ(f.crc, Crc32(content));
         EXPECT_EQ(Inflate(e.data), content);
@@ -164,11 +165,13 @@ TEST(PackageLayout, EmptyResourceIsTheEmptyDeflateStream) {
 TEST(PackageLayout, NonAsciiNameIsStoredAsUtf8WithoutTheUtf8Flag) {
     TempPackage file("utf8");
     FakeSectionManager manager;
-    const std::string utf8 = "sec\\\xC3\x9C" "bersicht-\xC3\x9F-\xE2\x82\xAC.xml";
+    const std::string utf8 =
+        "sec\\\xC3\x9C"
+        "bersicht-\xC3\x9F-\xE2\x82\xAC.xml";
     {
         Package package(file, manager);
-        ASSERT_TRUE(package.writer.BeginResource(package.section, String(u"sec\\\u00DCbersicht-\u00DF-\u20AC.xml"),
-                                                 "role", kMime));
+        ASSERT_TRUE(package.writer.BeginResource(
+            package.section, String(u"sec\\\u00DCbersicht-\u00DF-\u20AC.xml"), "role", kMime));
         ASSERT_TRUE(package.writer.EndResource());
     }
     const Layout layout = ReadLayout(file.Bytes());
@@ -458,7 +461,9 @@ public:
     struct Stored {
         std::string entry;
         uint64_t size;
-        bool operator==(const Stored& other) const { return entry == other.entry && size == other.size; }
+        bool operator==(const Stored& other) const {
+            return entry == other.entry && size == other.size;
+        }
     };
     EntryRecorder() { DWFUtil::SetRunObserver(this); }
     ~EntryRecorder() { DWFUtil::SetRunObserver(nullptr); }
@@ -496,7 +501,8 @@ TEST(DwfWriter, TellsTheRunsObserverOfTheBytesEachEntryTakes) {
         ASSERT_TRUE(package.writer.Close());
     }
     const uint64_t mib = 1 << 20;
-    EXPECT_EQ(recorder.progress, (std::vector<uint64_t>{96 * 1024 * 11, 96 * 1024 * 22, 96 * 1024 * 33, 2 * mib}));
+    EXPECT_EQ(recorder.progress,
+              (std::vector<uint64_t>{96 * 1024 * 11, 96 * 1024 * 22, 96 * 1024 * 33, 2 * mib}));
     ASSERT_EQ(recorder.stored.size(), 3u);
     EXPECT_EQ(recorder.stored[0], (EntryRecorder::Stored{"big.bin", 36 * 96 * 1024}));
     EXPECT_LT(recorder.compressed[0], mib / 100);

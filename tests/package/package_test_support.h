@@ -28,7 +28,7 @@ using DWFWriter::SectionDescriptor;
 class FakeSectionManager final : public DWFWriter::SectionManager {
 public:
     std::set<std::string> refusedNames;
-    std::vector<std::string> registered;    // entry names, in the order registered
+    std::vector<std::string> registered;  // entry names, in the order registered
     std::vector<std::string> unregistered;
     std::string manifestText = "<manifest/>";
     bool manifestThrows = false;
@@ -72,8 +72,8 @@ class TempPackage {
 public:
     explicit TempPackage(const std::string& tag) {
         const char* dir = std::getenv("TMPDIR");
-        path_ = std::string(dir ? dir : "/tmp") + "/plintary_package_" +
-                std::to_string(getpid()) + "_" + tag + ".dwf";
+        path_ = std::string(dir ? dir : "/tmp") + "/plintary_package_" + std::to_string(getpid()) +
+                "_" + tag + ".dwf";
         std::remove(path_.c_str());
     }
     ~TempPackage() { std::remove(path_.c_str()); }
@@ -262,7 +262,8 @@ inline std::string Inflate(const std::string& raw) {
         out.append(buffer, sizeof buffer - stream.avail_out);
     }
     inflateEnd(&stream);
-    if (status != Z_STREAM_END) throw std::runtime_error("entry data is not a whole deflate stream");
+    if (status != Z_STREAM_END)
+        throw std::runtime_error("entry data is not a whole deflate stream");
     return out;
 }
 

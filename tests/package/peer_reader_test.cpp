@@ -30,8 +30,8 @@ std::string Hex(const std::string& bytes) {
 // Runs the reader; its exit status, with what it printed in output.
 int ReadWithPython(const std::string& package, const std::string& password, std::string& output) {
     const std::string printed = package + ".out";
-    std::string command = "python3 \"" PLINTARY_SOURCE_DIR "/tests/package/read_package.py\" \"" +
-                          package + "\"";
+    std::string command =
+        "python3 \"" PLINTARY_SOURCE_DIR "/tests/package/read_package.py\" \"" + package + "\"";
     if (!password.empty()) command += " " + Hex(password);
     command += " > \"" + printed + "\" 2>&1";
     const int status = std::system(command.c_str());
@@ -54,11 +54,14 @@ TEST(PeerReader, PythonZipfileReadsPlainEncryptedAndBlockedPackages) {
         {"sec\\noise.bin", Incompressible(40000)},
         {"sec\\empty.bin", ""},
         {"sec\\blocks.bin", Compressible(1 << 20) + Incompressible(200000)},  // two blocks
-        {"sec\\\xC3\x9C" "bersicht.txt", "\xC3\xBC"},
+        {"sec\\\xC3\x9C"
+         "bersicht.txt",
+         "\xC3\xBC"},
     };
     FakeSectionManager manager;
     std::string expected;
-    for (const auto& r : resources) expected += Hex(r.first) + " " + std::to_string(r.second.size()) + "\n";
+    for (const auto& r : resources)
+        expected += Hex(r.first) + " " + std::to_string(r.second.size()) + "\n";
     expected += Hex("manifest.xml") + " " + std::to_string(manager.manifestText.size()) + "\n";
 
     // Entries of more than one block are deflated in blocks with PLINTARY_THREADS set.
@@ -71,9 +74,11 @@ TEST(PeerReader, PythonZipfileReadsPlainEncryptedAndBlockedPackages) {
         TempPackage file("peer");
         {
             DwfWriter writer(file.string(), manager, String::FromUtf8(password), 600);
-            SectionDescriptor section(&writer, "tavro", "", "http://www.tavro.example", "Tavro", "sec");
+            SectionDescriptor section(&writer, "tavro", "", "http://www.tavro.example", "Tavro",
+                                      "sec");
             for (const auto& r : resources) {
-                ASSERT_TRUE(writer.BeginResource(section, String::FromUtf8(r.first), "role", "x/y"));
+                ASSERT_TRUE(
+                    writer.BeginResource(section, String::FromUtf8(r.first), "role", "x/y"));
                 ASSERT_TRUE(writer.WriteBytes(r.second.data(), r.second.size()));
                 ASSERT_TRUE(writer.EndResource());
             }

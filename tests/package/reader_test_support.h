@@ -44,7 +44,8 @@ inline const std::string& FixtureDirectory() {
             const std::string made = fs::temp_directory_path().string() +
                                      "/plintary_reader_fixtures_" + std::to_string(getpid());
             const std::string command = "python3 \"" PLINTARY_SOURCE_DIR
-                                        "/tests/package/make_fixtures.py\" \"" + made + "\"";
+                                        "/tests/package/make_fixtures.py\" \"" +
+                                        made + "\"";
             if (std::system(command.c_str()) == 0) directory = made;
         }
         ~Fixtures() {
@@ -57,9 +58,9 @@ inline const std::string& FixtureDirectory() {
     return fixtures.directory;
 }
 
-#define REQUIRE_FIXTURES()                                                        \
-    if (ReaderTest::FixtureDirectory().empty()) {                                 \
-        GTEST_SKIP() << "python3 is not available to write the ZIP fixtures";     \
+#define REQUIRE_FIXTURES()                                                                         \
+    if (ReaderTest::FixtureDirectory().empty()) {                                                  \
+        GTEST_SKIP() << "python3 is not available to write the ZIP fixtures";                      \
     }
 
 inline std::string Fixture(const std::string& name) { return FixtureDirectory() + "/" + name; }
@@ -188,7 +189,8 @@ public:
     }
     int StartPrefixMapping(const DWFUtil::String& namespaceName, const DWFUtil::String& prefix,
                            const DWFUtil::String&) override {
-        events += "+" + std::string(prefix.NarrowView()) + "=" + std::string(namespaceName.NarrowView()) + "\n";
+        events += "+" + std::string(prefix.NarrowView()) + "=" +
+                  std::string(namespaceName.NarrowView()) + "\n";
         return 0;
     }
     int EndElement(DWFUtil::XmlParser::Node& node) override {

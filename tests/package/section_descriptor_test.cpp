@@ -44,8 +44,8 @@ ObjectRef<ResourceHandler> Text(const char* name, const char* extension, const s
 }
 
 ObjectRef<ResourceHandler> File(const std::string& path) {
-    return ObjectRef<ResourceHandler>(
-        new FileResourceHandler(String(path.c_str()), String("Package File"), String("Attachment File")));
+    return ObjectRef<ResourceHandler>(new FileResourceHandler(
+        String(path.c_str()), String("Package File"), String("Attachment File")));
 }
 
 std::string ContentOf(const Layout& layout, const std::string& name) {
@@ -104,8 +104,9 @@ TEST(SectionDescriptor, ResourcesAreNamedInsideTheSectionFolder) {
         section.SetDescriptorHandler(Text("second", "xml", "<other/>"));
     }
     const Layout layout = ReadLayout(file.Bytes());
-    EXPECT_EQ(EntryNames(layout), std::vector<std::string>({"S\\generated.dwf", "S\\content.xml", "S\\content",
-                                         "S\\descriptor.xml", "manifest.xml"}));
+    EXPECT_EQ(EntryNames(layout),
+              std::vector<std::string>({"S\\generated.dwf", "S\\content.xml", "S\\content",
+                                        "S\\descriptor.xml", "manifest.xml"}));
     EXPECT_EQ(ContentOf(layout, "S\\generated.dwf"), "%PDF-1.4 body");
     EXPECT_EQ(ContentOf(layout, "S\\descriptor.xml"), "<descriptor/>");
 }
@@ -123,13 +124,16 @@ TEST(SectionDescriptor, DescriptorIsWrittenOnceAndOnDestruction) {
         EXPECT_FALSE(section.WriteDescriptor());
     }
     {
-        DWFWriter::SectionDescriptor pending(&writer, String("p"), String(), String(), String(), String("P"));
+        DWFWriter::SectionDescriptor pending(&writer, String("p"), String(), String(), String(),
+                                             String("P"));
         pending.SetDescriptorHandler(Text("d", "xml", "<p/>"));
     }
     EXPECT_EQ(writer.Finish(), DwfResult::Success);
     const Layout layout = ReadLayout(file.Bytes());
-    EXPECT_EQ(EntryNames(layout), std::vector<std::string>({"t_section\\descriptor.xml", "P\\descriptor.xml", "manifest.xml"}));
-    EXPECT_THROW(DWFWriter::SectionDescriptor(nullptr, String("t"), String(), String(), String(), String("x")),
+    EXPECT_EQ(EntryNames(layout), std::vector<std::string>({"t_section\\descriptor.xml",
+                                                            "P\\descriptor.xml", "manifest.xml"}));
+    EXPECT_THROW(DWFWriter::SectionDescriptor(nullptr, String("t"), String(), String(), String(),
+                                              String("x")),
                  DWF::DwfError);
 }
 
@@ -138,7 +142,8 @@ TEST(SectionDescriptor, FileThatCannotBeOpenedIsRefusedBeforeAnyEntry) {
     FakeSectionManager manager;
     DwfWriter writer(file.string(), manager, String(), 600);
     {
-        DWFWriter::SectionDescriptor section(&writer, String("t"), String(), String(), String(), String("S"));
+        DWFWriter::SectionDescriptor section(&writer, String("t"), String(), String(), String(),
+                                             String("S"));
         String entry("untouched");
         EXPECT_FALSE(section.AddResource(File("/nonexistent/plan.pdf"), &entry));
         EXPECT_EQ(section.LastError(), DwfResult::FILE_OPEN_Error);
@@ -147,7 +152,8 @@ TEST(SectionDescriptor, FileThatCannotBeOpenedIsRefusedBeforeAnyEntry) {
         EXPECT_TRUE(section.AddResource(Text("next", "txt", "still usable")));
     }
     EXPECT_EQ(writer.Finish(), DwfResult::Success);
-    EXPECT_EQ(EntryNames(ReadLayout(file.Bytes())), std::vector<std::string>({"S\\next.txt", "manifest.xml"}));
+    EXPECT_EQ(EntryNames(ReadLayout(file.Bytes())),
+              std::vector<std::string>({"S\\next.txt", "manifest.xml"}));
 }
 
 TEST(SectionDescriptor, ReadErrorPartWayTakesTheEntryBackAndTheWriterGoesOn) {
@@ -156,7 +162,8 @@ TEST(SectionDescriptor, ReadErrorPartWayTakesTheEntryBackAndTheWriterGoesOn) {
     const char* directory = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
     DwfWriter writer(file.string(), manager, String(), 600);
     {
-        DWFWriter::SectionDescriptor section(&writer, String("t"), String(), String(), String(), String("S"));
+        DWFWriter::SectionDescriptor section(&writer, String("t"), String(), String(), String(),
+                                             String("S"));
         EXPECT_FALSE(section.AddResource(Text("broken", "bin", std::string(100000, 'x'), true)));
         EXPECT_EQ(section.LastError(), DwfResult::File_Read_Error);
         // A directory opens like a file here but cannot be read.

@@ -13,7 +13,8 @@ TEST(ZipArchiveWriter, HeaderCarriesTheVersion) {
     const struct {
         uint32_t version;
         const char* header;  // null: refused
-    } rows[] = {{600, "(DWF V06.00)"}, {612, "(DWF V06.12)"}, {1000, "(DWF V10.00)"}, {10000, nullptr}};
+    } rows[] = {
+        {600, "(DWF V06.00)"}, {612, "(DWF V06.12)"}, {1000, "(DWF V10.00)"}, {10000, nullptr}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.version);
         TempPackage file("header");
@@ -83,7 +84,8 @@ TEST(ZipArchiveWriter, FailedEntryRefusesDataUntilDiscarded) {
 namespace {
 
 // The entries' stored data, written with PLINTARY_THREADS as given (null: unset).
-std::vector<Entry> WriteEntries(const char* threads, const std::vector<std::pair<std::string, std::string>>& entries) {
+std::vector<Entry> WriteEntries(const char* threads,
+                                const std::vector<std::pair<std::string, std::string>>& entries) {
     const ScopedThreads setting(threads);
     TempPackage file(std::string("threads_") + (threads ? threads : "unset"));
     auto archive = ZipArchiveWriter::Open(file.string(), 600);
@@ -139,7 +141,8 @@ TEST(ZipArchiveWriter, BlockedEntryPastTheSizeLimitFailsAndIsDiscarded) {
         SCOPED_TRACE(threads);
         const ScopedThreads setting(threads);
         TempPackage file("blocked_limit");
-        auto archive = ZipArchiveWriter::Open(file.string(), 600, ZipLimits{3 * kBlock + 100, 0xFFFF});
+        auto archive =
+            ZipArchiveWriter::Open(file.string(), 600, ZipLimits{3 * kBlock + 100, 0xFFFF});
         ASSERT_TRUE(archive);
         ASSERT_EQ(archive->OpenEntry("noise", ""), DwfResult::Success);
         DwfResult::Enum result = archive->WriteEntryData(noise.data(), noise.size());

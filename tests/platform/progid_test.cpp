@@ -36,10 +36,8 @@ protected:
         ASSERT_TRUE(registry.SetValue("HKEY_CLASSES_ROOT\\Broken\\CLSID", "", "not a CLSID"));
     }
     void TearDown() override {
-        if (hadPrevious_)
-            setenv("PLINTARY_REGISTRY", previous_.c_str(), 1);
-        else
-            unsetenv("PLINTARY_REGISTRY");
+        if (hadPrevious_) setenv("PLINTARY_REGISTRY", previous_.c_str(), 1);
+        else unsetenv("PLINTARY_REGISTRY");
         std::filesystem::remove_all(directory_);
     }
 

@@ -234,19 +234,15 @@ TEST(RegistryLocation, TakenFromTheEnvironment) {
     for (const Row& row : rows) {
         const char* values[] = {row.chosen, row.config, row.home};
         for (int i = 0; i < 3; ++i) {
-            if (values[i] == nullptr)
-                unsetenv(names[i]);
-            else
-                setenv(names[i], values[i], 1);
+            if (values[i] == nullptr) unsetenv(names[i]);
+            else setenv(names[i], values[i], 1);
         }
         EXPECT_EQ(Registry::DefaultPath(), row.path);
         EXPECT_EQ(Registry::Current().FilePath(), row.path);
     }
     for (int i = 0; i < 3; ++i) {
-        if (wasSet[i])
-            setenv(names[i], saved[i].c_str(), 1);
-        else
-            unsetenv(names[i]);
+        if (wasSet[i]) setenv(names[i], saved[i].c_str(), 1);
+        else unsetenv(names[i]);
     }
 }
 

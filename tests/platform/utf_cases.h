@@ -18,9 +18,11 @@ inline const std::vector<Utf8Case>& Utf8() {
         {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
          U"a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"},
         // Overlong forms: C0 and C1 begin nothing, nor E0 80 or F0 81, so each byte is one.
-        {"\xC0\xAF\xE0\x80\xBF\xF0\x81\x82\x41", U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA"},
+        {"\xC0\xAF\xE0\x80\xBF\xF0\x81\x82\x41",
+         U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA"},
         // Surrogates: ED A0 begins nothing either.
-        {"\xED\xA0\x80\xED\xBF\xBF\xED\xAF\x41", U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA"},
+        {"\xED\xA0\x80\xED\xBF\xBF\xED\xAF\x41",
+         U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA"},
         // Beyond U+10FFFF (F4 91) and a byte never used (FF).
         {"\xF4\x91\x92\x93\xFF\x41\x80\xBF\x42", U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA\uFFFD\uFFFDB"},
         // Truncated sequences: each start of a sequence is one.
@@ -37,7 +39,9 @@ inline const std::vector<Utf8Case>& Utf8() {
         {"\xC3\xC3\xA9", U"\uFFFD\u00E9"},
         {"\xE2\xE2\x82\xAC", U"\uFFFD\u20AC"},
         // Stray continuation bytes.
-        {"a\x80" "b", U"a\uFFFDb"},
+        {"a\x80"
+         "b",
+         U"a\uFFFDb"},
         {"\xBF\xBF", U"\uFFFD\uFFFD"},
         // Overlong forms of each length.
         {"\xC0\x80", U"\uFFFD\uFFFD"},
@@ -73,7 +77,9 @@ struct Utf16Case {
 
 inline const std::vector<Utf16Case>& Utf16() {
     static const std::vector<Utf16Case> cases = {
-        {u"a\xD800" "b", U"a\uFFFDb"},
+        {u"a\xD800"
+         "b",
+         U"a\uFFFDb"},
         {u"\xDC00", U"\uFFFD"},
         {u"x\xD83D", U"x\uFFFD"},
         {u"\xDE00\xD83D", U"\uFFFD\uFFFD"},

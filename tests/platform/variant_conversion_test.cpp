@@ -14,20 +14,76 @@ VARIANT Typed(VARTYPE vt) {
     value.vt = vt;
     return value;
 }
-VARIANT I1(CHAR v) { VARIANT x = Typed(VT_I1); x.cVal = v; return x; }
-VARIANT I2(SHORT v) { VARIANT x = Typed(VT_I2); x.iVal = v; return x; }
-VARIANT I4(LONG v) { VARIANT x = Typed(VT_I4); x.lVal = v; return x; }
-VARIANT I8(LONGLONG v) { VARIANT x = Typed(VT_I8); x.llVal = v; return x; }
-VARIANT UI1(BYTE v) { VARIANT x = Typed(VT_UI1); x.bVal = v; return x; }
-VARIANT UI2(USHORT v) { VARIANT x = Typed(VT_UI2); x.uiVal = v; return x; }
-VARIANT UI4(ULONG v) { VARIANT x = Typed(VT_UI4); x.ulVal = v; return x; }
-VARIANT UI8(ULONGLONG v) { VARIANT x = Typed(VT_UI8); x.ullVal = v; return x; }
-VARIANT R4(FLOAT v) { VARIANT x = Typed(VT_R4); x.fltVal = v; return x; }
-VARIANT R8(DOUBLE v) { VARIANT x = Typed(VT_R8); x.dblVal = v; return x; }
-VARIANT Bool(bool v) { VARIANT x = Typed(VT_BOOL); x.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE; return x; }
-VARIANT Date(DATE v) { VARIANT x = Typed(VT_DATE); x.date = v; return x; }
-VARIANT Text(const char16_t* v) { VARIANT x = Typed(VT_BSTR); x.bstrVal = SysAllocString(v); return x; }
-VARIANT Ref(VARTYPE vt, void* target) { VARIANT x = Typed(static_cast<VARTYPE>(VT_BYREF | vt)); x.byref = target; return x; }
+VARIANT I1(CHAR v) {
+    VARIANT x = Typed(VT_I1);
+    x.cVal = v;
+    return x;
+}
+VARIANT I2(SHORT v) {
+    VARIANT x = Typed(VT_I2);
+    x.iVal = v;
+    return x;
+}
+VARIANT I4(LONG v) {
+    VARIANT x = Typed(VT_I4);
+    x.lVal = v;
+    return x;
+}
+VARIANT I8(LONGLONG v) {
+    VARIANT x = Typed(VT_I8);
+    x.llVal = v;
+    return x;
+}
+VARIANT UI1(BYTE v) {
+    VARIANT x = Typed(VT_UI1);
+    x.bVal = v;
+    return x;
+}
+VARIANT UI2(USHORT v) {
+    VARIANT x = Typed(VT_UI2);
+    x.uiVal = v;
+    return x;
+}
+VARIANT UI4(ULONG v) {
+    VARIANT x = Typed(VT_UI4);
+    x.ulVal = v;
+    return x;
+}
+VARIANT UI8(ULONGLONG v) {
+    VARIANT x = Typed(VT_UI8);
+    x.ullVal = v;
+    return x;
+}
+VARIANT R4(FLOAT v) {
+    VARIANT x = Typed(VT_R4);
+    x.fltVal = v;
+    return x;
+}
+VARIANT R8(DOUBLE v) {
+    VARIANT x = Typed(VT_R8);
+    x.dblVal = v;
+    return x;
+}
+VARIANT Bool(bool v) {
+    VARIANT x = Typed(VT_BOOL);
+    x.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
+    return x;
+}
+VARIANT Date(DATE v) {
+    VARIANT x = Typed(VT_DATE);
+    x.date = v;
+    return x;
+}
+VARIANT Text(const char16_t* v) {
+    VARIANT x = Typed(VT_BSTR);
+    x.bstrVal = SysAllocString(v);
+    return x;
+}
+VARIANT Ref(VARTYPE vt, void* target) {
+    VARIANT x = Typed(static_cast<VARTYPE>(VT_BYREF | vt));
+    x.byref = target;
+    return x;
+}
 
 struct Row {
     VARIANT source;

@@ -47,7 +47,8 @@ TEST(StringIOHandler, AccumulatesAndCopiesOut) {
 }
 
 TEST(FileIStream, MissingFileFailsTransfersButReleases) {
-    FileIStream* s = FileIStream::Create(String("/nonexistent/dir/file"), FileIStream::ReadExisting);
+    FileIStream* s =
+        FileIStream::Create(String("/nonexistent/dir/file"), FileIStream::ReadExisting);
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->IsOpen());
     char buffer[4];
@@ -108,8 +109,7 @@ TEST(FileIStream, QueryInterface) {
     ULONG written = 0;
     EXPECT_EQ(s->Write("abc", 3, &written), S_OK);
     EXPECT_EQ(written, 3u);
-    while (s->Release() != 0) {
-    }
+    while (s->Release() != 0) {}
     std::remove(path.c_str());
 }
 
@@ -123,7 +123,8 @@ TEST(ObjectId, FreshVersion4Identifiers) {
     const String a = DWFUtil::NewObjectId(false);
     const String b = DWFUtil::NewObjectId(false);
     EXPECT_NE(a, b);
-    const std::regex standard("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    const std::regex standard(
+        "[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     EXPECT_TRUE(std::regex_match(a.Narrow(), standard)) << a.Narrow();
     const std::regex compact("[0-9A-F]{32}");
     EXPECT_TRUE(std::regex_match(DWFUtil::NewObjectId(true).Narrow(), compact));

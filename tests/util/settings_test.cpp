@@ -31,7 +31,8 @@ TEST(SizeSetting, ReadsBytesWithBinaryMultiplesAndFallsBackOnAnythingElse) {
     };
     for (const auto& c : cases) {
         setenv("PLINTARY_TEST_SIZE", c.text, 1);
-        EXPECT_EQ(DWFUtil::SizeSetting("PLINTARY_TEST_SIZE", kFallback), c.size) << '"' << c.text << '"';
+        EXPECT_EQ(DWFUtil::SizeSetting("PLINTARY_TEST_SIZE", kFallback), c.size)
+            << '"' << c.text << '"';
     }
     unsetenv("PLINTARY_TEST_SIZE");
     EXPECT_EQ(DWFUtil::SizeSetting("PLINTARY_TEST_SIZE", kFallback), kFallback);
@@ -42,9 +43,18 @@ TEST(ThreadsSetting, ReadsACountUpToTheMostAndZeroForAnythingElse) {
         const char* text;  // null: unset
         unsigned threads;
     } cases[] = {
-        {nullptr, 0}, {"1", 1}, {"16", 16}, {"032", 32}, {"33", DWFUtil::kMaxThreads},
-        {"99999999999999999999", DWFUtil::kMaxThreads}, {"0", 0}, {"", 0}, {"-2", 0},
-        {"4x", 0}, {" 4", 0}, {"four", 0},
+        {nullptr, 0},
+        {"1", 1},
+        {"16", 16},
+        {"032", 32},
+        {"33", DWFUtil::kMaxThreads},
+        {"99999999999999999999", DWFUtil::kMaxThreads},
+        {"0", 0},
+        {"", 0},
+        {"-2", 0},
+        {"4x", 0},
+        {" 4", 0},
+        {"four", 0},
     };
     for (const auto& c : cases) {
         if (c.text != nullptr) {

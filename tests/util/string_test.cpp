@@ -69,7 +69,9 @@ TEST(String, Substring) {
 }
 
 TEST(String, MatchesAtInBytes) {
-    const String s(u"ab\u00E9" "cd");
+    const String s(
+        u"ab\u00E9"
+        "cd");
     EXPECT_TRUE(s.MatchesAt("\xC3\xA9", 2, 2));
     EXPECT_TRUE(s.MatchesAt("cd", 4, 2));
     EXPECT_FALSE(s.MatchesAt("ce", 4, 2));
@@ -101,7 +103,8 @@ TEST(String, LengthsAndPositionsAreInBytesWhateverTheSource) {
 
 TEST(String, ExactConversionsForAllOfUnicode) {
     // One character from each UTF-8 length, including the edges of the ranges.
-    const std::u16string text = u"A\u007F\u0080\u07FF\u0800\uD7FF\uE000\uFFFD\uFFFF\U00010000\U0001F600\U0010FFFF";
+    const std::u16string text =
+        u"A\u007F\u0080\u07FF\u0800\uD7FF\uE000\uFFFD\uFFFF\U00010000\U0001F600\U0010FFFF";
     const String wide = String::FromWide(text);
     const String back = String::FromUtf8(wide.NarrowView());
     EXPECT_EQ(Units(back), text);
@@ -115,13 +118,17 @@ TEST(String, MalformedTextBecomesReplacementCharacters) {
         std::u16string out;
     };
     const Case cases[] = {
-        {"a\x80" "b", u"a\uFFFDb"},               // stray continuation byte
-        {"\xC3", u"\uFFFD"},                      // truncated at the end
-        {"\xE2\x82", u"\uFFFD"},                  // truncated three-byte form
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+        {"a\x80"
+         "b",
+         u"a\uFFFDb"},                                      // stray continuation byte
+        {"\xC3", u"\uFFFD"},                                // truncated at the end
+        {"\xE2\x82", u"\uFFFD"},                            // truncated three-byte form
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-        {"\xE2\x82" "x", u"\uFFFDx"},             // the byte after a broken form is kept
+        {"\xE2\x82"
+         "x",
+         u"\uFFFDx"},  // the byte after a broken form is kept
         {"\xFF", u"\uFFFD"},
     };
     for (const Case& c : cases) {
@@ -129,7 +136,10 @@ TEST(String, MalformedTextBecomesReplacementCharacters) {
         EXPECT_EQ(Units(s), c.out) << c.in;
         EXPECT_EQ(Units(String::FromUtf8(Bytes(s))), c.out) << "the text held is valid UTF-8";
     }
-    EXPECT_EQ(Bytes(String(u"a\xD800" "b")), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Bytes(String(u"a\xD800"
+                           "b")),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(Bytes(String(u"\xDC00")), "\xEF\xBF\xBD");
 }
 

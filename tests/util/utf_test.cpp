@@ -41,7 +41,9 @@ TEST(Utf8, EveryConverterReplacesEachMaximalSubpart) {
         EXPECT_EQ(std::u16string(bstr, SysStringLen(bstr)), utf16) << c.in;
         SysFreeString(bstr);
         EXPECT_EQ(std::string(String(c.in.c_str()).NarrowView()), utf8) << c.in;
-        EXPECT_EQ(std::string(String(c.in.c_str(), 0, static_cast<uint32_t>(c.in.size())).NarrowView()), utf8)
+        EXPECT_EQ(
+            std::string(String(c.in.c_str(), 0, static_cast<uint32_t>(c.in.size())).NarrowView()),
+            utf8)
             << c.in;
     }
 }

@@ -32,7 +32,10 @@ TEST(EscapeXml, TableOfUnits) {
 }
 
 TEST(EscapeXml, RunsBetweenEscapesAreCopiedWhole) {
-    const String text("\xCE\xA9" "8 <caf\xC3\xA9> \xE2\x82\xAC" "5 & \xF0\x9F\x98\x80\xC3\xA9x");
+    const String text(
+        "\xCE\xA9"
+        "8 <caf\xC3\xA9> \xE2\x82\xAC"
+        "5 & \xF0\x9F\x98\x80\xC3\xA9x");
     const char* const escaped = "&#937;8 &lt;caf&#xE9;&gt; &#8364;5 &amp; &#128512;&#xE9;x";
     EXPECT_EQ(text.EscapeXml(true), escaped);
     std::string out = "<a v=\"";
@@ -56,18 +59,18 @@ TEST(UnescapeXml, ReferencesAndEntities) {
         {"a&amp;b", u"a&b"},
         {"&foo;", u"&foo;"},
         {"x&", u"x&"},
-        {"&lt", u"&lt"},              // the entity must fit before the end
+        {"&lt", u"&lt"},               // the entity must fit before the end
         {"&#128512;", u"\U0001F600"},  // above the BMP: one character, a surrogate pair
         {"&#x1F600;", u"\U0001F600"},
         {"&#xD83D;&#xDE00;", u"\U0001F600"},  // older files: one reference per unit
         {"&#1114112;", u"&#1114112;"},        // beyond Unicode: kept as written
         {"&#x110000;z", u"&#x110000;z"},
-        {"&#x110041;", u"&#x110041;"},        // never the character its low bits would give
-        {"ab&#0;cd", u"ab"},          // a reference to 0 ends the text
-        {"&#38;lt;", u"&lt;"},        // decoded once only
-        {"&#x;", u""},                // "x" alone is read as a decimal number: 0
-        {"&#65", u"&#65"},            // no semicolon anywhere: the whole text undecoded
-        {"&#65 &lt;", u"A"},          // the reference runs to the first semicolon
+        {"&#x110041;", u"&#x110041;"},  // never the character its low bits would give
+        {"ab&#0;cd", u"ab"},            // a reference to 0 ends the text
+        {"&#38;lt;", u"&lt;"},          // decoded once only
+        {"&#x;", u""},                  // "x" alone is read as a decimal number: 0
+        {"&#65", u"&#65"},              // no semicolon anywhere: the whole text undecoded
+        {"&#65 &lt;", u"A"},            // the reference runs to the first semicolon
         {"&lt; &#65", u"&lt; &#65"},
         {"&#9;&#10;", u"\t\n"},
     };
@@ -83,7 +86,9 @@ TEST(UnescapeXml, NonAsciiTextNextToReferences) {
     };
     const Case cases[] = {
         {"caf&#xE9;", "caf\xC3\xA9"},
-        {"\xC3\xA9&#65;\xE2\x82\xAC&amp;\xF0\x9F\x98\x80", "\xC3\xA9" "A\xE2\x82\xAC&\xF0\x9F\x98\x80"},
+        {"\xC3\xA9&#65;\xE2\x82\xAC&amp;\xF0\x9F\x98\x80",
+         "\xC3\xA9"
+         "A\xE2\x82\xAC&\xF0\x9F\x98\x80"},
         {"\xE2\x82\xAC&#8364;", "\xE2\x82\xAC\xE2\x82\xAC"},
         {"&#\xC3\xA9;", ""},  // no digits: 0, which ends the text
         // "&#" begins a reference only with two UTF-16 units after it, whatever their bytes:

@@ -72,8 +72,10 @@ public:
     explicit Check(std::string what) : what_(std::move(what)) {}
     ~Check() {
         std::string detail;
-        for (size_t i = 0; i < problems_.size() && i < 6; ++i) detail += (i ? "; " : "") + problems_[i];
-        if (problems_.size() > 6) detail += "; and " + std::to_string(problems_.size() - 6) + " more";
+        for (size_t i = 0; i < problems_.size() && i < 6; ++i)
+            detail += (i ? "; " : "") + problems_[i];
+        if (problems_.size() > 6)
+            detail += "; and " + std::to_string(problems_.size() - 6) + " more";
         Report(problems_.empty(), what_, detail);
     }
     Check(const Check&) = delete;
@@ -183,11 +185,13 @@ bool Exists(const std::wstring& path) {
 }
 
 std::wstring Join(const std::wstring& directory, const std::wstring& name) {
-    return directory.empty() || directory.back() == L'\\' ? directory + name : directory + L"\\" + name;
+    return directory.empty() || directory.back() == L'\\' ? directory + name
+                                                          : directory + L"\\" + name;
 }
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -199,7 +203,7 @@ struct Property {
     HRESULT (STDMETHODCALLTYPE I::*put)(BSTR);
     HRESULT (STDMETHODCALLTYPE I::*get)(BSTR*);
 };
-#define PROPERTY(I, name) \
+#define PROPERTY(I, name)                                                                          \
     Property<I> { #name, &I::put_##name, &I::get_##name }
 
 template <class I>
@@ -254,7 +258,8 @@ const wchar_t* const kReportFile = L"Pr\u00FCfbericht \u00D812.bin";  // binary,
 const wchar_t* const kDatasheetFile = L"datasheet.txt";
 
 // Markup characters, Latin, CJK and a character outside the BMP (a surrogate pair).
-const std::wstring kMixed = L"Pr\u00FCfung <&> \"\u00D8 12\" \u2013 \u00B5m \u4E2D\u6587 \U0001F527";
+const std::wstring kMixed =
+    L"Pr\u00FCfung <&> \"\u00D8 12\" \u2013 \u00B5m \u4E2D\u6587 \U0001F527";
 
 PackageContent SelfCheckPackage() {
     using A = IEDMOtherAttribute;
@@ -267,17 +272,18 @@ PackageContent SelfCheckPackage() {
                                     {{PROPERTY(A, name), L"gepr\u00FCft"},
                                      {PROPERTY(A, value), L"true"},
                                      {PROPERTY(A, dataType), L"BOOLEAN", L"Boolean"}}}};
-    const GroupContent release = {L"Release",
-                                  {{{PROPERTY(A, name), L"changeOrder"}, {PROPERTY(A, value), L"ECO-7"}}}};
+    const GroupContent release = {
+        L"Release", {{{PROPERTY(A, name), L"changeOrder"}, {PROPERTY(A, value), L"ECO-7"}}}};
 
     using T = IEDMAttachment;
-    const AttachmentContent report = {kReportFile,
-                                      {{PROPERTY(T, fileName), kReportFile},
-                                       {PROPERTY(T, fileID), L"DOC-\u00D812"},
-                                       {PROPERTY(T, isFileInPackage), L"true"},
-                                       {PROPERTY(T, globalMimeType), L"application/octet-stream"},
-                                       {PROPERTY(T, description), L"Pr\u00FCfbericht \u2013 Messwerte"}},
-                                      {measured}};
+    const AttachmentContent report = {
+        kReportFile,
+        {{PROPERTY(T, fileName), kReportFile},
+         {PROPERTY(T, fileID), L"DOC-\u00D812"},
+         {PROPERTY(T, isFileInPackage), L"true"},
+         {PROPERTY(T, globalMimeType), L"application/octet-stream"},
+         {PROPERTY(T, description), L"Pr\u00FCfbericht \u2013 Messwerte"}},
+        {measured}};
     const AttachmentContent datasheet = {
         kDatasheetFile,
         {{PROPERTY(T, fileName), kDatasheetFile}, {PROPERTY(T, globalMimeType), L"text/plain"}},
@@ -322,7 +328,8 @@ PackageContent SelfCheckPackage() {
                         {PROPERTY(N, description), L"Katalognummer \u65E5\u672C"}}};
 
     ItemContent bolt;
-    bolt.settings = {{PROPERTY(I, itemID), L"FS-612"}, {PROPERTY(I, makeBuy), L"Leasing", L"Other"}};
+    bolt.settings = {{PROPERTY(I, itemID), L"FS-612"},
+                     {PROPERTY(I, makeBuy), L"Leasing", L"Other"}};
     bolt.makers = {{{{PROPERTY(M, manufacturerPartID), L"HFW-4017"},
                      {PROPERTY(M, globalManufacturerPartStatusCode), L"approved", L"Approved"},
                      {PROPERTY(M, manufacturedBy), L"Krak\u00F3w \u015Aruby"}},
@@ -354,8 +361,10 @@ public:
         Apply("package", data, content.settings);
         Groups("package", data, content.groups);
         Attachments("package", data, content.attachments);
-        List("package.items", data, &IEDMPackageData::SetEDMItems, &IEDMItems::AddEDMItem, content.items,
-             [this](IEDMItem* item, const ItemContent& s, const std::string& at) { Item(item, s, at); });
+        List("package.items", data, &IEDMPackageData::SetEDMItems, &IEDMItems::AddEDMItem,
+             content.items, [this](IEDMItem* item, const ItemContent& s, const std::string& at) {
+                 Item(item, s, at);
+             });
     }
 
 private:
@@ -363,15 +372,17 @@ private:
     void Apply(const std::string& at, I* object, const Settings<I>& settings) {
         for (const Setting<I>& s : settings) {
             Bstr value(s.written);
-            check_.Succeeded((object->*s.property.put)(value.get()), at + ".put_" + s.property.name);
+            check_.Succeeded((object->*s.property.put)(value.get()),
+                             at + ".put_" + s.property.name);
         }
     }
 
     // A list kept by a single child of the owner: the owner's Set<List>, the list's Add<Element>.
     template <class Owner, class Holder, class Element, class Content, class Fill>
-    void List(const std::string& at, Owner* owner, HRESULT (STDMETHODCALLTYPE Owner::*set)(Holder**),
-              HRESULT (STDMETHODCALLTYPE Holder::*add)(Element**), const std::vector<Content>& contents,
-              Fill fill) {
+    void List(const std::string& at, Owner* owner,
+              HRESULT (STDMETHODCALLTYPE Owner::*set)(Holder**),
+              HRESULT (STDMETHODCALLTYPE Holder::*add)(Element**),
+              const std::vector<Content>& contents, Fill fill) {
         if (contents.empty()) return;
         Ref<Holder> holder;
         if (!check_.Succeeded((owner->*set)(holder.Out()), at + " Set") || !holder) return;
@@ -388,7 +399,8 @@ private:
         for (size_t g = 0; g < groups.size(); ++g) {
             const std::string where = at + ".otherAttributes[" + std::to_string(g + 1) + "]";
             Ref<IEDMOtherAttributes> group;
-            if (!check_.Succeeded(owner->AddEDMOtherAttributes(group.Out()), where + " Add") || !group)
+            if (!check_.Succeeded(owner->AddEDMOtherAttributes(group.Out()), where + " Add") ||
+                !group)
                 continue;
             Bstr label(groups[g].label);
             check_.Succeeded(group->put_groupLabel(label.get()), where + ".put_groupLabel");
@@ -403,13 +415,16 @@ private:
     }
 
     template <class Owner>
-    void Attachments(const std::string& at, Owner* owner, const std::vector<AttachmentContent>& contents) {
-        List(at + ".attachments", owner, &Owner::SetEDMAttachments, &IEDMAttachments::AddEDMAttachment,
-             contents,
-             [this](IEDMAttachment* attachment, const AttachmentContent& s, const std::string& where) {
+    void Attachments(const std::string& at, Owner* owner,
+                     const std::vector<AttachmentContent>& contents) {
+        List(at + ".attachments", owner, &Owner::SetEDMAttachments,
+             &IEDMAttachments::AddEDMAttachment, contents,
+             [this](IEDMAttachment* attachment, const AttachmentContent& s,
+                    const std::string& where) {
                  const std::wstring source = Join(dataDir_, s.source);
                  Bstr path(source), entry;
-                 check_.Succeeded(wrapper_->AddEPlotPage(path.get(), entry.Out()), where + " AddEPlotPage");
+                 check_.Succeeded(wrapper_->AddEPlotPage(path.get(), entry.Out()),
+                                  where + " AddEPlotPage");
                  stored.push_back({source, entry.str()});
                  check_.Succeeded(attachment->put_universalResourceID(entry.get()),
                                   where + ".put_universalResourceID");
@@ -438,14 +453,14 @@ private:
                  Groups(where, line, s.groups);
                  Attachments(where, line, s.attachments);
              });
-        List(
-            at + ".approvedManufacturerList", item, &IEDMItem::SetEDMApprovedManufacturerList,
-            &IEDMApprovedManufacturerList::AddEDMApprovedManufacturerListItem, content.makers,
-            [this](IEDMApprovedManufacturerListItem* maker, const MakerContent& s, const std::string& where) {
-                Apply(where, maker, s.settings);
-                Groups(where, maker, s.groups);
-                Identifiers(where, maker, s.identifiers);
-            });
+        List(at + ".approvedManufacturerList", item, &IEDMItem::SetEDMApprovedManufacturerList,
+             &IEDMApprovedManufacturerList::AddEDMApprovedManufacturerListItem, content.makers,
+             [this](IEDMApprovedManufacturerListItem* maker, const MakerContent& s,
+                    const std::string& where) {
+                 Apply(where, maker, s.settings);
+                 Groups(where, maker, s.groups);
+                 Identifiers(where, maker, s.identifiers);
+             });
         Identifiers(at, item, content.identifiers);
     }
 
@@ -456,7 +471,8 @@ private:
 
 class TreeComparer {
 public:
-    TreeComparer(Check& check, const std::vector<StoredFile>& stored) : check_(check), stored_(stored) {}
+    TreeComparer(Check& check, const std::vector<StoredFile>& stored)
+        : check_(check), stored_(stored) {}
 
     void Package(IEDMPackageData* data, const PackageContent& content) {
         Compare("package", data, content.settings);
@@ -464,7 +480,9 @@ public:
         Attachments("package", data, content.attachments);
         List("package.items", data, &IEDMPackageData::GetEDMItems, &IEDMItems::GetEDMItemCount,
              &IEDMItems::GetEDMItem, content.items,
-             [this](IEDMItem* item, const ItemContent& s, const std::string& at) { Item(item, s, at); });
+             [this](IEDMItem* item, const ItemContent& s, const std::string& at) {
+                 Item(item, s, at);
+             });
     }
 
 private:
@@ -474,15 +492,16 @@ private:
             Bstr value;
             const HRESULT hr = (object->*s.property.get)(value.Out());
             check_.Expect(SUCCEEDED(hr) && value.str() == s.Expected(),
-                          at + "." + s.property.name + " is \"" + Ascii(value.str()) + "\" (" + Hex(hr) +
-                              "), not \"" + Ascii(s.Expected()) + "\"");
+                          at + "." + s.property.name + " is \"" + Ascii(value.str()) + "\" (" +
+                              Hex(hr) + "), not \"" + Ascii(s.Expected()) + "\"");
         }
     }
 
     // Exactly the elements written, at 1..count, and none after them. A list never set
     // reads back as no list at all.
     template <class Owner, class Holder, class Element, class Content, class Visit>
-    void List(const std::string& at, Owner* owner, HRESULT (STDMETHODCALLTYPE Owner::*get)(Holder**),
+    void List(const std::string& at, Owner* owner,
+              HRESULT (STDMETHODCALLTYPE Owner::*get)(Holder**),
               HRESULT (STDMETHODCALLTYPE Holder::*count)(LONG*),
               HRESULT (STDMETHODCALLTYPE Holder::*getAt)(LONG, Element**),
               const std::vector<Content>& contents, Visit visit) {
@@ -497,14 +516,15 @@ private:
     }
 
     template <class Holder, class Element, class Content, class Visit>
-    void Elements(const std::string& at, Holder* holder, HRESULT (STDMETHODCALLTYPE Holder::*count)(LONG*),
+    void Elements(const std::string& at, Holder* holder,
+                  HRESULT (STDMETHODCALLTYPE Holder::*count)(LONG*),
                   HRESULT (STDMETHODCALLTYPE Holder::*getAt)(LONG, Element**),
                   const std::vector<Content>& contents, Visit visit) {
         LONG n = -1;
         check_.Succeeded((holder->*count)(&n), at + " Count");
-        if (!check_.Expect(
-                n == static_cast<LONG>(contents.size()),
-                at + " has " + std::to_string(n) + " elements, not " + std::to_string(contents.size())))
+        if (!check_.Expect(n == static_cast<LONG>(contents.size()),
+                           at + " has " + std::to_string(n) + " elements, not " +
+                               std::to_string(contents.size())))
             return;
         for (LONG i = 1; i <= n; ++i) {
             Ref<Element> element;
@@ -520,31 +540,35 @@ private:
 
     template <class Owner>
     void Groups(const std::string& at, Owner* owner, const std::vector<GroupContent>& groups) {
-        Elements(at + ".otherAttributes", owner, &Owner::GetEDMOtherAttributesCount,
-                 &Owner::GetEDMOtherAttributes, groups,
-                 [this](IEDMOtherAttributes* group, const GroupContent& s, const std::string& where) {
-                     Bstr label;
-                     group->get_groupLabel(label.Out());
-                     check_.Expect(label.str() == s.label,
-                                   where + ".groupLabel is \"" + Ascii(label.str()) + "\"");
-                     Elements(where, group, &IEDMOtherAttributes::GetEDMOtherAttributeCount,
-                              &IEDMOtherAttributes::GetEDMOtherAttribute, s.attributes,
-                              [this](IEDMOtherAttribute* a, const Settings<IEDMOtherAttribute>& settings,
-                                     const std::string& item) { Compare(item, a, settings); });
-                 });
+        Elements(
+            at + ".otherAttributes", owner, &Owner::GetEDMOtherAttributesCount,
+            &Owner::GetEDMOtherAttributes, groups,
+            [this](IEDMOtherAttributes* group, const GroupContent& s, const std::string& where) {
+                Bstr label;
+                group->get_groupLabel(label.Out());
+                check_.Expect(label.str() == s.label,
+                              where + ".groupLabel is \"" + Ascii(label.str()) + "\"");
+                Elements(where, group, &IEDMOtherAttributes::GetEDMOtherAttributeCount,
+                         &IEDMOtherAttributes::GetEDMOtherAttribute, s.attributes,
+                         [this](IEDMOtherAttribute* a, const Settings<IEDMOtherAttribute>& settings,
+                                const std::string& item) { Compare(item, a, settings); });
+            });
     }
 
     template <class Owner>
-    void Attachments(const std::string& at, Owner* owner, const std::vector<AttachmentContent>& contents) {
-        List(at + ".attachments", owner, &Owner::GetEDMAttachments, &IEDMAttachments::GetEDMAttachmentCount,
-             &IEDMAttachments::GetEDMAttachment, contents,
-             [this](IEDMAttachment* attachment, const AttachmentContent& s, const std::string& where) {
+    void Attachments(const std::string& at, Owner* owner,
+                     const std::vector<AttachmentContent>& contents) {
+        List(at + ".attachments", owner, &Owner::GetEDMAttachments,
+             &IEDMAttachments::GetEDMAttachmentCount, &IEDMAttachments::GetEDMAttachment, contents,
+             [this](IEDMAttachment* attachment, const AttachmentContent& s,
+                    const std::string& where) {
                  Compare(where, attachment, s.settings);
                  Groups(where, attachment, s.groups);
                  Bstr entry;
                  attachment->get_universalResourceID(entry.Out());
                  const bool known = next_ < stored_.size() && stored_[next_].entry == entry.str();
-                 check_.Expect(known, where + ".universalResourceID is \"" + Ascii(entry.str()) + "\"");
+                 check_.Expect(known,
+                               where + ".universalResourceID is \"" + Ascii(entry.str()) + "\"");
                  ++next_;
              });
     }
@@ -571,15 +595,15 @@ private:
                  Groups(where, line, s.groups);
                  Attachments(where, line, s.attachments);
              });
-        List(
-            at + ".approvedManufacturerList", item, &IEDMItem::GetEDMApprovedManufacturerList,
-            &IEDMApprovedManufacturerList::GetEDMApprovedManufacturerListItemCount,
-            &IEDMApprovedManufacturerList::GetEDMApprovedManufacturerListItem, content.makers,
-            [this](IEDMApprovedManufacturerListItem* maker, const MakerContent& s, const std::string& where) {
-                Compare(where, maker, s.settings);
-                Groups(where, maker, s.groups);
-                Identifiers(where, maker, s.identifiers);
-            });
+        List(at + ".approvedManufacturerList", item, &IEDMItem::GetEDMApprovedManufacturerList,
+             &IEDMApprovedManufacturerList::GetEDMApprovedManufacturerListItemCount,
+             &IEDMApprovedManufacturerList::GetEDMApprovedManufacturerListItem, content.makers,
+             [this](IEDMApprovedManufacturerListItem* maker, const MakerContent& s,
+                    const std::string& where) {
+                 Compare(where, maker, s.settings);
+                 Groups(where, maker, s.groups);
+                 Identifiers(where, maker, s.identifiers);
+             });
         Identifiers(at, item, content.identifiers);
     }
 
@@ -594,14 +618,17 @@ private:
 bool CreateWrapper(Ref<IGorvexWrapper>& wrapper, bool report) {
     CLSID clsid{};
     const HRESULT found = CLSIDFromProgID(L"Plintary.CGorvexWrapper", &clsid);
-    const HRESULT made = SUCCEEDED(found)
-                             ? CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IGorvexWrapper,
-                                                reinterpret_cast<void**>(wrapper.Out()))
-                             : found;
+    const HRESULT made =
+        SUCCEEDED(found)
+            ? CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IGorvexWrapper,
+                               reinterpret_cast<void**>(wrapper.Out()))
+            : found;
     if (report) {
-        Check check("CLSIDFromProgID(Plintary.CGorvexWrapper) and CoCreateInstance give the wrapper");
+        Check check(
+            "CLSIDFromProgID(Plintary.CGorvexWrapper) and CoCreateInstance give the wrapper");
         check.Expect(SUCCEEDED(found), "CLSIDFromProgID gave " + Hex(found));
-        check.Expect(IsEqualCLSID(clsid, CLSID_CGorvexWrapper), "the ProgID names " + GuidText(clsid));
+        check.Expect(IsEqualCLSID(clsid, CLSID_CGorvexWrapper),
+                     "the ProgID names " + GuidText(clsid));
         check.Expect(SUCCEEDED(made) && wrapper, "CoCreateInstance gave " + Hex(made));
     } else if (FAILED(made)) {
         Report(false, "creating the wrapper", Hex(made));
@@ -610,29 +637,33 @@ bool CreateWrapper(Ref<IGorvexWrapper>& wrapper, bool report) {
 }
 
 // Writes the self-check package: its path and the files stored in it.
-bool WritePackage(IGorvexWrapper* wrapper, const std::wstring& dataDir, const PackageContent& content,
-                  std::wstring& path, std::vector<StoredFile>& stored) {
+bool WritePackage(IGorvexWrapper* wrapper, const std::wstring& dataDir,
+                  const PackageContent& content, std::wstring& path,
+                  std::vector<StoredFile>& stored) {
     Check check(
-        "a creation run writes items, bill of material, manufacturers, identifiers, attribute groups and "
-        "attachments");
+        "a creation run writes items, bill of material, manufacturers, identifiers, attribute "
+        "groups and attachments");
     Ref<IEDMPackageData> data;
     Bstr out;
-    if (!check.Succeeded(wrapper->InitCreator(out.Out(), data.Out()), "InitCreator") || !data) return false;
+    if (!check.Succeeded(wrapper->InitCreator(out.Out(), data.Out()), "InitCreator") || !data)
+        return false;
     path = out.str();
     wchar_t temporary[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
     const bool inTemporary =
         length > 0 && path.size() > length &&
         CompareStringOrdinal(path.c_str(), length, temporary, length, TRUE) == CSTR_EQUAL;
-    check.Expect(inTemporary && EndsWith(path, L"_Gorvex.dwf"),
-                 "the package is \"" + Ascii(path) + "\", not a *_Gorvex.dwf in " + Ascii(temporary));
+    check.Expect(
+        inTemporary && EndsWith(path, L"_Gorvex.dwf"),
+        "the package is \"" + Ascii(path) + "\", not a *_Gorvex.dwf in " + Ascii(temporary));
     TreeWriter writer(check, wrapper, dataDir);
     writer.Package(data.get(), content);
     stored = writer.stored;
     check.Succeeded(wrapper->FinishCreator(), "FinishCreator");
     const std::vector<char> bytes = FileBytes(path);
     check.Expect(
-        std::string(bytes.begin(), bytes.begin() + (bytes.size() < 12 ? bytes.size() : 12)) == "(DWF V06.00)",
+        std::string(bytes.begin(), bytes.begin() + (bytes.size() < 12 ? bytes.size() : 12)) ==
+            "(DWF V06.00)",
         "the file does not start with the package header");
     return true;
 }
@@ -651,7 +682,8 @@ const ClassCase kClasses[] = {
     {"CEDMAttachment", &CLSID_CEDMAttachment, &IID_IEDMAttachment},
     {"CEDMOtherAttributes", &CLSID_CEDMOtherAttributes, &IID_IEDMOtherAttributes},
     {"CEDMOtherAttribute", &CLSID_CEDMOtherAttribute, &IID_IEDMOtherAttribute},
-    {"CEDMApprovedManufacturerList", &CLSID_CEDMApprovedManufacturerList, &IID_IEDMApprovedManufacturerList},
+    {"CEDMApprovedManufacturerList", &CLSID_CEDMApprovedManufacturerList,
+     &IID_IEDMApprovedManufacturerList},
     {"CEDMApprovedManufacturerListItem", &CLSID_CEDMApprovedManufacturerListItem,
      &IID_IEDMApprovedManufacturerListItem},
     {"CEDMAttachments", &CLSID_CEDMAttachments, &IID_IEDMAttachments},
@@ -667,7 +699,8 @@ const ClassCase kClasses[] = {
 // itself with the library's type information for that interface.
 void CheckClasses() {
     Check check(
-        "each of the 14 classes is created by CLSID with its interface, IDispatch and type information");
+        "each of the 14 classes is created by CLSID with its interface, IDispatch and type "
+        "information");
     for (const ClassCase& c : kClasses) {
         Ref<IUnknown> object;
         HRESULT hr = CoCreateInstance(*c.clsid, nullptr, CLSCTX_INPROC_SERVER, *c.iid,
@@ -680,21 +713,25 @@ void CheckClasses() {
         hr = dispatch->GetTypeInfo(0, 0, info.Out());
         if (!check.Succeeded(hr, std::string(c.name) + " GetTypeInfo") || !info) continue;
         TYPEATTR* attributes = nullptr;
-        if (!check.Succeeded(info->GetTypeAttr(&attributes), std::string(c.name) + " GetTypeAttr")) continue;
+        if (!check.Succeeded(info->GetTypeAttr(&attributes), std::string(c.name) + " GetTypeAttr"))
+            continue;
         check.Expect(IsEqualGUID(attributes->guid, *c.iid),
                      std::string(c.name) + " describes " + GuidText(attributes->guid));
         info->ReleaseTypeAttr(attributes);
     }
 }
 
-void CheckRoundTrip(IGorvexWrapper* wrapper, const std::wstring& dataDir, const std::wstring& package,
-                    const std::vector<StoredFile>& stored, const PackageContent& content) {
+void CheckRoundTrip(IGorvexWrapper* wrapper, const std::wstring& dataDir,
+                    const std::wstring& package, const std::vector<StoredFile>& stored,
+                    const PackageContent& content) {
     // Read from a copy at a path with non-ASCII characters.
     const std::wstring copy = Join(dataDir, L"\u00DCbergabe \u00D8.dwf");
-    Report(CopyFileW(package.c_str(), copy.c_str(), FALSE) != 0, "the package is copied to a non-ASCII path");
+    Report(CopyFileW(package.c_str(), copy.c_str(), FALSE) != 0,
+           "the package is copied to a non-ASCII path");
     std::vector<std::wstring> extracted;
     {
-        Check check("InitParser reads back the same tree, non-ASCII text and normalised values included");
+        Check check(
+            "InitParser reads back the same tree, non-ASCII text and normalised values included");
         Ref<IEDMPackageData> data;
         Bstr path(copy);
         if (check.Succeeded(wrapper->InitParser(path.get(), data.Out()), "InitParser") &&
@@ -730,8 +767,9 @@ void CheckRoundTrip(IGorvexWrapper* wrapper, const std::wstring& dataDir, const 
         }
         Bstr missing(L"TavroEDM\\nothing.bin"), none;
         const HRESULT hr = wrapper->GetAttachmentFile(missing.get(), none.Out());
-        check.Expect(hr == S_OK && none.str().empty(),
-                     "an entry not in the package gave " + Hex(hr) + " \"" + Ascii(none.str()) + "\"");
+        check.Expect(
+            hr == S_OK && none.str().empty(),
+            "an entry not in the package gave " + Hex(hr) + " \"" + Ascii(none.str()) + "\"");
     }
     {
         Check check("FinishParser removes the extracted files");
@@ -796,7 +834,8 @@ void CheckFailures(IGorvexWrapper* wrapper, const std::wstring& dataDir) {
                          "description \"" + Ascii(error.description) + "\"");
             check.Expect(error.source == L"Plintary.CGorvexWrapper.1",
                          "source \"" + Ascii(error.source) + "\"");
-            check.Expect(IsEqualGUID(error.guid, IID_IGorvexWrapper), "GUID " + GuidText(error.guid));
+            check.Expect(IsEqualGUID(error.guid, IID_IGorvexWrapper),
+                         "GUID " + GuidText(error.guid));
         }
     }
     wrapper->FinishCreator();
@@ -810,7 +849,8 @@ void CheckFailures(IGorvexWrapper* wrapper, const std::wstring& dataDir) {
             "QueryInterface(ISupportErrorInfo)")) {
         check.Expect(support->InterfaceSupportsErrorInfo(IID_IGorvexWrapper) == S_OK,
                      "not for IGorvexWrapper");
-        check.Expect(support->InterfaceSupportsErrorInfo(IID_IEDMItem) == S_FALSE, "for IEDMItem too");
+        check.Expect(support->InterfaceSupportsErrorInfo(IID_IEDMItem) == S_FALSE,
+                     "for IEDMItem too");
     }
 }
 
@@ -836,8 +876,10 @@ int RunSelfCheck(const std::wstring& dataDir) {
             reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
         getClassObject = reinterpret_cast<GetClassObject>(
             reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
-        Report(module != nullptr && pinned != nullptr && canUnload != nullptr && getClassObject != nullptr,
-               "the module Plintary.dll is loaded and exports DllCanUnloadNow and DllGetClassObject");
+        Report(
+            module != nullptr && pinned != nullptr && canUnload != nullptr &&
+                getClassObject != nullptr,
+            "the module Plintary.dll is loaded and exports DllCanUnloadNow and DllGetClassObject");
         if (canUnload != nullptr) {
             CoFreeUnusedLibraries();
             const HRESULT hr = canUnload();
@@ -855,27 +897,32 @@ int RunSelfCheck(const std::wstring& dataDir) {
         HRESULT hr = canUnload();
         Report(hr == S_OK, "DllCanUnloadNow is S_OK once every object is released", Hex(hr));
 
-        Check check("a data object or a locked class factory keeps the module; an unknown CLSID has none");
+        Check check(
+            "a data object or a locked class factory keeps the module; an unknown CLSID has none");
         {
             Ref<IEDMItem> item;
             hr = CoCreateInstance(CLSID_CEDMItem, nullptr, CLSCTX_INPROC_SERVER, IID_IEDMItem,
                                   reinterpret_cast<void**>(item.Out()));
             if (check.Succeeded(hr, "CoCreateInstance(CEDMItem)"))
-                check.Expect(canUnload() == S_FALSE, "DllCanUnloadNow is not S_FALSE while an item exists");
+                check.Expect(canUnload() == S_FALSE,
+                             "DllCanUnloadNow is not S_FALSE while an item exists");
         }
         check.Expect(canUnload() == S_OK, "DllCanUnloadNow is not S_OK once the item is gone");
         Ref<IClassFactory> factory;
-        hr = getClassObject(CLSID_CEDMItem, IID_IClassFactory, reinterpret_cast<void**>(factory.Out()));
+        hr = getClassObject(CLSID_CEDMItem, IID_IClassFactory,
+                            reinterpret_cast<void**>(factory.Out()));
         if (check.Succeeded(hr, "DllGetClassObject(CEDMItem)") && factory) {
             factory->LockServer(TRUE);
             factory.Reset();
             check.Expect(canUnload() == S_FALSE, "DllCanUnloadNow is not S_FALSE while locked");
-            getClassObject(CLSID_CEDMItem, IID_IClassFactory, reinterpret_cast<void**>(factory.Out()));
+            getClassObject(CLSID_CEDMItem, IID_IClassFactory,
+                           reinterpret_cast<void**>(factory.Out()));
             if (factory) factory->LockServer(FALSE);
             factory.Reset();
             check.Expect(canUnload() == S_OK, "DllCanUnloadNow is not S_OK after the unlock");
         }
-        const CLSID unknown = {0x3c1d7a52, 0x0e4f, 0x4b8e, {0x9a, 0x61, 0x5d, 0x2b, 0x7e, 0x11, 0xc4, 0x90}};
+        const CLSID unknown = {
+            0x3c1d7a52, 0x0e4f, 0x4b8e, {0x9a, 0x61, 0x5d, 0x2b, 0x7e, 0x11, 0xc4, 0x90}};
         void* object = reinterpret_cast<void*>(1);
         hr = getClassObject(unknown, IID_IClassFactory, &object);
         check.Expect(hr == CLASS_E_CLASSNOTAVAILABLE && object == nullptr,
@@ -924,13 +971,14 @@ public:
     }
 };
 
-HRESULT Invoke(IDispatch* object, DISPID id, WORD flags, std::vector<VARIANT> arguments, VARIANT* result) {
+HRESULT Invoke(IDispatch* object, DISPID id, WORD flags, std::vector<VARIANT> arguments,
+               VARIANT* result) {
     DISPPARAMS parameters{arguments.empty() ? nullptr : arguments.data(), nullptr,
                           static_cast<UINT>(arguments.size()), 0};
     EXCEPINFO exception{};
     VariantInit(result);
-    const HRESULT hr =
-        object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, result, &exception, nullptr);
+    const HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, result,
+                                      &exception, nullptr);
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrDescription);
     SysFreeString(exception.bstrHelpFile);
@@ -944,13 +992,14 @@ class TreeDumper {
 public:
     TreeDumper(Check& check) : check_(check) {}
     JsonOut json;
-    std::vector<std::pair<std::wstring, std::wstring>> attachments;  // universalResourceID, fileName
+    std::vector<std::pair<std::wstring, std::wstring>>
+        attachments;  // universalResourceID, fileName
 
     void Object(IDispatch* object, const std::string& at) {
         Ref<ITypeInfo> info;
         TYPEATTR* attributes = nullptr;
-        if (!check_.Succeeded(object->GetTypeInfo(0, 0, info.Out()), at + " GetTypeInfo") || !info ||
-            !check_.Succeeded(info->GetTypeAttr(&attributes), at + " GetTypeAttr")) {
+        if (!check_.Succeeded(object->GetTypeInfo(0, 0, info.Out()), at + " GetTypeInfo") ||
+            !info || !check_.Succeeded(info->GetTypeAttr(&attributes), at + " GetTypeAttr")) {
             json.text += "null";
             return;
         }
@@ -970,7 +1019,8 @@ public:
                 if (!(function->lprgelemdescParam[p].paramdesc.wParamFlags & PARAMFLAG_FRETVAL))
                     inputs.push_back(function->lprgelemdescParam[p].tdesc.vt);
             const DISPID id = function->memid;
-            const bool own = (function->wFuncFlags & FUNCFLAG_FRESTRICTED) == 0 && id > 0 && id < 0x60000000;
+            const bool own =
+                (function->wFuncFlags & FUNCFLAG_FRESTRICTED) == 0 && id > 0 && id < 0x60000000;
             const INVOKEKIND kind = function->invkind;
             info->ReleaseFuncDesc(function);
             if (!own) continue;
@@ -980,12 +1030,14 @@ public:
                 Key(first, member);
                 const HRESULT hr = Invoke(object, id, DISPATCH_PROPERTYGET, {}, &result);
                 check_.Expect(SUCCEEDED(hr) && result.vt == VT_BSTR, where + " gave " + Hex(hr));
-                const std::wstring value = result.vt == VT_BSTR && result.bstrVal ? result.bstrVal : L"";
+                const std::wstring value =
+                    result.vt == VT_BSTR && result.bstrVal ? result.bstrVal : L"";
                 json.String(value);
                 if (member == L"universalResourceID") resourceId = value;
                 if (member == L"fileName") fileName = value;
                 VariantClear(&result);
-            } else if (kind == INVOKE_FUNC && member.rfind(L"Get", 0) == 0 && !EndsWith(member, L"Count")) {
+            } else if (kind == INVOKE_FUNC && member.rfind(L"Get", 0) == 0 &&
+                       !EndsWith(member, L"Count")) {
                 if (inputs.size() == 1 && inputs[0] == VT_I4) {
                     Key(first, member);
                     List(info.get(), object, member, id, where);
@@ -1038,7 +1090,8 @@ private:
         MEMBERID countId = 0;
         VARIANT result;
         LONG count = 0;
-        if (check_.Succeeded(info->GetIDsOfNames(names, 1, &countId), where + " has no Count member")) {
+        if (check_.Succeeded(info->GetIDsOfNames(names, 1, &countId),
+                             where + " has no Count member")) {
             const HRESULT hr = Invoke(object, countId, DISPATCH_METHOD, {}, &result);
             if (check_.Expect(SUCCEEDED(hr) && result.vt == VT_I4, where + "Count gave " + Hex(hr)))
                 count = result.lVal;
@@ -1056,8 +1109,7 @@ private:
             if (check_.Expect(SUCCEEDED(hr) && result.vt == VT_DISPATCH && result.pdispVal,
                               at + " gave " + Hex(hr)))
                 Object(result.pdispVal, at);
-            else
-                json.text += "null";
+            else json.text += "null";
             VariantClear(&result);
         }
         json.text += "]";
@@ -1072,10 +1124,12 @@ int RunRead(const std::wstring& package, const std::wstring& dataDir, const std:
     std::vector<std::pair<std::wstring, std::wstring>> attachments;
     {
         Check check(
-            "InitParser reads the package and the tree is walked late-bound through the type library");
+            "InitParser reads the package and the tree is walked late-bound through the type "
+            "library");
         Ref<IEDMPackageData> data;
         Bstr path(package);
-        if (!check.Succeeded(wrapper->InitParser(path.get(), data.Out()), "InitParser") || !data) return 1;
+        if (!check.Succeeded(wrapper->InitParser(path.get(), data.Out()), "InitParser") || !data)
+            return 1;
         TreeDumper dumper(check);
         dumper.Object(data.get(), "package");
         attachments = dumper.attachments;
@@ -1112,19 +1166,21 @@ int RunRead(const std::wstring& package, const std::wstring& dataDir, const std:
 
 int RunOtherApartment(const std::wstring& dataDir) {
     Ref<IGorvexWrapper> wrapper;
-    HRESULT hr = CoCreateInstance(CLSID_CGorvexWrapper, nullptr, CLSCTX_INPROC_SERVER, IID_IGorvexWrapper,
-                                  reinterpret_cast<void**>(wrapper.Out()));
-    Report(SUCCEEDED(hr) && wrapper, "CoCreateInstance from a multithreaded apartment gives the wrapper",
-           Hex(hr));
+    HRESULT hr = CoCreateInstance(CLSID_CGorvexWrapper, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IGorvexWrapper, reinterpret_cast<void**>(wrapper.Out()));
+    Report(SUCCEEDED(hr) && wrapper,
+           "CoCreateInstance from a multithreaded apartment gives the wrapper", Hex(hr));
     if (!wrapper) return 1;
     Ref<IClientSecurity> security;
-    Report(SUCCEEDED(wrapper->QueryInterface(IID_IClientSecurity, reinterpret_cast<void**>(security.Out()))),
+    Report(SUCCEEDED(wrapper->QueryInterface(IID_IClientSecurity,
+                                             reinterpret_cast<void**>(security.Out()))),
            "the wrapper is reached through a proxy");
 
     const std::wstring source = Join(dataDir, kDatasheetFile);
     Bstr path, entry;
     {
-        Check check("a creation run through the proxies: texts, objects and the out parameter cross");
+        Check check(
+            "a creation run through the proxies: texts, objects and the out parameter cross");
         Ref<IEDMPackageData> data;
         Ref<IEDMItems> items;
         Ref<IEDMItem> item;
@@ -1136,13 +1192,15 @@ int RunOtherApartment(const std::wstring& dataDir) {
         Ref<IEDMAttachment> attachment;
         Bstr text(kMixed), number(L"118842"), file(source);
         if (check.Succeeded(wrapper->InitCreator(path.Out(), data.Out()), "InitCreator") && data &&
-            check.Expect(EndsWith(path.str(), L"_Gorvex.dwf"), "the path is \"" + Ascii(path.str()) + "\"") &&
+            check.Expect(EndsWith(path.str(), L"_Gorvex.dwf"),
+                         "the path is \"" + Ascii(path.str()) + "\"") &&
             check.Succeeded(data->SetEDMItems(items.Out()), "SetEDMItems") &&
             check.Succeeded(items->AddEDMItem(item.Out()), "AddEDMItem") &&
             check.Succeeded(item->put_description(text.get()), "put_description") &&
             check.Succeeded(item->SetEDMApprovedManufacturerList(makers.Out()),
                             "SetEDMApprovedManufacturerList") &&
-            check.Succeeded(makers->AddEDMApprovedManufacturerListItem(maker.Out()), "Add...ListItem") &&
+            check.Succeeded(makers->AddEDMApprovedManufacturerListItem(maker.Out()),
+                            "Add...ListItem") &&
             check.Succeeded(maker->SetEDMAlternateIdentifiers(identifiers.Out()),
                             "SetEDMAlternateIdentifiers") &&
             check.Succeeded(identifiers->AddEDMAlternateIdentifier(identifier.Out()),
@@ -1152,7 +1210,8 @@ int RunOtherApartment(const std::wstring& dataDir) {
             check.Succeeded(data->SetEDMAttachments(attachments.Out()), "SetEDMAttachments") &&
             check.Succeeded(attachments->AddEDMAttachment(attachment.Out()), "AddEDMAttachment") &&
             check.Succeeded(wrapper->AddEPlotPage(file.get(), entry.Out()), "AddEPlotPage"))
-            check.Succeeded(attachment->put_universalResourceID(entry.get()), "put_universalResourceID");
+            check.Succeeded(attachment->put_universalResourceID(entry.get()),
+                            "put_universalResourceID");
         check.Succeeded(wrapper->FinishCreator(), "FinishCreator");
     }
     {
@@ -1165,13 +1224,16 @@ int RunOtherApartment(const std::wstring& dataDir) {
             check.Succeeded(data->GetEDMItems(items.Out()), "GetEDMItems") && items &&
             check.Succeeded(items->GetEDMItem(1, item.Out()), "GetEDMItem") && item &&
             check.Succeeded(item->get_description(description.Out()), "get_description"))
-            check.Expect(description.str() == kMixed, "description \"" + Ascii(description.str()) + "\"");
-        if (check.Succeeded(wrapper->GetAttachmentFile(entry.get(), extracted.Out()), "GetAttachmentFile"))
+            check.Expect(description.str() == kMixed,
+                         "description \"" + Ascii(description.str()) + "\"");
+        if (check.Succeeded(wrapper->GetAttachmentFile(entry.get(), extracted.Out()),
+                            "GetAttachmentFile"))
             check.Expect(FileBytes(extracted.str()) == FileBytes(source), "the file differs");
     }
     wrapper->FinishParser();
     hr = wrapper->GetAttachmentFile(entry.get(), Bstr().Out());
-    Report(hr == static_cast<HRESULT>(0x8004020E), "a failure's code crosses the apartment", Hex(hr));
+    Report(hr == static_cast<HRESULT>(0x8004020E), "a failure's code crosses the apartment",
+           Hex(hr));
     DeleteFileW(path.get());
     return failures == 0 ? 0 : 1;
 }
@@ -1199,25 +1261,21 @@ int RunOpen(const std::wstring& package) {
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring mode = argc > 1 ? argv[1] : L"";
-    if (FAILED(CoInitializeEx(nullptr, mode == L"mta" ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED))) {
+    if (FAILED(CoInitializeEx(nullptr,
+                              mode == L"mta" ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED))) {
         std::printf("FAIL CoInitialize\n");
         return 1;
     }
     int status = 2;
-    if (mode == L"run" && argc == 3)
-        status = RunSelfCheck(argv[2]);
-    else if (mode == L"write" && argc == 4)
-        status = RunWrite(argv[2], argv[3]);
-    else if (mode == L"read" && argc == 5)
-        status = RunRead(argv[2], argv[3], argv[4]);
-    else if (mode == L"open" && argc == 3)
-        status = RunOpen(argv[2]);
-    else if (mode == L"mta" && argc == 3)
-        status = RunOtherApartment(argv[2]);
+    if (mode == L"run" && argc == 3) status = RunSelfCheck(argv[2]);
+    else if (mode == L"write" && argc == 4) status = RunWrite(argv[2], argv[3]);
+    else if (mode == L"read" && argc == 5) status = RunRead(argv[2], argv[3], argv[4]);
+    else if (mode == L"open" && argc == 3) status = RunOpen(argv[2]);
+    else if (mode == L"mta" && argc == 3) status = RunOtherApartment(argv[2]);
     else
         std::printf(
-            "usage: plintary_client run DATA_DIR | write DATA_DIR OUT.dwf | read IN.dwf DATA_DIR OUT.json | "
-            "open IN.dwf | mta DATA_DIR\n");
+            "usage: plintary_client run DATA_DIR | write DATA_DIR OUT.dwf | read IN.dwf DATA_DIR "
+            "OUT.json | open IN.dwf | mta DATA_DIR\n");
     CoUninitialize();
     if (status != 2) std::printf("CLIENT-DONE\n");
     return status;

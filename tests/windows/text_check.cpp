@@ -50,7 +50,8 @@ void CheckUtf8(const char* what, const std::function<std::u16string(const std::s
     std::printf("ok %s replaces each maximal ill-formed subpart of UTF-8 by U+FFFD\n", what);
 }
 
-void CheckUtf16(const char* what, const std::function<std::string(const std::u16string&)>& convert) {
+void CheckUtf16(const char* what,
+                const std::function<std::string(const std::u16string&)>& convert) {
     for (const UtfCases::Utf16Case& c : UtfCases::Utf16()) {
         const std::string got = convert(c.in);
         if (got != UtfCases::Utf8Of(c.out)) {
@@ -65,10 +66,10 @@ void CheckUtf16(const char* what, const std::function<std::string(const std::u16
 }  // namespace
 
 int main() {
-    CheckUtf8("WideFromUtf8", [](const std::string& in) { return Units(Platform::WideFromUtf8(in)); });
-    CheckUtf8("String::FromUtf8", [](const std::string& in) {
-        return Units(DWFUtil::String::FromUtf8(in).ToWide());
-    });
+    CheckUtf8("WideFromUtf8",
+              [](const std::string& in) { return Units(Platform::WideFromUtf8(in)); });
+    CheckUtf8("String::FromUtf8",
+              [](const std::string& in) { return Units(DWFUtil::String::FromUtf8(in).ToWide()); });
     CheckUtf8("NewBstrFromUtf8", [](const std::string& in) {
         const BSTR text = DWFUtil::NewBstrFromUtf8(in);
         std::u16string units(text, text + SysStringLen(text));
@@ -81,7 +82,8 @@ int main() {
         SysFreeString(text);
         return units;
     });
-    CheckUtf16("Utf8FromWide", [](const std::u16string& in) { return Platform::Utf8FromWide(Wide(in)); });
+    CheckUtf16("Utf8FromWide",
+               [](const std::u16string& in) { return Platform::Utf8FromWide(Wide(in)); });
     CheckUtf16("Utf8FromUtf16", [](const std::u16string& in) {
         const std::wstring wide = Wide(in);
         return DWFUtil::Utf8FromUtf16(wide.data(), wide.size());

@@ -11,6 +11,7 @@
 #include <vector>
 
 using DWF::DwfResult;
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 using DWFUtil::XmlParser;
@@ -22,7 +23,6 @@ using DWFXmlBuilder::HandleChild;
 using DWFXmlBuilder::NameRef;
 using DWFXmlBuilder::ParserAttributes;
 using DWFXmlBuilder::XmlBuilder;
-using DWFUtil::MakeRef;
 using DWFXmlFramework::XmlName;
 using DWFXmlObjects::XmlStringAttribute;
 
@@ -256,8 +256,8 @@ TEST(XmlBuilder, CreateChildBuilderLooksUpTheLocalNameThenTheRawName) {
 }
 
 TEST(XmlBuildDriver, AttachesNestedBuildersInnermostFirst) {
-    const ObjectRef<ListBuilder> root = Build(
-        "<List><List><Item objectId=\"a\"/><List/></List><Item objectId=\"b\"/></List>");
+    const ObjectRef<ListBuilder> root =
+        Build("<List><List><Item objectId=\"a\"/><List/></List><Item objectId=\"b\"/></List>");
     EXPECT_EQ(root->Contents(), "[a []] b");
 }
 
@@ -294,8 +294,9 @@ TEST(XmlBuildDriver, AsksForTheTextOfBuiltElementsOnly) {
     const ObjectRef<ListBuilder> root = MakeRef<ListBuilder>();
     Watcher watcher(root);
     XmlParser parser(&watcher);
-    TextStream stream("<List>x<Other>a<Item/>b<List>c</List></Other><Item objectId='1'>t</Item>"
-                      "y</List><List/>");
+    TextStream stream(
+        "<List>x<Other>a<Item/>b<List>c</List></Other><Item objectId='1'>t</Item>"
+        "y</List><List/>");
     EXPECT_EQ(watcher.Outcome(parser.Parse(&stream)), DwfResult::Success);
     EXPECT_EQ(watcher.settings, "List:all Other:none Item:none List:none Item:all List:none ");
     EXPECT_EQ(root->GetText(), "xy");

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFUtil::MakeRef;
 using DWFXmlFramework::PrefixTable;
 using DWFXmlFramework::XmlName;
 using DWFXmlFramework::XmlNamespace;

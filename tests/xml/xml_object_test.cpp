@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFUtil::MakeRef;
 using DWFXmlFramework::XmlName;
 using DWFXmlFramework::XmlNamespace;
 using DWFXmlFramework::XmlPrefixMapping;

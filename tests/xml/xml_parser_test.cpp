@@ -138,10 +138,32 @@ TEST(XmlParser, IsLenientAboutWhatLiesAroundAndBetweenElements) {
 
 TEST(XmlParser, RefusesMalformedDocuments) {
     const std::string documents[] = {
-        "<a>", "<a> \n\t", "<a><b>", "<a/><b>\r\n", "<>", "<a", "<a x", "<a x=", "<a x='1",
-        "<a x=1/>", "<a></b>", "<a><b></a></b>", "</a>", "<a></a", std::string("<a>\0</a>", 8),
-        std::string("<a x='\0'/>", 10), "<1/>", "<\xC3\xA9/>", "<a/ >", "<a %/>", "<!-- x",
-        "<?xml", "<!x>", "<a><![CDATA[x</a>", "<a/><!DOCTYPE a>", "<!DOCTYPE a",
+        "<a>",
+        "<a> \n\t",
+        "<a><b>",
+        "<a/><b>\r\n",
+        "<>",
+        "<a",
+        "<a x",
+        "<a x=",
+        "<a x='1",
+        "<a x=1/>",
+        "<a></b>",
+        "<a><b></a></b>",
+        "</a>",
+        "<a></a",
+        std::string("<a>\0</a>", 8),
+        std::string("<a x='\0'/>", 10),
+        "<1/>",
+        "<\xC3\xA9/>",
+        "<a/ >",
+        "<a %/>",
+        "<!-- x",
+        "<?xml",
+        "<!x>",
+        "<a><![CDATA[x</a>",
+        "<a/><!DOCTYPE a>",
+        "<!DOCTYPE a",
     };
     for (const std::string& document : documents) {
         EXPECT_EQ(Parse(document), DwfResult::Invalid_XML_Content_Error) << document;
@@ -152,14 +174,16 @@ TEST(XmlParser, RefusesMalformedDocuments) {
 // tag's ">" directly; one cut inside markup is refused.
 TEST(XmlParser, RefusesTruncationsInsideMarkupAndRightAfterAStartTag) {
     const std::string document = "<r a=\"1\"><c>t</c><d/><!--x--></r>";
-    const std::vector<std::string> readable = {"", "<r a=\"1\"><c>t", "<r a=\"1\"><c>t</c>",
+    const std::vector<std::string> readable = {"",
+                                               "<r a=\"1\"><c>t",
+                                               "<r a=\"1\"><c>t</c>",
                                                "<r a=\"1\"><c>t</c><d/>",
-                                               "<r a=\"1\"><c>t</c><d/><!--x-->", document};
+                                               "<r a=\"1\"><c>t</c><d/><!--x-->",
+                                               document};
     Recorder recorder;
     for (size_t length = 0; length <= document.size(); ++length) {
         const std::string truncated = document.substr(0, length);
-        const bool reads =
-            std::find(readable.begin(), readable.end(), truncated) != readable.end();
+        const bool reads = std::find(readable.begin(), readable.end(), truncated) != readable.end();
         EXPECT_EQ(Parse(truncated, &recorder),
                   reads ? DwfResult::Success : DwfResult::Invalid_XML_Content_Error)
             << truncated;
@@ -246,8 +270,8 @@ TEST(XmlParser, ReadsAStreamThatCannotSeekWhateverItsChunks) {
 // follow one another, a later top-level element has no parent.
 TEST(XmlParser, TellsEachElementItsParentAndOffset) {
     EXPECT_EQ(FedEvents("\xEF\xBB\xBF<r><a/><b><c/></b>t<d>u</d></r><e/>"),
-              "start r@3<- | start a@6<r | end a '' | start b@10<r | start c@13<b | end c '' | "
-              "end b '' | start d@22<r | end d 'u' | end r 't' | start e@34<- | end e '' => Success");
+              "start r@3<- | start a@6<r | end a '' | start b@10<r | start c@13<b | end c '' | end "
+              "b '' | start d@22<r | end d 'u' | end r 't' | start e@34<- | end e '' => Success");
 }
 
 // The text of an element is gathered as the element asks (see Recorder: n NonBlank, s
@@ -260,7 +284,8 @@ TEST(XmlParser, GathersTheTextEachElementAsksFor) {
     const Case cases[] = {
         {"<a> x <b/> \n <b/>y </a>", "end b '' | end b '' | end a 'x  \n y '"},
         {"<n> x <b/> \n <b/>y </n>", "end b '' | end b '' | end n 'x y '"},
-        {"<n><b/> \t<!--c--> <b/><![CDATA[ ]]><![CDATA[ z ]]></n>", "end b '' | end b '' | end n ' z '"},
+        {"<n><b/> \t<!--c--> <b/><![CDATA[ ]]><![CDATA[ z ]]></n>",
+         "end b '' | end b '' | end n ' z '"},
         {"<n>\n<b/>x<?p?>\n<b/>\n</n>", "end b '' | end b '' | end n 'x'"},
         {"<s> x <a>y</a> z <![CDATA[w]]></s>", "end a 'y' | end s ''"},
         {"<a>p<s>x<n> <a>q</a> r</n></s>s</a>", "end a 'q' | end n ' r' | end s '' | end a 'ps'"},
@@ -271,7 +296,8 @@ TEST(XmlParser, GathersTheTextEachElementAsksFor) {
         size_t at = 0;
         while ((at = events.find("end ", at)) != std::string::npos) {
             const size_t stop = events.find(" | ", at);
-            ends += (ends.empty() ? "" : " | ") + events.substr(at, std::min(stop, events.find(" => ")) - at);
+            ends += (ends.empty() ? "" : " | ") +
+                    events.substr(at, std::min(stop, events.find(" => ")) - at);
             at = std::min(stop, events.size());
         }
         EXPECT_EQ(ends, c.text) << c.document;
@@ -286,10 +312,29 @@ TEST(XmlParser, EveryChunkingGivesTheEventsOfOneFeed) {
         "<r:d xmlns:r=\"urn:r\" xsi:schemaLocation=\"urn:r r.xsd\" a='1' b = \"x'>y\" c>"
         "  <n>\n <x/>\t<!----><?p ?\?><x xmlns:q='urn:q'/> z<![CDATA[]]]]><![CDATA[ ]]> </n>"
         "<s>hidden<x>shown</x>gone</s>text&amp;<e\n/><f></f ></r:d>\n<g>tail",
-        "\xEF\xBB<a/>", "\xEF", "\xEF\xBB\xBF", "<a>\xEF\xBB\xBF</a>", "<a/> \n", "<!--->-->",
-        "<a>b<![CDATA[<]]]>]]></a>", "<n>  </n> ", "<a><![CDATA[x", "<a x='1", "<!DOCTYPE", "<!",
-        "<!-", "<!x>", "< a/>", "<>t</>", "<a></a", "<a>", std::string("<a>x\0y</a>", 10),
-        "<a/><!DOCTYPE a>", "<a b='>'", "<a b='1'/ >", "<a></b>",
+        "\xEF\xBB<a/>",
+        "\xEF",
+        "\xEF\xBB\xBF",
+        "<a>\xEF\xBB\xBF</a>",
+        "<a/> \n",
+        "<!--->-->",
+        "<a>b<![CDATA[<]]]>]]></a>",
+        "<n>  </n> ",
+        "<a><![CDATA[x",
+        "<a x='1",
+        "<!DOCTYPE",
+        "<!",
+        "<!-",
+        "<!x>",
+        "< a/>",
+        "<>t</>",
+        "<a></a",
+        "<a>",
+        std::string("<a>x\0y</a>", 10),
+        "<a/><!DOCTYPE a>",
+        "<a b='>'",
+        "<a b='1'/ >",
+        "<a></b>",
     };
     for (const char* document : {"<a x=\"1\" y='2'/>", "<a>  b<c/>d </a>", "<a v=\"😀 ü\">日本</a>",
                                  "junk<a/>more junk", "<a><b/>", "<a>\xC3", "<1/>", "<a %/>"}) {

@@ -8,9 +8,9 @@
 
 #include <string>
 
+using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
-using DWFUtil::MakeRef;
 using DWFXmlFramework::XmlName;
 using DWFXmlFramework::XmlNamespace;
 using DWFXmlFramework::XmlPrefixMapping;

@@ -25,10 +25,8 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
     const uint32_t prefix = static_cast<uint32_t>(bytes);
     std::memcpy(block, &prefix, kPrefix);
     BSTR result = reinterpret_cast<BSTR>(block + kPrefix);
-    if (text != nullptr)
-        std::memcpy(result, text, bytes);
-    else
-        std::memset(result, 0, bytes);
+    if (text != nullptr) std::memcpy(result, text, bytes);
+    else std::memset(result, 0, bytes);
     result[length] = 0;
     return result;
 }

@@ -34,9 +34,9 @@ HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId) {
     if (progId == nullptr) return E_INVALIDARG;
     *progId = nullptr;
     std::string value;
-    const HRESULT hr = ReadDefaultValue(
-        kClassesRoot + std::string("CLSID\\") + GuidText(clsid) + "\\ProgID", value,
-        REGDB_E_CLASSNOTREG);
+    const HRESULT hr =
+        ReadDefaultValue(kClassesRoot + std::string("CLSID\\") + GuidText(clsid) + "\\ProgID",
+                         value, REGDB_E_CLASSNOTREG);
     if (FAILED(hr)) return hr;
     if (value.empty()) return REGDB_E_CLASSNOTREG;
     *progId = TaskMemoryCopy(Platform::WideText(value));

@@ -438,8 +438,7 @@ bool Registry::KeyExists(const std::string& keyPath) {
     return Refresh() && content_->Find(keyPath) != nullptr;
 }
 
-bool Registry::GetValue(const std::string& keyPath, const std::string& name,
-                        std::string& value) {
+bool Registry::GetValue(const std::string& keyPath, const std::string& name, std::string& value) {
     const std::lock_guard<std::mutex> guard(mutex_);
     if (!Refresh()) return false;
     const StoredKey* key = content_->Find(keyPath);

@@ -168,7 +168,8 @@ HRESULT ToLong(const VARIANT& value, LONG& out) {
     if (value.vt == VT_EMPTY) return CheckedLong(0, out);
     if (SignedValue(value, integer)) return CheckedLong(integer, out);
     if (value.vt == VT_UI8)
-        return value.ullVal > INT32_MAX ? DISP_E_OVERFLOW : CheckedLong(LONGLONG(value.ullVal), out);
+        return value.ullVal > INT32_MAX ? DISP_E_OVERFLOW
+                                        : CheckedLong(LONGLONG(value.ullVal), out);
     if (IsReal(value.vt)) return LongFromReal(RealValue(value), out);
     if (value.vt == VT_BSTR) return LongFromText(value.bstrVal, out);
     return DISP_E_TYPEMISMATCH;
@@ -236,8 +237,7 @@ HRESULT Convert(const VARIANT& plain, USHORT flags, VARTYPE vt, VARIANT& convert
 
 }  // namespace
 
-HRESULT VariantChangeType(VARIANTARG* target, const VARIANTARG* source, USHORT flags,
-                          VARTYPE vt) {
+HRESULT VariantChangeType(VARIANTARG* target, const VARIANTARG* source, USHORT flags, VARTYPE vt) {
     if (target == nullptr || source == nullptr) return E_INVALIDARG;
     VARIANT plain;
     HRESULT hr = Dereference(*source, plain);

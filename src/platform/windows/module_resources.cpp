@@ -5,17 +5,17 @@
 
 namespace Platform {
 
-bool FindModuleResource(const char* type, int number, int language,
-                        const unsigned char** data, std::size_t* size) {
+bool FindModuleResource(const char* type, int number, int language, const unsigned char** data,
+                        std::size_t* size) {
     if (data != nullptr) *data = nullptr;
     if (size != nullptr) *size = 0;
     if (type == nullptr) return false;
     const HMODULE module = ThisModule();
     const std::wstring typeName = WideFromUtf8(type);
     const LPCWSTR name = MAKEINTRESOURCEW(number);
-    const HRSRC found = language == kAnyLanguage
-                            ? FindResourceW(module, name, typeName.c_str())
-                            : FindResourceExW(module, typeName.c_str(), name, static_cast<WORD>(language));
+    const HRSRC found = language == kAnyLanguage ? FindResourceW(module, name, typeName.c_str())
+                                                 : FindResourceExW(module, typeName.c_str(), name,
+                                                                   static_cast<WORD>(language));
     if (found == nullptr) return false;
     const HGLOBAL loaded = LoadResource(module, found);
     const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;

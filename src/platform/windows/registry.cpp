@@ -64,7 +64,8 @@ Registry& Registry::Current() {
 
 bool Registry::CreateKey(const std::string& keyPath) { return OpenKey().Create(keyPath); }
 
-bool Registry::SetValue(const std::string& keyPath, const std::string& name, const std::string& value) {
+bool Registry::SetValue(const std::string& keyPath, const std::string& name,
+                        const std::string& value) {
     OpenKey key;
     if (!key.Create(keyPath)) return false;
     const std::wstring wideName = WideFromUtf8(name);
