@@ -15,6 +15,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -93,9 +94,18 @@ int Run(const Arguments& arguments) {
     return Dispatch(line);
 }
 
+// What stdio still holds for standard output (help, versions, short documents) reaches it
+// here, so that a full disk fails the run instead of losing the text.
+void FlushStandardOutput() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+        throw OutputError("standard output", errno != 0 ? errno : EIO);
+}
+
 int Guarded(const Arguments& arguments) {
     try {
-        return Run(arguments);
+        const int status = Run(arguments);
+        if (status == 0) FlushStandardOutput();
+        return status;
     } catch (const UsageError& e) {
         Fail(e.what());
         return 2;

@@ -21,29 +21,21 @@ TemporaryPaths& TemporaryPaths::Instance() {
 
 uint64_t TemporaryPaths::Note(int directoryFd, const std::string& name, bool isFolder) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
-    made_.push_back({nextId_, directoryFd, name, isFolder});
+    made_.emplace(nextId_, Made{directoryFd, name, isFolder});
     return nextId_++;
 }
 
 void TemporaryPaths::Keep(uint64_t id) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
-    for (auto it = made_.begin(); it != made_.end(); ++it) {
-        if (it->id == id) {
-            made_.erase(it);
-            return;
-        }
-    }
+    made_.erase(id);
 }
 
 void TemporaryPaths::Remove(uint64_t id) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
-    for (auto it = made_.begin(); it != made_.end(); ++it) {
-        if (it->id == id) {
-            Unlink(it->directoryFd, it->name, it->isFolder);
-            made_.erase(it);
-            return;
-        }
-    }
+    const auto it = made_.find(id);
+    if (it == made_.end()) return;
+    Unlink(it->second.directoryFd, it->second.name, it->second.isFolder);
+    made_.erase(it);
 }
 
 void TemporaryPaths::RemoveAll() {
@@ -58,7 +50,7 @@ void TemporaryPaths::RemoveAllForGood() {
 
 void TemporaryPaths::RemoveAllLocked() {
     for (auto it = made_.rbegin(); it != made_.rend(); ++it)
-        Unlink(it->directoryFd, it->name, it->isFolder);
+        Unlink(it->second.directoryFd, it->second.name, it->second.isFolder);
     made_.clear();
 }
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <mutex>
+#include <map>
 #include <string>
-#include <vector>
 
 namespace PlintaryClient {
 
@@ -40,7 +40,6 @@ public:
 
 private:
     struct Made {
-        uint64_t id;
         int directoryFd;
         std::string name;
         bool isFolder;
@@ -49,7 +48,7 @@ private:
     void RemoveAllLocked();
 
     std::recursive_mutex lock_;
-    std::vector<Made> made_;
+    std::map<uint64_t, Made> made_;  // by id, so the latest is last
     uint64_t nextId_ = 1;
 };
 

@@ -185,6 +185,9 @@ TEST_F(CliStreams, AFullDiskUnderStandardOutputIsAFailure) {
         {"create", "--attach", "note.txt"},
         {"create", "--attach", "note.txt", "-o", "-"},
         {"extract", "note.dwf", entry_},
+        {"--version"},
+        {"help", "create"},
+        {"read", "--help"},
     };
     for (const std::vector<std::string>& command : commands) {
         const Outcome run = Run(command, "", "/dev/full");
