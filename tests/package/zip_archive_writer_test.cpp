@@ -62,6 +62,20 @@ TEST(ZipArchiveWriter, EntryCountStopsAtTheFormatsLimit) {
     EXPECT_EQ(layout.entries.size(), 0xFFFFu);
 }
 
+namespace {
+
+// After a discarded entry, the archive takes the next one and holds that alone.
+void ExpectOnlyTheNextEntryStored(ZipArchiveWriter& archive, const TempPackage& file) {
+    ASSERT_EQ(archive.OpenEntry("small", ""), DwfResult::Success);
+    ASSERT_EQ(archive.WriteEntryData("x", 1), DwfResult::Success);
+    EXPECT_EQ(archive.CloseArchive(), DwfResult::Success);
+    const Layout layout = ReadLayout(file.Bytes());
+    EXPECT_EQ(EntryNames(layout), std::vector<std::string>{"small"});
+    EXPECT_EQ(Inflate(layout.entries[0].data), "x");
+}
+
+}  // namespace
+
 TEST(ZipArchiveWriter, FailedEntryRefusesDataUntilDiscarded) {
     TempPackage file("failed_entry");
     auto archive = ZipArchiveWriter::Open(file.string(), 600, ZipLimits{1000, 0xFFFF});
@@ -73,12 +87,7 @@ TEST(ZipArchiveWriter, FailedEntryRefusesDataUntilDiscarded) {
     EXPECT_EQ(archive->CloseEntry(), DwfResult::ZipLib_Error);
     EXPECT_EQ(archive->DiscardEntry(), DwfResult::Success);
     EXPECT_EQ(archive->WriteEntryData("x", 1), DwfResult::Toolkit_Usage_Error);
-    ASSERT_EQ(archive->OpenEntry("small", ""), DwfResult::Success);
-    ASSERT_EQ(archive->WriteEntryData("x", 1), DwfResult::Success);
-    EXPECT_EQ(archive->CloseArchive(), DwfResult::Success);
-    const Layout layout = ReadLayout(file.Bytes());
-    EXPECT_EQ(EntryNames(layout), std::vector<std::string>{"small"});
-    EXPECT_EQ(Inflate(layout.entries[0].data), "x");
+    ExpectOnlyTheNextEntryStored(*archive, file);
 }
 
 namespace {
@@ -149,11 +158,6 @@ TEST(ZipArchiveWriter, BlockedEntryPastTheSizeLimitFailsAndIsDiscarded) {
         if (result == DwfResult::Success) result = archive->CloseEntry();
         EXPECT_EQ(result, DwfResult::ZipLib_Error);
         EXPECT_EQ(archive->DiscardEntry(), DwfResult::Success);
-        ASSERT_EQ(archive->OpenEntry("small", ""), DwfResult::Success);
-        ASSERT_EQ(archive->WriteEntryData("x", 1), DwfResult::Success);
-        EXPECT_EQ(archive->CloseArchive(), DwfResult::Success);
-        const Layout layout = ReadLayout(file.Bytes());
-        EXPECT_EQ(EntryNames(layout), std::vector<std::string>{"small"});
-        EXPECT_EQ(Inflate(layout.entries[0].data), "x");
+        ExpectOnlyTheNextEntryStored(*archive, file);
     }
 }
