@@ -253,6 +253,33 @@ TEST_F(CliFaults, AFullFileSystemUnderTheOutputLeavesTheOldFile) {
     }
 }
 
+// A write that the file-size limit stops while the EDM document is stored fails the run
+// with the writer's code: no package, and never one without the document.
+TEST_F(CliFaults, AWriteStoppedByTheFileSizeLimitFailsTheRunAndLeavesNoPackage) {
+    // 1,000 items with a description of 1,000 random hex digits: about 500 KB deflated.
+    const std::string noise = Noise(1000 * 1000);
+    std::string items;
+    for (size_t i = 0; i < 1000; ++i) {
+        std::string description;
+        for (size_t k = 0; k < 1000; ++k)
+            description += "0123456789abcdef"[static_cast<unsigned char>(noise[i * 1000 + k]) % 16];
+        if (i != 0) items += ", ";
+        items += R"({"itemID": "P-)" + std::to_string(i) + R"(", "description": ")" + description +
+                 R"("})";
+    }
+    WriteFile(dir_ / "items.json", R"({"items": [)" + items + "]}");
+    // 400 blocks of 512 bytes: the header and the first entries fit, the document does not.
+    const Outcome run = RunPipeline(
+        "trap '' XFSZ; ulimit -f 400; \"$PLINTARY\" create --data items.json -o out.dwf\n");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(
+        run.err.rfind(R"(plintary: File_Write_Error (0x80040206): TavroEDM\EDMdata.xml: )", 0), 0u)
+        << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "out.dwf"));
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+}
+
 // SIGKILL while the package is copied to another file system: the path holds the old file
 // or the complete new one, never a part.
 TEST_F(CliFaults, AKilledCopyLeavesTheOldPackageOrTheNewOne) {
