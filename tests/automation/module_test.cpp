@@ -79,6 +79,9 @@ TEST_F(Registration, KeysAndSharedProgIds) {
 }
 
 TEST_F(Registration, FactoriesAndUnloading) {
+    // The error information an earlier failure left on this thread is an object of the
+    // module too, which keeps it loaded until the thread's next error replaces it.
+    SetErrorInfo(0, nullptr);
     const GUID unknown = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
     void* object = reinterpret_cast<void*>(1);
     EXPECT_EQ(DWFAutomation::GetClassObject(unknown, IID_IClassFactory, &object),
