@@ -43,12 +43,17 @@ protected:
     void SetUp() override {
         CliProcess::SetUp();
         previous_ = fs::current_path();
+        const char* temporary = std::getenv("TMPDIR");
+        previousTemporary_ = temporary != nullptr ? temporary : "";
         fs::current_path(dir_);
         setenv("TMPDIR", temporary_.c_str(), 1);
         setenv("PLINTARY_REGISTRY", (dir_ / "registry").c_str(), 1);
     }
+    // The next test makes its folder where this one found TMPDIR, not in this one's folder.
     void TearDown() override {
         fs::current_path(previous_);
+        if (previousTemporary_.empty()) unsetenv("TMPDIR");
+        else setenv("TMPDIR", previousTemporary_.c_str(), 1);
         CliProcess::TearDown();
     }
 
@@ -62,6 +67,7 @@ protected:
     }
 
     fs::path previous_;
+    std::string previousTemporary_;
 };
 
 const std::string kExamples = std::string(PLINTARY_SOURCE_DIR) + "/examples";
