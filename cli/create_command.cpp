@@ -33,10 +33,7 @@ struct CreateOptions {
     std::string outputPath;              // empty: the package stays in TMPDIR
 };
 
-struct StoredFile {
-    std::string path;
-    std::string entry;
-};
+using PlintaryClient::StoredFile;
 
 CreateOptions OptionsOf(const CommandLine& line) {
     CreateOptions options{line.Value("data"), {}, line.Value("output")};
@@ -143,21 +140,7 @@ std::vector<StoredFile> StoreFiles(CreationRun& run, const std::vector<AttachedF
 void PrintResult(const std::string& package, const std::vector<StoredFile>& stored) {
     DWFJson::JsonFileSink sink(stdout);
     DWFJson::JsonWriter writer(sink);
-    writer.StartObject();
-    writer.Key("package");
-    writer.String(package);
-    writer.Key("files");
-    writer.StartArray();
-    for (const StoredFile& file : stored) {
-        writer.StartObject();
-        writer.Key("path");
-        writer.String(file.path);
-        writer.Key("entry");
-        writer.String(file.entry);
-        writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
+    PlintaryClient::WriteCreationResult(writer, package, stored);
     FinishOutput(writer);
 }
 

@@ -29,30 +29,13 @@ std::vector<AttachedFile> Fill(std::string_view document, const std::string& bas
     }
 }
 
-struct StoredFile {
-    std::string path;
-    std::string entry;
-};
+using PlintaryClient::StoredFile;
 
 std::string CreationResult(const std::string& package, const std::vector<StoredFile>& stored) {
     std::string document;
     DWFJson::JsonStringSink sink(document);
     DWFJson::JsonWriter writer(sink);
-    writer.StartObject();
-    writer.Key("package");
-    writer.String(package);
-    writer.Key("files");
-    writer.StartArray();
-    for (const StoredFile& file : stored) {
-        writer.StartObject();
-        writer.Key("path");
-        writer.String(file.path);
-        writer.Key("entry");
-        writer.String(file.entry);
-        writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
+    PlintaryClient::WriteCreationResult(writer, package, stored);
     if (writer.Finish() != 0) throw std::bad_alloc();
     return document;
 }

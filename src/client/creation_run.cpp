@@ -33,4 +33,23 @@ void CreationRun::Discard() {
     if (!path_.empty()) std::remove(path_.c_str());
 }
 
+void WriteCreationResult(DWFJson::JsonWriter& writer, const std::string& package,
+                         const std::vector<StoredFile>& stored) {
+    writer.StartObject();
+    writer.Key("package");
+    writer.String(package);
+    writer.Key("files");
+    writer.StartArray();
+    for (const StoredFile& file : stored) {
+        writer.StartObject();
+        writer.Key("path");
+        writer.String(file.path);
+        writer.Key("entry");
+        writer.String(file.entry);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+}
+
 }  // namespace PlintaryClient

@@ -4,10 +4,23 @@
 #pragma once
 
 #include "client/com_objects.h"
+#include "json/json_writer.h"
 
 #include <string>
+#include <vector>
 
 namespace PlintaryClient {
+
+// A file a run stored: the path it was read from and its entry in the package.
+struct StoredFile {
+    std::string path;
+    std::string entry;
+};
+
+// The result of a creation, as create prints it and the C entry hands it out:
+// {"package": PACKAGE, "files": [{"path": PATH, "entry": ENTRY}, ...]}.
+void WriteCreationResult(DWFJson::JsonWriter& writer, const std::string& package,
+                         const std::vector<StoredFile>& stored);
 
 class CreationRun {
 public:
