@@ -2,9 +2,10 @@
 code: the tree's classes with their initial values and written orders, the automation
 members that fill it, the normalised and unique-identifier properties, and the XML text
 rules (escaping, empty elements). A tree is filled by calls such as a client makes (put,
-add, set, get, get at) and written with document().
+add, set, get at) and written with document().
 
-It differs from the rules as first written in three places, as the component does:
+Three of its rules keep a client's text from being lost or from making XML that parsers
+refuse (README.md, "Text in the EDM document"):
   - a character outside the Basic Multilingual Plane is one reference (&#128512;), not one
     per UTF-16 unit;
   - a put whose text holds U+0000 fails with Invalid_Argument_Error and keeps the old value;
@@ -217,18 +218,10 @@ class Model:
         node.singles[suffix] = child  # the earlier child leaves the tree
         return child
 
-    def get(self, node, suffix):
-        self._child(node, suffix, "one")
-        return node.singles.get(suffix)
-
     def get_at(self, node, suffix, index):
         self._child(node, suffix, "list")
         children = node.lists.get(suffix, [])
         return children[index - 1] if 1 <= index <= len(children) else None
-
-    def count(self, node, suffix):
-        self._child(node, suffix, "list")
-        return len(node.lists.get(suffix, []))
 
     @staticmethod
     def _child(node, suffix, kind):
