@@ -2,8 +2,9 @@
 """The bytes of EDMdata.xml that the component writes, against the model of the writing
 rules (edm_writing_model.py), for random trees (edm_tree_generator.py) filled two ways:
 from JSON by `plintary create`, and by late-bound puts through IDispatch
-(plintary_dispatch_script). Then each rule broken in the model on purpose must make it
-disagree with what the component wrote, or the check could not tell.
+(plintary_dispatch_script). The model must first answer the rules' own examples; then
+each rule broken in the model on purpose must make it disagree with what the component
+wrote, or the check could not tell.
 
   written_bytes_check.py --cli PLINTARY --driver DRIVER [--documents N] [--seed S]
                          [--only I] [--work DIR]
@@ -103,6 +104,64 @@ def expected_from_calls(seed, index, broken=None):
     return m.document(root), outcomes
 
 
+# ---- the model on the rules' own examples ------------------------------------------------
+
+# (class, property, written, stored)
+STORED_EXAMPLES = [
+    ("Item", "globalLifeCyclePhase", "PROD", "Production"),
+    ("Item", "globalLifeCyclePhase", "Pro", "Other"),
+    ("Item", "globalLifeCyclePhase", "protoX", "Prototype"),
+    ("Item", "globalLifeCyclePhase", "", "Other"),
+    ("Item", "makeBuy", "BUY", "Buy"),
+    ("Item", "makeBuy", "buyer", "Other"),
+    ("Item", "makeBuy", "Make-to-order", "Make"),
+    ("Item", "makeBuy", "vend", "VendorManaged"),
+    ("BillOfMaterialItem", "billOfMaterialType", "Kit", "Kit"),
+    ("BillOfMaterialItem", "billOfMaterialType", "kits", "Other"),
+    ("BillOfMaterialItem", "billOfMaterialType", "Sub", "Other"),
+    ("BillOfMaterialItem", "billOfMaterialType", "subs", "Other"),
+    ("BillOfMaterialItem", "billOfMaterialType", "suba", "Subassembly"),
+    ("BillOfMaterialItem", "billOfMaterialType", "phan", "PhantomSubassembly"),
+    ("ApprovedManufacturerListItem", "globalManufacturerPartStatusCode", "UNDER review",
+     "UnderQualification"),
+    ("ApprovedManufacturerListItem", "globalManufacturerPartStatusCode", "unqu", "Unqualified"),
+    ("OtherAttribute", "dataType", "DateTimeOffset", "DateTime"),
+    ("OtherAttribute", "dataType", "uri", "Other"),
+    ("Item", "itemUniqueID", "A-100", "_A-100"),
+    ("Item", "itemUniqueID", "_x", "__x"),
+    ("Item", "description", "a\ud83d\ude00b\udc00", "a\U0001F600b\ufffd"),
+]
+# (text, as an attribute value)
+ESCAPED_EXAMPLES = [
+    ('say "a" & <b>', "say &quot;a&quot; &amp; &lt;b&gt;"),
+    ("it's", "it&apos;s"),
+    ("\u00e9\n\u20ac\t", "&#xE9;&#x0A;&#8364;&#x09;"),
+    ("\x7f~\x1f", "\x7f~&#x1F;"),
+    ("\U0001F600", "&#128512;"),
+]
+
+
+def model_examples():
+    """Where the model answers otherwise than the rules' own examples."""
+    m, wrong = model.Model(), []
+    for cls, name, written, stored in STORED_EXAMPLES:
+        node = m.new(cls)
+        m.put(node, name, written)
+        if node.values[name] != stored:
+            wrong.append("%s.%s of %r stores %r, not %r" % (cls, name, written,
+                                                            node.values[name], stored))
+    wrong += ["%r is escaped as %r, not %r" % (text, m.escape(text), escaped)
+              for text, escaped in ESCAPED_EXAMPLES if m.escape(text) != escaped]
+    line = m.new("BillOfMaterialItem")
+    if not m.document(line).endswith(b' notes="Notes" billOfMaterialType="BillOfMaterialType" />'):
+        wrong.append("a bill-of-material line does not end with notes, then its type")
+    if not m.document(m.new("PackageData")).startswith(b'<PackageData documentID="DocumentID" '):
+        wrong.append("a new package data does not begin with its documentID")
+    if m.put(line, "notes", "a\0b") != model.INVALID_ARGUMENT or line.values["notes"] != "Notes":
+        wrong.append("a put with U+0000 is not refused with the old value kept")
+    return wrong
+
+
 # ---- the check -------------------------------------------------------------------------
 
 class Report:
@@ -119,6 +178,7 @@ def check(args):
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 30)
     indices = [args.only] if args.only is not None else range(args.documents)
     report = Report(seed)
+    report.failures += ["the model: " + problem for problem in model_examples()]
     work = tempfile.mkdtemp(prefix="written-bytes-", dir=args.work)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
