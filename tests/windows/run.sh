@@ -248,7 +248,8 @@ step same-tree-linux "" $checks same-tree \
 
 # --- the written bytes: random EDM trees filled late-bound through the DLL's type library --
 # The same calls (tests/edm/edm_tree_generator.py) run by the Linux build must give the same
-# EDMdata.xml, byte for byte, and the same refused puts.
+# EDMdata.xml, byte for byte, and the same refused puts. The check names its seed;
+# PLINTARY_BYTES_SEED=S makes the same documents again.
 bytes_seed=${PLINTARY_BYTES_SEED:-$(( (RANDOM << 15) | RANDOM ))}
 mkdir -p "$data/bytes" "$work/bytes"
 if python3 -B "$source_dir/tests/edm/written_bytes_check.py" script --seed "$bytes_seed" --documents 100 \
