@@ -6,7 +6,6 @@
 #include "command_line.h"
 #include "edm_json.h"
 #include "inspect/validation.h"
-#include "inspect_support.h"
 #include "progress.h"
 #include "run_files.h"
 
@@ -163,10 +162,8 @@ void RefuseFindings(const std::string& dataPath) {
     DWFJson::JsonFileSource input(file.get());
     DWFInspect::Findings findings;
     const std::string directory = DirectoryOf(dataPath);
-    Inspecting([&] {
-        DWFInspect::ValidateData(input, dataPath, directory.empty() ? directory : directory + "/",
-                                 findings);
-    });
+    DWFInspect::ValidateData(input, dataPath, directory.empty() ? directory : directory + "/",
+                             findings);
     if (findings.Empty()) return;
     std::fputs(DWFInspect::FindingsText(findings).c_str(), stderr);
     throw UsageError("create --strict: " + std::to_string(findings.All().size()) +

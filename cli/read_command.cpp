@@ -158,7 +158,8 @@ ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const Stor
     CountingStream out(fd, [&](uint64_t written) { progress.Done(before + written); });
     try {
         package.CopyEntry(file.entry, out.Stream(), path);
-    } catch (const ComFailure&) {
+    } catch (...) {
+        // The reader fails when the destination does: the destination's reason it is.
         if (out.Error() != 0) throw OutputError(path, out.Error());
         throw;
     }

@@ -35,36 +35,36 @@ thread_local LastError lastError;
 
 void Remember(const Failure& failure) {
     lastError.code = failure.Code();
+    const bool described = !failure.Description().empty() || SUCCEEDED(failure.Code());
+    lastError.message = described ? failure.Description() : "no error information";
+    lastError.detail = failure.Detail();
+}
+
+// Keeps the failure being handled as the thread's last error; answers its code.
+HRESULT RememberCurrentFailure() noexcept {
+    // Kept should even the failure not be told for want of memory.
+    lastError.code = DWF::DwfResult::ComCode(DWF::DwfResult::Out_Of_Memory_Error);
     try {
-        const bool described = !failure.Description().empty() || SUCCEEDED(failure.Code());
-        lastError.message = described ? failure.Description() : "no error information";
-        lastError.detail = failure.Detail();
-    } catch (const std::bad_alloc&) {
+        Remember(PlintaryClient::CurrentFailure());
+    } catch (...) {
         lastError.message.clear();
         lastError.detail.clear();
     }
+    return lastError.code;
 }
 
 // Runs one call of the entry: its failures, whatever form they take inside, become its
-// result code and the thread's last error; nothing is thrown across the boundary.
+// result code and the thread's last error in this one place; nothing is thrown across the
+// boundary.
 template <class Body>
 HRESULT Entry(Body&& body) {
-    Failure failure{S_OK, std::string()};
     try {
         body();
-    } catch (const Failure& thrown) {
-        failure = thrown;
-    } catch (const DWF::DwfError& thrown) {
-        failure = ResultFailure(thrown);
-    } catch (const PlintaryClient::OutputError& thrown) {
-        failure = Failure(DWF::DwfResult::ComCode(DWF::DwfResult::File_Write_Error), thrown.what());
-    } catch (const std::bad_alloc&) {
-        failure = ResultFailure(DWF::DwfResult::Out_Of_Memory_Error);
+        lastError = LastError();
+        return S_OK;
     } catch (...) {
-        failure = ResultFailure(DWF::DwfResult::Internal_Error);
+        return RememberCurrentFailure();
     }
-    Remember(failure);
-    return failure.Code();
 }
 
 void Require(const void* argument, const char* name) {

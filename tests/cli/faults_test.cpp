@@ -1,6 +1,7 @@
 // Nothing lost on faults: paths that lead nowhere, what read --extract finds in its
-// folder, a full file system under -o (a small tmpfs, when the test runs as root), and
-// SIGKILL, SIGTERM, SIGINT and SIGHUP sent while a command works.
+// folder, a damaged section descriptor, a full file system under -o (a small tmpfs, when
+// the test runs as root), and SIGKILL, SIGTERM, SIGINT and SIGHUP sent while a command
+// works.
 #include "cli/cli_process.h"
 
 #include <nlohmann/json.hpp>
@@ -278,6 +279,50 @@ TEST_F(CliFaults, AWriteStoppedByTheFileSizeLimitFailsTheRunAndLeavesNoPackage) 
     EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir_ / "out.dwf"));
     EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+}
+
+// A section descriptor that is cut short or no XML fails read --extract like any damaged
+// entry: one line with the code, exit 1, and nothing made is left, the folder it was to
+// make, the files already extracted into one that was there and the run's folder.
+TEST_F(CliFaults, ADamagedDescriptorFailsReadExtractAndLeavesNothing) {
+    if (!HasPython()) GTEST_SKIP() << "no python3 to rewrite the package with";
+    WriteFile(dir_ / "note.txt", "a note");
+    const Outcome made = Run({"create", "--attach-record", "note.txt", "-o", "p.dwf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    // Every entry as it was but the descriptor, which becomes the first half of itself or
+    // the given text.
+    const std::string rewrite =
+        "import sys, zipfile\n"
+        "source = zipfile.ZipFile(sys.argv[1])\n"
+        "with open(sys.argv[2], 'wb') as out:\n"
+        "    out.write(b'(DWF V06.00)')\n"
+        "    with zipfile.ZipFile(out, 'w') as package:\n"
+        "        for info in source.infolist():\n"
+        "            data = source.read(info)\n"
+        "            if info.filename == 'TavroEDM\\\\descriptor.xml':\n"
+        "                data = data[:len(data) // 2] if sys.argv[3] == 'half' else "
+        "sys.argv[3].encode()\n"
+        "            package.writestr(info, data)\n";
+    fs::create_directories(dir_ / "kept");
+    WriteFile(dir_ / "kept/old.txt", "was there");
+    for (const char* descriptor : {"half", "hello", ""}) {
+        SCOPED_TRACE(descriptor);
+        ASSERT_TRUE(RunPython(rewrite, {"p.dwf", "bad.dwf", descriptor}));
+        for (const char* folder : {"out", "kept"}) {
+            const Outcome run = Run({"read", "--extract", folder, "bad.dwf"});
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_EQ(run.err.rfind("plintary: Invalid_XML_Content_Error (0x80040229): "
+                                    "TavroEDM\\descriptor.xml",
+                                    0),
+                      0u)
+                << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_EQ(run.out, "");
+            EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "out"));
+        EXPECT_EQ(Listing(dir_ / "kept"), std::vector<std::string>{"old.txt"});
+    }
 }
 
 // SIGKILL while the package is copied to another file system: the path holds the old file
