@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -71,14 +72,28 @@ void Require(const void* argument, const char* name) {
     if (argument == nullptr) throw Failure{E_POINTER, std::string(name) + " is null"};
 }
 
-// Hands the document out in memory of the C heap, with a terminating zero.
-void HandOut(const std::string& document, char** out, size_t* length) {
+struct CHeap {
+    void operator()(char* memory) const { std::free(memory); }
+};
+using CText = std::unique_ptr<char, CHeap>;
+
+// The document in memory of the C heap, with a terminating zero.
+CText CopyOut(const std::string& document) {
+    CText copy(static_cast<char*>(std::malloc(document.size() + 1)));
+    if (!copy) throw std::bad_alloc();
+    std::memcpy(copy.get(), document.c_str(), document.size() + 1);
+    return copy;
+}
+
+// Hands the copy out, which cannot fail.
+void HandOut(CText copy, size_t size, char** out, size_t* length) noexcept {
     if (out == nullptr) return;
-    auto* copy = static_cast<char*>(std::malloc(document.size() + 1));
-    if (copy == nullptr) throw std::bad_alloc();
-    std::memcpy(copy, document.c_str(), document.size() + 1);
-    *out = copy;
-    if (length != nullptr) *length = document.size();
+    *out = copy.release();
+    if (length != nullptr) *length = size;
+}
+
+void HandOut(const std::string& document, char** out, size_t* length) {
+    if (out != nullptr) HandOut(CopyOut(document), document.size(), out, length);
 }
 
 // Clears the caller's out arguments, so that a failed call hands out nothing.
@@ -127,11 +142,17 @@ HRESULT plintary_create(const char* data, size_t data_length, const char* base_d
                 throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
             attached.emplace_back(files[i]);
         }
-        const std::string document =
-            CreatePackage(std::string_view(data != nullptr ? data : "", data_length),
-                          base_directory != nullptr ? base_directory : "", attached,
-                          output != nullptr ? output : "");
-        HandOut(document, result, result_length);
+        // The result is made before the package is put at output, so that a failure to
+        // make it leaves output as it was.
+        CText copy;
+        size_t size = 0;
+        CreatePackage(std::string_view(data != nullptr ? data : "", data_length),
+                      base_directory != nullptr ? base_directory : "", attached,
+                      output != nullptr ? output : "", [&](const std::string& document) {
+                          if (result != nullptr) copy = CopyOut(document);
+                          size = document.size();
+                      });
+        HandOut(std::move(copy), size, result, result_length);
     });
 }
 

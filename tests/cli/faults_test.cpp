@@ -1,7 +1,7 @@
 // Nothing lost on faults: paths that lead nowhere, what read --extract finds in its
 // folder, a damaged section descriptor, a full file system under -o (a small tmpfs, when
-// the test runs as root), and SIGKILL, SIGTERM, SIGINT and SIGHUP sent while a command
-// works.
+// the test runs as root), a result that cannot be written, and SIGKILL, SIGTERM, SIGINT
+// and SIGHUP sent while a command works.
 #include "cli/cli_process.h"
 
 #include <nlohmann/json.hpp>
@@ -322,6 +322,26 @@ TEST_F(CliFaults, ADamagedDescriptorFailsReadExtractAndLeavesNothing) {
         }
         EXPECT_FALSE(fs::exists(dir_ / "out"));
         EXPECT_EQ(Listing(dir_ / "kept"), std::vector<std::string>{"old.txt"});
+    }
+}
+
+// create writes its result before it puts the package at OUT: a result that cannot be
+// written fails the run and leaves OUT as it was, whether the package would have been
+// renamed there or copied to another file system (when a tmpfs can be mounted).
+TEST_F(CliFaults, AResultThatCannotBeWrittenLeavesTheOutputAsItWas) {
+    WriteFile(dir_ / "note.txt", "a note");
+    std::vector<std::string> outputs = {"out.dwf"};
+    std::string why;
+    if (MountSmallFileSystem("other", "16m", why)) outputs.push_back("other/out.dwf");
+    for (const std::string& output : outputs) {
+        SCOPED_TRACE(output);
+        WriteFile(dir_ / output, "the old package");
+        const Outcome run = Run({"create", "--attach", "note.txt", "-o", output}, "", "/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "plintary: cannot write standard output: No space left on device\n");
+        EXPECT_EQ(FileText(dir_ / output), "the old package");
+        EXPECT_FALSE(Holds(fs::path(dir_ / output).parent_path(), ".out.dwf."));
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty());
     }
 }
 
