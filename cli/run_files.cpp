@@ -68,6 +68,8 @@ void WatchSignals() {
     theFileMode = 0666 & ~mask;
 
     signal(SIGPIPE, SIG_IGN);
+    // Past the file-size limit a write fails with EFBIG, as a full disk fails one.
+    signal(SIGXFSZ, SIG_IGN);
     const sigset_t set = WatchedSet();
     if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
     pthread_t watcher;

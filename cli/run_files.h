@@ -6,8 +6,9 @@
 // the client layer's TemporaryPaths.
 //
 // SIGINT, SIGTERM and SIGHUP are blocked in every thread and taken by a thread of their
-// own, which removes all of it and then ends the process by the same signal. SIGPIPE is
-// ignored: a write to a closed pipe fails with EPIPE like any other write.
+// own, which removes all of it and then ends the process by the same signal. SIGPIPE and
+// SIGXFSZ are ignored: a write to a closed pipe fails with EPIPE, one past the file-size
+// limit with EFBIG, like any other write.
 #pragma once
 
 #include <string>

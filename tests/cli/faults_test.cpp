@@ -1,7 +1,7 @@
 // Nothing lost on faults: paths that lead nowhere, what read --extract finds in its
 // folder, a damaged section descriptor, a full file system under -o (a small tmpfs, when
-// the test runs as root), a result that cannot be written, and SIGKILL, SIGTERM, SIGINT
-// and SIGHUP sent while a command works.
+// the test runs as root), the file-size limit, a result that cannot be written, and
+// SIGKILL, SIGTERM, SIGINT and SIGHUP sent while a command works.
 #include "cli/cli_process.h"
 
 #include <nlohmann/json.hpp>
@@ -322,6 +322,40 @@ TEST_F(CliFaults, ADamagedDescriptorFailsReadExtractAndLeavesNothing) {
         }
         EXPECT_FALSE(fs::exists(dir_ / "out"));
         EXPECT_EQ(Listing(dir_ / "kept"), std::vector<std::string>{"old.txt"});
+    }
+}
+
+// The file-size limit makes a write fail with EFBIG, as a full disk does: the command
+// fails with the reason, takes back what it made and is not killed by SIGXFSZ.
+TEST_F(CliFaults, TheFileSizeLimitFailsACommandInsteadOfKillingIt) {
+    WriteFile(dir_ / "noise.bin", Noise(1 << 20));
+    const Outcome made = Run({"create", "--attach", "noise.bin", "-o", "noise.dwf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string entry = Json::parse(made.out).at("files")[0].at("entry");
+    struct Case {
+        const char* command;
+        const char* start;  // of the error line
+    };
+    const Case cases[] = {
+        {"create --attach noise.bin -o out.dwf", "plintary: File_Write_Error (0x80040206): "},
+        {"read --extract files noise.dwf", "plintary: cannot write files/noise.bin: "},
+        {"extract -o out.bin noise.dwf 'ENTRY'", "plintary: cannot write out.bin: "},
+    };
+    for (const Case& c : cases) {
+        std::string command = c.command;
+        const size_t at = command.find("ENTRY");
+        if (at != std::string::npos) command.replace(at, 5, entry);
+        SCOPED_TRACE(command);
+        // 400 blocks of 512 bytes: less than the megabyte to be written.
+        const Outcome run = RunPipeline("ulimit -f 400; \"$PLINTARY\" " + command + "\n");
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err.rfind(c.start, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("File too large\n"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir_ / "out.dwf"));
+        EXPECT_FALSE(fs::exists(dir_ / "out.bin"));
+        EXPECT_FALSE(fs::exists(dir_ / "files"));
+        EXPECT_FALSE(Holds(dir_, ".out."));
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty());
     }
 }
 
