@@ -1,7 +1,7 @@
 // Nothing lost on faults: paths that lead nowhere, what read --extract finds in its
 // folder, a damaged section descriptor, a full file system under -o (a small tmpfs, when
-// the test runs as root), the file-size limit, a result that cannot be written, and
-// SIGKILL, SIGTERM, SIGINT and SIGHUP sent while a command works.
+// the test runs as root), the file-size limit, a result that cannot be written, SIGKILL,
+// SIGTERM, SIGINT and SIGHUP sent while a command works, and the folders killed runs left.
 #include "cli/cli_process.h"
 
 #include <nlohmann/json.hpp>
@@ -9,14 +9,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -138,6 +141,42 @@ protected:
             names.push_back(file.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // Makes the folder look as if nothing had changed in it for two minutes.
+    static void Age(const fs::path& folder) {
+        fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    }
+
+    // The run folders in TMPDIR.
+    std::vector<fs::path> RunFolders() const {
+        std::vector<fs::path> folders;
+        for (const auto& entry : fs::directory_iterator(temporary_))
+            if (entry.path().filename().string().rfind("plintary-", 0) == 0)
+                folders.push_back(entry.path());
+        return folders;
+    }
+
+    // Starts create on EDM data that comes through a FIFO, which it waits on once its
+    // folder has the package in it; answers its process id and the FIFO's descriptor.
+    std::pair<pid_t, int> StartWaitingCreate(const std::string& fifo, const std::string& out) {
+        fs::remove(dir_ / fifo);
+        EXPECT_EQ(mkfifo((dir_ / fifo).c_str(), 0600), 0);
+        const size_t before = RunFolders().size();
+        const pid_t pid = Start({"create", "--data", fifo, "-o", out});
+        const int fd = open((dir_ / fifo).c_str(), O_WRONLY);
+        EXPECT_GE(fd, 0);
+        const std::string start = R"({"items": [{"itemID": "P-1"},)";
+        EXPECT_EQ(write(fd, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+        EXPECT_TRUE(AwaitWhileRunning(pid, [&] {
+            std::error_code error;
+            size_t packages = 0;
+            for (const auto& folder : fs::directory_iterator(temporary_, error))
+                for (const auto& file : fs::directory_iterator(folder.path(), error))
+                    if (file.path().string().find("_Gorvex.dwf") != std::string::npos) ++packages;
+            return packages > before;
+        }));
+        return {pid, fd};
     }
 
     std::string mounted_;
@@ -377,6 +416,83 @@ TEST_F(CliFaults, AResultThatCannotBeWrittenLeavesTheOutputAsItWas) {
         EXPECT_FALSE(Holds(fs::path(dir_ / output).parent_path(), ".out.dwf."));
         EXPECT_TRUE(TemporaryDirectoryIsEmpty());
     }
+}
+
+// A run's folder outlives a SIGKILL, but not the next run once it has been left for a
+// minute: the next run takes its free lock and removes it. A live run's folder, however
+// old, stays, and its run completes.
+TEST_F(CliFaults, TheNextRunRemovesTheFolderOfAKilledRunButNotOfALiveOne) {
+    const auto [killed, killedFifo] = StartWaitingCreate("killed.fifo", "killed.dwf");
+    kill(killed, SIGKILL);
+    EXPECT_EQ(Wait(killed), 128 + SIGKILL);
+    close(killedFifo);
+    const std::vector<fs::path> left = RunFolders();
+    ASSERT_EQ(left.size(), 1u);
+
+    const auto [live, liveFifo] = StartWaitingCreate("live.fifo", "live.dwf");
+    std::vector<fs::path> folders = RunFolders();
+    ASSERT_EQ(folders.size(), 2u);
+    for (const fs::path& folder : folders) Age(folder);
+
+    const Outcome next = Run({"create", "-o", "next.dwf"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_FALSE(fs::exists(left[0]));
+    ASSERT_EQ(RunFolders().size(), 1u);
+
+    const std::string rest = R"({"itemID": "P-2"}]})";
+    EXPECT_EQ(write(liveFifo, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    close(liveFifo);
+    EXPECT_EQ(Wait(live), 0) << FileText(dir_ / "stderr");
+    const Outcome read = Run({"read", "--compact", "live.dwf"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(Json::parse(read.out).at("items").size(), 2u);
+    EXPECT_FALSE(fs::exists(dir_ / "killed.dwf"));
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+}
+
+// Only a run's folder of this user, left for a minute with its lock file there and free,
+// is removed; a held lock, a recent change, a missing lock file, a link, a name that is no
+// run's and another user's folder (when the test runs as root) keep theirs.
+TEST_F(CliFaults, ARunRemovesOnlyFoldersThatEndedRunsLeft) {
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"plintary-left01", true},  {"plintary-held01", false}, {"plintary-young1", false},
+        {"plintary-nolock", false}, {"plintary-link01", false}, {"plintary-fuzz.abcdef", false},
+        {"plintary-other1", false},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(temporary_ / c.name);
+        WriteFile(temporary_ / c.name / "package.dwf", "left");
+        if (std::string(c.name) != "plintary-nolock") WriteFile(temporary_ / c.name / ".lock", "");
+    }
+    // The link names a folder that would be removed, were it in TMPDIR itself.
+    fs::create_directories(dir_ / "aside/plintary-target");
+    WriteFile(dir_ / "aside/plintary-target/.lock", "");
+    fs::remove_all(temporary_ / "plintary-link01");
+    fs::create_directory_symlink(dir_ / "aside/plintary-target", temporary_ / "plintary-link01");
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown((temporary_ / "plintary-other1").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((temporary_ / "plintary-other1/.lock").c_str(), 65534, 65534), 0);
+    }
+    for (const Case& c : cases)
+        if (std::string(c.name) != "plintary-young1") Age(temporary_ / c.name);
+    Age(dir_ / "aside/plintary-target");
+    const int held = open((temporary_ / "plintary-held01/.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    const Outcome run = Run({"create", "-o", "p.dwf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    close(held);
+    for (const Case& c : cases) {
+        if (std::string(c.name) == "plintary-other1" && !root) continue;
+        EXPECT_EQ(fs::exists(fs::symlink_status(temporary_ / c.name)), !c.removed) << c.name;
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "aside/plintary-target/.lock"));
 }
 
 // SIGKILL while the package is copied to another file system: the path holds the old file
