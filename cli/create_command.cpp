@@ -6,7 +6,6 @@
 #include "command_line.h"
 #include "edm_json.h"
 #include "inspect/validation.h"
-#include "inspect_support.h"
 #include "progress.h"
 #include "run_files.h"
 
@@ -163,10 +162,8 @@ void RefuseFindings(const std::string& dataPath) {
     DWFJson::JsonFileSource input(file.get());
     DWFInspect::Findings findings;
     const std::string directory = DirectoryOf(dataPath);
-    Inspecting([&] {
-        DWFInspect::ValidateData(input, dataPath, directory.empty() ? directory : directory + "/",
-                                 findings);
-    });
+    DWFInspect::ValidateData(input, dataPath, directory.empty() ? directory : directory + "/",
+                             findings);
     if (findings.Empty()) return;
     std::fputs(DWFInspect::FindingsText(findings).c_str(), stderr);
     throw UsageError("create --strict: " + std::to_string(findings.All().size()) +
@@ -187,23 +184,28 @@ int RunCreate(const CommandLine& line) {
     const std::vector<StoredFile> stored = StoreFiles(run, attached, options.files, progress);
     progress.WritingItems(ItemCount(run.Data()));
     run.Finish();
-    std::string package = options.outputPath;
     if (toOutput) {
-        MoveFile(run.PackagePath(), options.outputPath, [&](uint64_t done, uint64_t total) {
+        // All but the rename over OUT first, then the result: a result that cannot be
+        // written fails the run with OUT as it was.
+        FileMove move(run.PackagePath(), options.outputPath, [&](uint64_t done, uint64_t total) {
             if (done == 0)
                 progress.Copying(toStandardOutput ? "standard output" : options.outputPath, total);
             progress.Done(done);
         });
-    } else {
-        package = LeaveInTemporaryDirectory(run.PackagePath());
+        progress.Finish();
+        if (!toStandardOutput) PrintResult(options.outputPath, stored);
+        move.Commit();
+        run.Keep();
+        return 0;
     }
+    const std::string package = LeaveInTemporaryDirectory(run.PackagePath());
     run.Keep();
     progress.Finish();
     try {
-        if (!toStandardOutput) PrintResult(package, stored);
+        PrintResult(package, stored);
     } catch (...) {
         // Only the result would have told where the package is.
-        if (!toOutput) std::remove(package.c_str());
+        std::remove(package.c_str());
         throw;
     }
     return 0;

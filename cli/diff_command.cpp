@@ -5,8 +5,10 @@
 #include "command_line.h"
 #include "edm_json.h"
 #include "inspect/diff_report.h"
-#include "inspect_support.h"
+#include "failures.h"
 #include "package_input.h"
+
+#include <signal.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,10 +25,8 @@ int Compare(const CommandLine& line) {
         throw UsageError("diff: only one of A and B can be - (standard input)");
     std::unique_ptr<DWFInspect::TreeSource> before;
     std::unique_ptr<DWFInspect::TreeSource> after;
-    Inspecting([&] {
-        before = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0]));
-        after = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[1]));
-    });
+    before = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0]));
+    after = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[1]));
     DWFJson::JsonFileSink sink(stdout);
     bool differ = false;
     if (json) {
@@ -51,12 +51,10 @@ int Compare(const CommandLine& line) {
 int RunDiff(const CommandLine& line) {
     try {
         return Compare(line);
-    } catch (const ComFailure& failure) {
-        std::fprintf(stderr, "plintary: %s\n", ShownAsGiven(FailureText(failure)).c_str());
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "plintary: %s\n", ShownAsGiven(failure.what()).c_str());
+    } catch (...) {
+        const int status = ReportFailure();
+        return status == -SIGPIPE ? status : 2;
     }
-    return 2;
 }
 
 }  // namespace PlintaryCli

@@ -7,15 +7,6 @@
 
 namespace PlintaryCli {
 
-std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std::string& name,
-                                          const std::string& baseDirectory, IEDMPackageData& data) {
-    try {
-        return PlintaryClient::FillPackageData(source, name, baseDirectory, data);
-    } catch (const PlintaryClient::DataFault& fault) {
-        throw UsageError(fault.what());
-    }
-}
-
 void FinishOutput(DWFJson::JsonWriter& writer) {
     int error = writer.Finish();
     if (error == 0 && (std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0)) error = errno;

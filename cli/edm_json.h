@@ -15,12 +15,9 @@ namespace PlintaryCli {
 
 using PlintaryClient::AttachedFile;
 using PlintaryClient::CompleteAttachment;
+using PlintaryClient::FillPackageData;
 using PlintaryClient::ObserveRuns;
 using PlintaryClient::WritePackageDataMembers;
-
-// PlintaryClient::FillPackageData, whose DataFault is thrown as a UsageError.
-std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std::string& name,
-                                          const std::string& baseDirectory, IEDMPackageData& data);
 
 // Ends the document with a line feed and hands it out; a failure to write standard output
 // is thrown.

@@ -5,7 +5,6 @@
 #include "edm_json.h"
 #include "inspect/package_summary.h"
 #include "package_input.h"
-#include "parsing_run.h"
 
 namespace PlintaryCli {
 
@@ -13,11 +12,7 @@ int RunInfo(const CommandLine& line) {
     const std::string package = PackagePath(line.arguments[0]);
     DWFJson::JsonFileSink sink(stdout);
     DWFJson::JsonWriter writer(sink);
-    try {
-        DWFInspect::WritePackageSummary(package, writer);
-    } catch (const DWF::DwfError& failure) {
-        throw ResultFailure(failure);
-    }
+    DWFInspect::WritePackageSummary(package, writer);
     FinishOutput(writer);
     return 0;
 }

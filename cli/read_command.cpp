@@ -3,7 +3,7 @@
 #include "command_line.h"
 #include "edm_json.h"
 #include "file_names.h"
-#include "inspect/xml_tree.h"
+#include "inspect/stored_files.h"
 #include "com_client.h"
 #include "package_file.h"
 #include "package_input.h"
@@ -27,40 +27,17 @@ namespace {
 
 using PlintaryClient::TemporaryPaths;
 
-// The EDM section's descriptor lists the section's resources; the client files are those
-// with this role.
-const char* const kDescriptorEntry = "TavroEDM\\descriptor.xml";
-const char* const kStoredFileRole = "Package File";
+using DWFInspect::StoredFile;
 
-struct StoredFile {
-    std::string entry;
-    std::string title;
-};
-
+// The client files the EDM section's descriptor lists.
 std::vector<StoredFile> StoredFiles(const ParsingRun& run) {
-    const DWFInspect::XmlTree descriptor(run.EntryCopy(kDescriptorEntry), kDescriptorEntry);
-    std::vector<StoredFile> files;
-    const DWFInspect::XmlNode* resources = Child(descriptor.Root(), "Resources");
-    if (resources == nullptr) return files;
-    for (const DWFInspect::XmlNode* resource : Children(*resources, "Resource")) {
-        const std::optional<std::string> entry = AttributeValue(*resource, "href");
-        if (entry && AttributeValue(*resource, "role") == kStoredFileRole)
-            files.push_back({*entry, AttributeValue(*resource, "title").value_or(std::string())});
-    }
-    return files;
+    using DWFInspect::kEdmDescriptorEntry;
+    return DWFInspect::StoredFiles(
+        DWFInspect::XmlTree(run.EntryCopy(kEdmDescriptorEntry), kEdmDescriptorEntry));
 }
 
 std::string LastComponent(const std::string& path) {
     return path.substr(path.find_last_of("/\\") + 1);
-}
-
-bool IsUsableName(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
-
-// The last component of the title; of the entry name when the title gives no usable one.
-std::string FileNameOf(const StoredFile& file) {
-    for (const std::string& name : {LastComponent(file.title), LastComponent(file.entry)})
-        if (IsUsableName(name)) return name;
-    return "file";
 }
 
 // The folder read --extract writes into, made when it is missing (not its parents). Each
@@ -150,7 +127,7 @@ struct ExtractedFile {
 ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const StoredFile& file,
                       Progress& progress, uint64_t before) {
     std::string path;
-    const int fd = folder.Create(FileNameOf(file), path);
+    const int fd = folder.Create(DWFInspect::ExtractedName(file), path);
     struct Closer {
         int fd;
         ~Closer() { close(fd); }
@@ -158,7 +135,8 @@ ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const Stor
     CountingStream out(fd, [&](uint64_t written) { progress.Done(before + written); });
     try {
         package.CopyEntry(file.entry, out.Stream(), path);
-    } catch (const ComFailure&) {
+    } catch (...) {
+        // The reader fails when the destination does: the destination's reason it is.
         if (out.Error() != 0) throw OutputError(path, out.Error());
         throw;
     }

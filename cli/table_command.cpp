@@ -4,7 +4,6 @@
 #include "command_line.h"
 #include "inspect/table_export.h"
 #include "inspect/tree_source.h"
-#include "inspect_support.h"
 #include "package_input.h"
 
 #include <cstdio>
@@ -22,8 +21,7 @@ int RunTable(const CommandLine& line) {
     if (!format.empty() && format != "csv" && format != "tsv")
         throw UsageError("table: unknown --format " + format);
     std::unique_ptr<DWFInspect::TreeSource> tree;
-    Inspecting(
-        [&] { tree = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0])); });
+    tree = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0]));
     DWFJson::JsonFileSink sink(stdout);
     const int error = DWFInspect::WriteTable(
         tree->Root(), of,

@@ -5,7 +5,6 @@
 #include "command_line.h"
 #include "edm_json.h"
 #include "inspect/validation.h"
-#include "inspect_support.h"
 #include "package_input.h"
 
 #include <cerrno>
@@ -15,32 +14,38 @@
 
 namespace PlintaryCli {
 
+namespace {
+
+// The findings of the package, or of the document --data names.
+void Validate(const CommandLine& line, DWFInspect::Findings& findings) {
+    if (!line.Has("data")) {
+        DWFInspect::ValidatePackage(PackagePath(line.arguments[0]), findings);
+        return;
+    }
+    const std::string path = line.Value("data");
+    if (path == "-") {
+        DWFJson::JsonFileSource input(stdin);
+        DWFJson::JsonSpoolingSource source(input);
+        DWFInspect::ValidateData(source, "standard input", std::string(), findings);
+        return;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
+    if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
+    DWFJson::JsonFileSource source(file.get());
+    const size_t slash = path.find_last_of('/');
+    DWFInspect::ValidateData(source, path,
+                             slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
+                             findings);
+}
+
+}  // namespace
+
 int RunValidate(const CommandLine& line) {
-    const bool data = line.Has("data");
-    if (data == !line.arguments.empty())
+    if (line.Has("data") == !line.arguments.empty())
         throw UsageError("validate: give a PACKAGE or --data EDM.json, one of them");
     DWFInspect::Findings findings;
-    Inspecting([&] {
-        if (!data) {
-            DWFInspect::ValidatePackage(PackagePath(line.arguments[0]), findings);
-            return;
-        }
-        const std::string path = line.Value("data");
-        if (path == "-") {
-            DWFJson::JsonFileSource input(stdin);
-            DWFJson::JsonSpoolingSource source(input);
-            DWFInspect::ValidateData(source, "standard input", std::string(), findings);
-            return;
-        }
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             std::fclose);
-        if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
-        DWFJson::JsonFileSource source(file.get());
-        const size_t slash = path.find_last_of('/');
-        DWFInspect::ValidateData(
-            source, path, slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
-            findings);
-    });
+    Validate(line, findings);
     if (line.Has("json")) {
         DWFJson::JsonFileSink sink(stdout);
         DWFJson::JsonWriter writer(sink);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -35,50 +36,64 @@ thread_local LastError lastError;
 
 void Remember(const Failure& failure) {
     lastError.code = failure.Code();
+    const bool described = !failure.Description().empty() || SUCCEEDED(failure.Code());
+    lastError.message = described ? failure.Description() : "no error information";
+    lastError.detail = failure.Detail();
+}
+
+// Keeps the failure being handled as the thread's last error; answers its code.
+HRESULT RememberCurrentFailure() noexcept {
+    // Kept should even the failure not be told for want of memory.
+    lastError.code = DWF::DwfResult::ComCode(DWF::DwfResult::Out_Of_Memory_Error);
     try {
-        const bool described = !failure.Description().empty() || SUCCEEDED(failure.Code());
-        lastError.message = described ? failure.Description() : "no error information";
-        lastError.detail = failure.Detail();
-    } catch (const std::bad_alloc&) {
+        Remember(PlintaryClient::CurrentFailure());
+    } catch (...) {
         lastError.message.clear();
         lastError.detail.clear();
     }
+    return lastError.code;
 }
 
 // Runs one call of the entry: its failures, whatever form they take inside, become its
-// result code and the thread's last error; nothing is thrown across the boundary.
+// result code and the thread's last error in this one place; nothing is thrown across the
+// boundary.
 template <class Body>
 HRESULT Entry(Body&& body) {
-    Failure failure{S_OK, std::string()};
     try {
         body();
-    } catch (const Failure& thrown) {
-        failure = thrown;
-    } catch (const DWF::DwfError& thrown) {
-        failure = ResultFailure(thrown);
-    } catch (const PlintaryClient::OutputError& thrown) {
-        failure = Failure(DWF::DwfResult::ComCode(DWF::DwfResult::File_Write_Error), thrown.what());
-    } catch (const std::bad_alloc&) {
-        failure = ResultFailure(DWF::DwfResult::Out_Of_Memory_Error);
+        lastError = LastError();
+        return S_OK;
     } catch (...) {
-        failure = ResultFailure(DWF::DwfResult::Internal_Error);
+        return RememberCurrentFailure();
     }
-    Remember(failure);
-    return failure.Code();
 }
 
 void Require(const void* argument, const char* name) {
     if (argument == nullptr) throw Failure{E_POINTER, std::string(name) + " is null"};
 }
 
-// Hands the document out in memory of the C heap, with a terminating zero.
-void HandOut(const std::string& document, char** out, size_t* length) {
+struct CHeap {
+    void operator()(char* memory) const { std::free(memory); }
+};
+using CText = std::unique_ptr<char, CHeap>;
+
+// The document in memory of the C heap, with a terminating zero.
+CText CopyOut(const std::string& document) {
+    CText copy(static_cast<char*>(std::malloc(document.size() + 1)));
+    if (!copy) throw std::bad_alloc();
+    std::memcpy(copy.get(), document.c_str(), document.size() + 1);
+    return copy;
+}
+
+// Hands the copy out, which cannot fail.
+void HandOut(CText copy, size_t size, char** out, size_t* length) noexcept {
     if (out == nullptr) return;
-    auto* copy = static_cast<char*>(std::malloc(document.size() + 1));
-    if (copy == nullptr) throw std::bad_alloc();
-    std::memcpy(copy, document.c_str(), document.size() + 1);
-    *out = copy;
-    if (length != nullptr) *length = document.size();
+    *out = copy.release();
+    if (length != nullptr) *length = size;
+}
+
+void HandOut(const std::string& document, char** out, size_t* length) {
+    if (out != nullptr) HandOut(CopyOut(document), document.size(), out, length);
 }
 
 // Clears the caller's out arguments, so that a failed call hands out nothing.
@@ -127,11 +142,17 @@ HRESULT plintary_create(const char* data, size_t data_length, const char* base_d
                 throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
             attached.emplace_back(files[i]);
         }
-        const std::string document =
-            CreatePackage(std::string_view(data != nullptr ? data : "", data_length),
-                          base_directory != nullptr ? base_directory : "", attached,
-                          output != nullptr ? output : "");
-        HandOut(document, result, result_length);
+        // The result is made before the package is put at output, so that a failure to
+        // make it leaves output as it was.
+        CText copy;
+        size_t size = 0;
+        CreatePackage(std::string_view(data != nullptr ? data : "", data_length),
+                      base_directory != nullptr ? base_directory : "", attached,
+                      output != nullptr ? output : "", [&](const std::string& document) {
+                          if (result != nullptr) copy = CopyOut(document);
+                          size = document.size();
+                      });
+        HandOut(std::move(copy), size, result, result_length);
     });
 }
 

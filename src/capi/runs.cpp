@@ -42,8 +42,9 @@ std::string CreationResult(const std::string& package, const std::vector<StoredF
 
 }  // namespace
 
-std::string CreatePackage(std::string_view document, const std::string& baseDirectory,
-                          const std::vector<std::string>& attached, const std::string& output) {
+void CreatePackage(std::string_view document, const std::string& baseDirectory,
+                   const std::vector<std::string>& attached, const std::string& output,
+                   const std::function<void(const std::string& result)>& deliver) {
     CreationRun run;
     std::vector<StoredFile> stored;
     if (!document.empty()) {
@@ -55,10 +56,14 @@ std::string CreatePackage(std::string_view document, const std::string& baseDire
     }
     for (const std::string& path : attached) stored.push_back({path, run.Store(path)});
     run.Finish();
-    const std::string package = output.empty() ? run.PackagePath() : output;
-    if (!output.empty()) PlintaryClient::MoveFile(run.PackagePath(), output);
+    if (output.empty()) {
+        deliver(CreationResult(run.PackagePath(), stored));
+    } else {
+        PlintaryClient::FileMove move(run.PackagePath(), output);
+        deliver(CreationResult(output, stored));
+        move.Commit();
+    }
     run.Keep();
-    return CreationResult(package, stored);
 }
 
 std::string ReadPackage(const std::string& package) {

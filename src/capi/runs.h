@@ -2,6 +2,7 @@
 // EDM data and files, and reading a package's EDM tree. Both throw Failure.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +12,12 @@ namespace PlintaryCEntry {
 // A creation run: the tree filled from the JSON document (empty: no EDM data), the files
 // its attachments name stored (relative paths from baseDirectory, empty for the working
 // directory), then the attached files; the package moved to output unless that is empty.
-// Answers the document `plintary create` prints, without its final line feed. A failed run
-// leaves no package.
-std::string CreatePackage(std::string_view document, const std::string& baseDirectory,
-                          const std::vector<std::string>& attached, const std::string& output);
+// deliver is given the document `plintary create` prints, without its final line feed,
+// before the package is put at output: should it throw, output stays as it was. A failed
+// run leaves no package.
+void CreatePackage(std::string_view document, const std::string& baseDirectory,
+                   const std::vector<std::string>& attached, const std::string& output,
+                   const std::function<void(const std::string& result)>& deliver);
 
 // A parsing run: the package's EDM tree as the document `plintary read` prints, without
 // its final line feed.

@@ -1,8 +1,11 @@
 #include "client/com_failure.h"
 
 #include "automation/error_detail.h"
+#include "automation/error_report.h"
+#include "client/output_file.h"
 
 #include <cstdio>
+#include <new>
 
 namespace PlintaryClient {
 
@@ -21,6 +24,28 @@ void Check(HRESULT code) {
 ComFailure ResultFailure(const DWF::DwfError& failure) {
     return ComFailure(DWF::DwfResult::ComCode(failure.Code()),
                       DWF::DwfResult::MessageText(failure.Code()), failure.Detail());
+}
+
+ComFailure CurrentFailure() {
+    using DWF::DwfResult;
+    try {
+        throw;
+    } catch (const ComFailure& failure) {
+        return failure;
+    } catch (const DWF::DwfError& failure) {
+        return ResultFailure(failure);
+    } catch (const DWFAutomation::ForeignPackage& foreign) {
+        return ComFailure(static_cast<HRESULT>(DWFAutomation::ForeignPackage::Code),
+                          DWFAutomation::ForeignPackage::Text, foreign.detail);
+    } catch (const std::bad_alloc&) {
+        return ResultFailure(DwfResult::Out_Of_Memory_Error);
+    } catch (const OutputError& failure) {
+        return ComFailure(DwfResult::ComCode(DwfResult::File_Write_Error), failure.what());
+    } catch (const std::exception& failure) {
+        return ResultFailure(DWF::DwfError(DwfResult::Internal_Error, failure.what()));
+    } catch (...) {
+        return ResultFailure(DwfResult::Internal_Error);
+    }
 }
 
 std::string FailureText(const ComFailure& failure) {
