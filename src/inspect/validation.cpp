@@ -227,7 +227,8 @@ private:
         }
         DWFEDM::EDMDocumentReader document;
         StrictXmlCheck strict(document, findings_);
-        const DwfError read = reader_->ReadDocument(entryName, strict);
+        const DwfError read =
+            reader_->ReadDocument(entryName, strict, DWFReader::DwfReader::DocumentKind::Data);
         if (read.Failed()) {
             EntryFailed(entry, read);
             return;
