@@ -38,7 +38,8 @@ struct StoredFile {
 };
 
 std::vector<StoredFile> StoredFiles(const ParsingRun& run) {
-    const DWFInspect::XmlTree descriptor(run.EntryCopy(kDescriptorEntry), kDescriptorEntry);
+    const DWFInspect::XmlTree descriptor(run.EntryCopy(kDescriptorEntry), kDescriptorEntry,
+                                         {{"Resources/Resource", {"href", "role", "title"}}});
     std::vector<StoredFile> files;
     const DWFInspect::XmlNode* resources = Child(descriptor.Root(), "Resources");
     if (resources == nullptr) return files;

@@ -68,7 +68,10 @@ std::string Package(const std::string& descriptor) {
          {"manifest.xml", Manifest()}});
 }
 
-// What the command line takes from a descriptor: each resource's href, role and title.
+// What the command line takes from a descriptor: each resource's href, role and title (and
+// two attributes it does not keep).
+const DWFInspect::XmlShape kResources = {{"Resources/Resource", {"href", "role", "title"}}};
+
 void ListResources(const DWFInspect::XmlTree& tree) {
     const DWFInspect::XmlNode* resources = DWFInspect::Child(tree.Root(), "Resources");
     if (resources == nullptr) return;
@@ -81,7 +84,7 @@ void ListResources(const DWFInspect::XmlTree& tree) {
 void ReadFromEntry(const std::string& package) {
     try {
         DWFReader::DwfReader reader(DWFUtil::String::FromUtf8(package), DWFUtil::String());
-        ListResources(DWFInspect::XmlTree(reader, kEdmDescriptor));
+        ListResources(DWFInspect::XmlTree(reader, kEdmDescriptor, kResources));
     } catch (const DWF::DwfError&) {}
 }
 
@@ -94,7 +97,7 @@ void ReadFromCopy(const std::string& package) {
         PlintaryFuzz::Succeeded(wrapper->GetAttachmentFile(entry.get(), copy.Out()),
                                 "GetAttachmentFile")) {
         try {
-            ListResources(DWFInspect::XmlTree(copy.Utf8(), kEdmDescriptor));
+            ListResources(DWFInspect::XmlTree(copy.Utf8(), kEdmDescriptor, kResources));
         } catch (const DWF::DwfError&) {}
     }
     PlintaryFuzz::Succeeded(wrapper->FinishParser(), "FinishParser");
