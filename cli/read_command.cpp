@@ -32,8 +32,8 @@ using DWFInspect::StoredFile;
 // The client files the EDM section's descriptor lists.
 std::vector<StoredFile> StoredFiles(const ParsingRun& run) {
     using DWFInspect::kEdmDescriptorEntry;
-    return DWFInspect::StoredFiles(
-        DWFInspect::XmlTree(run.EntryCopy(kEdmDescriptorEntry), kEdmDescriptorEntry));
+    return DWFInspect::StoredFiles(DWFInspect::XmlTree(
+        run.EntryCopy(kEdmDescriptorEntry), kEdmDescriptorEntry, DWFInspect::kStoredFilesShape));
 }
 
 std::string LastComponent(const std::string& path) {

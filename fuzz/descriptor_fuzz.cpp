@@ -76,7 +76,10 @@ std::string Package(const std::string& descriptor) {
          {"manifest.xml", Manifest()}});
 }
 
-// What the command line takes from a descriptor: each resource's href, role and title.
+// What the command line takes from a descriptor: each resource's href, role and title (the
+// listing asks for two attributes it does not keep).
+const DWFInspect::XmlShape& kResources = DWFInspect::kStoredFilesShape;
+
 void ListResources(const DWFInspect::XmlTree& tree) {
     const DWFInspect::XmlNode* resources = DWFInspect::Child(tree.Root(), "Resources");
     if (resources == nullptr) return;
@@ -89,7 +92,7 @@ void ListResources(const DWFInspect::XmlTree& tree) {
 void ReadFromEntry(const std::string& package) {
     try {
         DWFReader::DwfReader reader(DWFUtil::String::FromUtf8(package), DWFUtil::String());
-        ListResources(DWFInspect::XmlTree(reader, kEdmDescriptor));
+        ListResources(DWFInspect::XmlTree(reader, kEdmDescriptor, kResources));
     } catch (const DWF::DwfError&) {}
 }
 
@@ -146,7 +149,7 @@ void ReadFromCopy(const std::string& package) {
         PlintaryFuzz::Succeeded(wrapper->GetAttachmentFile(entry.get(), copy.Out()),
                                 "GetAttachmentFile")) {
         try {
-            const DWFInspect::XmlTree descriptor(copy.Utf8(), kEdmDescriptor);
+            const DWFInspect::XmlTree descriptor(copy.Utf8(), kEdmDescriptor, kResources);
             ListResources(descriptor);
             ExtractStoredFiles(package, descriptor);
         } catch (const DWF::DwfError&) {}

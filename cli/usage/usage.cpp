@@ -239,6 +239,14 @@ const std::vector<SettingInfo>& Settings() {
         {"PLINTARY_MAX_XML_SIZE",
          "The longest XML document that is inflated and parsed, in bytes or with K, M, G or T; 0 "
          "for no limit; default 16G. A longer one fails with Invalid_XML_Content_Error."},
+        {"PLINTARY_MAX_XML_DEPTH",
+         "The most elements an XML document may nest, as a size; 0 for no limit; default 4096. A "
+         "deeper one fails with Invalid_XML_Content_Error."},
+        {"PLINTARY_MAX_XML_VALUE",
+         "The longest attribute value of the manifest and the section descriptors, and the longest "
+         "text, CDATA section or tag of any XML document, in bytes or with K, M, G or T; 0 for no "
+         "limit; default 64M. A longer one fails with Invalid_XML_Content_Error; the values of the "
+         "EDM document are kept whatever their length."},
         {"PLINTARY_DEBUG", "1 prints the package reader's diagnostic messages on standard error."},
     };
     return settings;

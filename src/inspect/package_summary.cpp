@@ -93,13 +93,22 @@ void WriteSection(const XmlNode& node, DWFJson::JsonWriter& writer) {
     writer.EndObject();
 }
 
+// What the summary takes from the manifest, as the functions above write it.
+const XmlShape kSummaryShape = {
+    {"Properties/Property", {"name", "value", "type"}},
+    {"Interfaces/Interface", {"objectId", "name", "href"}},
+    {"Sections/Section", {"name", "type", "title"}},
+    {"Sections/Section/Source", {"provider", "href", "objectId"}},
+    {"Sections/Section/Toc/Resource", {"role", "mime", "href"}},
+};
+
 }  // namespace
 
 void WritePackageSummary(const std::string& path, DWFJson::JsonWriter& writer) {
     DWFReader::DwfReader reader(String::FromUtf8(path), String());
     if (!reader.HasFile(String(kManifestEntry)))
         throw DWF::DwfError(DwfResult::File_Not_In_DWF, kManifestEntry);
-    const XmlTree tree(reader, kManifestEntry);
+    const XmlTree tree(reader, kManifestEntry, kSummaryShape);
     const XmlNode& manifest = tree.Root();
 
     writer.StartObject();

@@ -15,6 +15,7 @@ bool IsUsableName(const std::string& name) { return !name.empty() && name != "."
 }  // namespace
 
 const char kEdmDescriptorEntry[] = "TavroEDM\\descriptor.xml";
+const XmlShape kStoredFilesShape = {{"Resources/Resource", {"href", "role", "title"}}};
 
 std::vector<StoredFile> StoredFiles(const XmlTree& descriptor) {
     std::vector<StoredFile> files;

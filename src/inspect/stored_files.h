@@ -11,6 +11,9 @@ namespace DWFInspect {
 
 extern const char kEdmDescriptorEntry[];  // TavroEDM\descriptor.xml
 
+// What StoredFiles reads of the descriptor: the tree to read it into.
+extern const XmlShape kStoredFilesShape;
+
 struct StoredFile {
     std::string entry;
     std::string title;

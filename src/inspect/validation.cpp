@@ -87,6 +87,9 @@ public:
         if (!manifest.IsNull()) {
             product = DWFAutomation::CheckProduct(*manifest);
             CheckProduct(product);
+            // The EDM document is read below as one, also where a section lists it as its
+            // descriptor (as packages of product version 0.2 do): its values are data.
+            documents_.insert(Key(product.edmEntry));
             CheckSections(*manifest);
         }
         documents_.insert(Key(product.edmEntry));
@@ -227,7 +230,8 @@ private:
         }
         DWFEDM::EDMDocumentReader document;
         StrictXmlCheck strict(document, findings_);
-        const DwfError read = reader_->ReadDocument(entryName, strict);
+        const DwfError read =
+            reader_->ReadDocument(entryName, strict, DWFReader::DwfReader::DocumentKind::Data);
         if (read.Failed()) {
             EntryFailed(entry, read);
             return;

@@ -337,20 +337,15 @@ namespace {
 
 // What a parse that did not succeed says about the document.
 DWF::DwfError DocumentFailure(DwfResult::Enum parsed, const DWFUtil::XmlParser& parser) {
-    if (parser.LimitPassed())
-        return DWF::DwfError(parsed, "the document is longer than the limit of " +
-                                         std::to_string(parser.SizeLimit()) +
-                                         " bytes (PLINTARY_MAX_XML_SIZE)");
-    if (parsed == DwfResult::Invalid_XML_Content_Error)
-        return DWF::DwfError(parsed, "the document is not well-formed XML");
-    return DWF::DwfError(parsed);
+    return parser.Failure(parsed);
 }
 
 }  // namespace
 
 DWF::DwfError DwfReader::ReadDocument(const String& entryName,
-                                      DWFUtil::IXmlParserCallback& callback) {
+                                      DWFUtil::IXmlParserCallback& callback, DocumentKind kind) {
     DWFUtil::XmlParser parser(&callback);
+    if (kind == DocumentKind::Data) parser.SetValueLimit(0);
     String path;
     if (GetExtractedPath(entryName, path)) {
         const auto stream = OpenFileStream(path);

@@ -129,8 +129,9 @@ public:
     const DWFUtil::String& TemporaryDirectory() const { return temporaryFiles_.Directory(); }
 
     // Parses the entry as an XML document, the callback receiving the parser's events,
-    // and answers the parse's result (documents longer than XmlParser's default size
-    // limit are refused). The entry is inflated straight from the package file in chunks that are
+    // and answers the parse's result. XmlParser's default limits hold (the size, the depth,
+    // the length of one text or tag), and for a Description that of one attribute value:
+    // a document of Data (the EDM document) keeps every value it holds, however long. The entry is inflated straight from the package file in chunks that are
     // fed to the parser, on a worker thread a few chunks ahead when PLINTARY_THREADS is 2
     // or more (the events come on the calling thread either way); an extracted entry is
     // read from its file. A damaged entry answers its own code (Corrupt_File_Error,
@@ -140,8 +141,10 @@ public:
     // caller to drop whatever it built. File_Not_In_DWF is thrown when there is no such
     // entry, and the codes of OpenEntryStream for an entry that cannot be read at all.
     // The failure's detail names the entry and, where known, the reason.
+    enum class DocumentKind { Description, Data };
     DWF::DwfError ReadDocument(const DWFUtil::String& entryName,
-                               DWFUtil::IXmlParserCallback& callback);
+                               DWFUtil::IXmlParserCallback& callback,
+                               DocumentKind kind = DocumentKind::Description);
 
     // The archive's records checked against each other, in archive order: the package
     // header; each entry's local header against its directory record; names that lead out

@@ -23,8 +23,8 @@ TEST(StoredFiles, AreTheDescriptorsResourcesOfTheirRole) {
            R"(<TavroEDM:Resource role="Package File" title="no entry.txt"/>)"
            R"(<Resource role="Package File" href="TavroEDM\B.bin"/>)"
            R"(</TavroEDM:Resources></TavroEDM:Package>)";
-    const std::vector<StoredFile> files =
-        DWFInspect::StoredFiles(DWFInspect::XmlTree(path, "descriptor.xml"));
+    const std::vector<StoredFile> files = DWFInspect::StoredFiles(
+        DWFInspect::XmlTree(path, "descriptor.xml", DWFInspect::kStoredFilesShape));
     std::remove(path.c_str());
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].entry, "TavroEDM\\A.pdf");
