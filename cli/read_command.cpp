@@ -5,7 +5,6 @@
 #include "file_names.h"
 #include "inspect/stored_files.h"
 #include "com_client.h"
-#include "package_file.h"
 #include "package_input.h"
 #include "parsing_run.h"
 #include "progress.h"
@@ -122,10 +121,11 @@ struct ExtractedFile {
     std::string path;
 };
 
-// Streams one stored file from the package into a new file of the folder; before tells
-// the bytes extracted before it.
-ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const StoredFile& file,
-                      Progress& progress, uint64_t before) {
+// Streams one stored file from the run's package into a new file of the folder; before
+// tells the bytes extracted before it. The bytes come from the file the run opened, as the
+// EDM tree and the descriptor did, whatever has become of its path since.
+ExtractedFile Extract(ExtractionFolder& folder, const StoredFile& file, Progress& progress,
+                      uint64_t before) {
     std::string path;
     const int fd = folder.Create(DWFInspect::ExtractedName(file), path);
     struct Closer {
@@ -134,7 +134,7 @@ ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const Stor
     } closer{fd};
     CountingStream out(fd, [&](uint64_t written) { progress.Done(before + written); });
     try {
-        package.CopyEntry(file.entry, out.Stream(), path);
+        PlintaryClient::CopyParsedEntry(file.entry, out.Stream(), path);
     } catch (...) {
         // The reader fails when the destination does: the destination's reason it is.
         if (out.Error() != 0) throw OutputError(path, out.Error());
@@ -146,18 +146,18 @@ ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const Stor
     return {file.entry, path};
 }
 
-std::vector<ExtractedFile> ExtractStoredFiles(const ParsingRun& run, const std::string& packagePath,
-                                              ExtractionFolder& folder, Progress& progress) {
-    PackageFile package(packagePath);
+std::vector<ExtractedFile> ExtractStoredFiles(const ParsingRun& run, ExtractionFolder& folder,
+                                              Progress& progress) {
+    using PlintaryClient::ParsedEntrySize;
     const std::vector<StoredFile> files = StoredFiles(run);
     uint64_t total = 0;
-    for (const StoredFile& file : files) total += package.EntrySize(file.entry);
+    for (const StoredFile& file : files) total += ParsedEntrySize(file.entry);
     progress.Extracting(total);
     std::vector<ExtractedFile> extracted;
     uint64_t done = 0;
     for (const StoredFile& file : files) {
-        extracted.push_back(Extract(package, folder, file, progress, done));
-        done += package.EntrySize(file.entry);
+        extracted.push_back(Extract(folder, file, progress, done));
+        done += ParsedEntrySize(file.entry);
     }
     return extracted;
 }
@@ -175,7 +175,7 @@ int RunRead(const CommandLine& line) {
     std::unique_ptr<ExtractionFolder> folder;
     if (extract) {
         folder = std::make_unique<ExtractionFolder>(line.Value("extract"));
-        extracted = ExtractStoredFiles(run, packagePath, *folder, progress);
+        extracted = ExtractStoredFiles(run, *folder, progress);
     }
     progress.Finish();
 
