@@ -73,6 +73,8 @@ TEST_F(CliHostileDocuments, EachCommandRefusesTheDocumentWithTheLimitItPassed) {
     for (const char* package : {"deep-manifest.dwf", "long-manifest.dwf"})
         cases.push_back({{"info", package}, 1, kManifest, package[0] == 'd' ? kDepth : kValue});
     cases.push_back({{"validate", "long-descriptor.dwf"}, 1, kDescriptor, kValue});
+    cases.push_back(
+        {{"read", "--extract", "files", "long-descriptor.dwf"}, 1, kDescriptor, kValue});
 
     for (const Case& c : cases) {
         const std::string what = c.arguments[0] + " " + c.arguments.back();
@@ -91,6 +93,7 @@ TEST_F(CliHostileDocuments, EachCommandRefusesTheDocumentWithTheLimitItPassed) {
                 << what;
         }
         EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << what;
+        EXPECT_FALSE(fs::exists(dir_ / "files")) << what;
     }
 }
 
