@@ -22,9 +22,14 @@ bool SaysYes(std::string_view text) {
     return false;
 }
 
-// A value holds something when it is neither its initial text nor empty.
+// A value holds something when it is neither its initial text nor empty. (A package's
+// document carries every attribute, so an initial text read from it counts as set.)
+bool IsInitial(const EDMElement& element, uint32_t attribute) {
+    return element.Value(attribute) == element.Info().attributes[attribute].initialValue;
+}
+
 bool Given(const EDMElement& element, uint32_t attribute) {
-    return !element.HoldsInitialValue(attribute) && !element.Value(attribute).empty();
+    return !IsInitial(element, attribute) && !element.Value(attribute).empty();
 }
 
 const EDMElement* ItemsOf(const DWFEDM::EDMPackageData& root) {
@@ -247,7 +252,7 @@ void ProductStructure::AddLineFaults(std::vector<Fault>& faults) const {
             Decimal quantity;
             if (!QuantityOf(text, quantity))
                 faults.push_back({false, n, l, EDMBillOfMaterialItem::itemQuantity,
-                                  line.HoldsInitialValue(EDMBillOfMaterialItem::itemQuantity)
+                                  IsInitial(line, EDMBillOfMaterialItem::itemQuantity)
                                       ? "the line gives no quantity"
                                       : Quoted(text) + " is no number; the quantity is unknown"});
             else if (quantity.IsNegative())

@@ -62,7 +62,7 @@ private:
     void Enter(NodeIndex node, const Edge* edge, bool known, Decimal extended) {
         if (written_ == options_.maxRows)
             throw StructureStop("the tree has more than " + std::to_string(options_.maxRows) +
-                                " rows, the limit of rows");
+                                " rows; it stops at that limit");
         const size_t pathLength = path_.size();
         if (!frames_.empty()) path_ += '/';
         path_ += PathPart(structure_.NodeAt(node).itemID);
