@@ -1,7 +1,5 @@
 #include "structure/product_structure.h"
 
-#include <algorithm>
-
 namespace DWFStructure {
 
 using DWFEDM::EDMBillOfMaterialItem;
@@ -79,6 +77,11 @@ std::string_view ProductStructure::Description(NodeIndex node) const {
     return nodes_[node].item->Value(EDMItem::description);
 }
 
+size_t ProductStructure::IdRevisionHash::operator()(const IdRevision& key) const {
+    const std::hash<std::string_view> hash;
+    return hash(key.id) * 31 + hash(key.revision);
+}
+
 void ProductStructure::IndexItems(const DWFEDM::EDMPackageData& root) {
     const EDMElement* items = ItemsOf(root);
     const uint32_t count = items != nullptr ? items->ListCount() : 0;
@@ -98,14 +101,19 @@ void ProductStructure::IndexItems(const DWFEDM::EDMPackageData& root) {
             continue;
         }
         const NodeIndex first = placed.first->second;
-        bool repeated = false;
-        for (NodeIndex other = first; other != kNoNode; other = nextOfId_[other])
-            repeated = repeated || nodes_[other].revisionID == nodes_[i].revisionID;
-        if (repeated) repeats_.push_back(i);
+        if (lastOfId[first] == first)
+            shared_.emplace(IdRevision{nodes_[first].itemID, nodes_[first].revisionID}, first);
+        if (!shared_.emplace(IdRevision{nodes_[i].itemID, nodes_[i].revisionID}, i).second)
+            repeats_.push_back(i);
         else mixed_[first] = true;
         nextOfId_[lastOfId[first]] = i;
         lastOfId[first] = i;
     }
+}
+
+NodeIndex ProductStructure::OfRevision(std::string_view itemID, std::string_view revision) const {
+    const auto found = shared_.find(IdRevision{itemID, revision});
+    return found != shared_.end() ? found->second : kNoNode;
 }
 
 void ProductStructure::ResolveLines() {
@@ -142,10 +150,9 @@ NodeIndex ProductStructure::Resolve(const EDMElement& line, uint32_t item, uint3
         problems_.push_back({Problem::NoRevisionGiven, item, position});
         return kNoNode;
     }
-    for (NodeIndex node = first->second; node != kNoNode; node = nextOfId_[node])
-        if (nodes_[node].revisionID == revision) return node;
-    problems_.push_back({Problem::NoRevision, item, position});
-    return kNoNode;
+    const NodeIndex node = OfRevision(first->first, revision);
+    if (node == kNoNode) problems_.push_back({Problem::NoRevision, item, position});
+    return node;
 }
 
 void ProductStructure::FindRoots() {
@@ -180,16 +187,20 @@ NodeIndex ProductStructure::Find(std::string_view item) const {
                                ": name one as " + std::string(id) + "@REVISION");
         return found->second;
     }
-    for (NodeIndex node = found->second; node != kNoNode; node = nextOfId_[node])
-        if (nodes_[node].revisionID == revision) return node;
+    const NodeIndex node = mixed_[found->second] ? OfRevision(id, revision) : found->second;
+    if (node != kNoNode && nodes_[node].revisionID == revision) return node;
     throw ItemNotFound(std::string(id) + " has no revision " + std::string(revision) +
                        " (its revisions: " + RevisionsOf(id) + ")");
 }
 
+// The first few, so that a message costs the same however many revisions there are.
 std::string ProductStructure::RevisionsOf(std::string_view itemID) const {
+    constexpr size_t kListed = 8;
     std::string revisions;
+    size_t listed = 0;
     for (NodeIndex node = first_.at(itemID); node != kNoNode; node = nextOfId_[node]) {
         if (!revisions.empty()) revisions += ", ";
+        if (listed++ == kListed) return revisions + "...";
         revisions += nodes_[node].revisionID;
     }
     return revisions;

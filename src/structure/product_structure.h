@@ -113,6 +113,8 @@ private:
     void IndexItems(const DWFEDM::EDMPackageData& root);
     void ResolveLines();
     NodeIndex Resolve(const DWFEDM::EDMElement& line, uint32_t item, uint32_t position);
+    // The first node of the itemID in that revision, for an itemID held more than once.
+    NodeIndex OfRevision(std::string_view itemID, std::string_view revision) const;
     void FindRoots();
     bool HasSeveralRevisions(NodeIndex node) const {
         return mixed_[first_.at(nodes_[node].itemID)];
@@ -124,8 +126,21 @@ private:
     std::vector<Node> nodes_;
     std::vector<Edge> edges_;
     std::vector<NodeIndex> roots_;
+    struct IdRevision {
+        std::string_view id;
+        std::string_view revision;
+        bool operator==(const IdRevision& other) const {
+            return id == other.id && revision == other.revision;
+        }
+    };
+    struct IdRevisionHash {
+        size_t operator()(const IdRevision& key) const;
+    };
+
     std::unordered_map<std::string_view, NodeIndex> first_;  // the first node of each itemID
     std::vector<NodeIndex> nextOfId_;                        // the next node of the same ID
+    // The first node of each itemID and revision, for the itemIDs held more than once.
+    std::unordered_map<IdRevision, NodeIndex, IdRevisionHash> shared_;
     std::vector<bool> mixed_;         // by a first node: its ID comes in several revisions
     std::vector<NodeIndex> repeats_;  // nodes whose itemID and revision an earlier one has
     std::vector<Problem> problems_;

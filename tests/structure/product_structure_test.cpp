@@ -167,6 +167,17 @@ TEST(ProductStructure, ARevisionQualifiedLinePicksItsRevision) {
               }));
 }
 
+TEST(ProductStructure, AFaultNamesTheFirstRevisionsOfAnItemOnly) {
+    std::vector<Item> items = {{"A", {{"P", "1", "Z"}, {"P", "1", "9"}}, "A", "Yes"}};
+    for (int r = 0; r < 10; ++r) items.push_back({"P", {}, std::to_string(r)});
+    const auto data = TreeOf(DocumentOf(items));
+    const ProductStructure structure(*data);
+    EXPECT_EQ(Messages(structure),
+              std::vector<std::string>{"warning 0.0: no item \"P\" has revisionID \"Z\" "
+                                       "(revisions: 0, 1, 2, 3, 4, 5, 6, 7, ...)"});
+    EXPECT_EQ(Flat(structure), (Rows{{"A", "P", "9", "P item", "1"}}));
+}
+
 TEST(ProductStructure, RootsAreTheTopLevelItemsElseTheItemsNoLineNames) {
     const struct {
         std::vector<Item> items;
