@@ -158,25 +158,11 @@ private:
     RowWriter& rows_;
 };
 
-std::string_view ItemColumn(uint32_t attribute) {
-    return NameOf(DWFEDM::InfoOf(EDMClassId::EDMItem).attributes[attribute]);
-}
-
 void StructureHeader(TableOf of, const TableOptions& options, RowWriter& rows) {
-    using DWFEDM::EDMItem;
-    std::vector<std::string_view> columns;
-    const std::string_view id = ItemColumn(EDMItem::itemID);
-    const std::string_view revision = ItemColumn(EDMItem::revisionID);
-    const std::string_view description = ItemColumn(EDMItem::description);
-    switch (of) {
-        case TableOf::Tree:
-            columns = {"level", "path", id, revision, description, "quantity", "extendedQuantity"};
-            break;
-        case TableOf::Flat: columns = {"root", id, revision, description, "totalQuantity"}; break;
-        default:
-            columns = {id, revision, "parentID", "parentRevisionID", "quantity"};
-            if (options.roots) columns.push_back("roots");
-    }
+    const std::vector<std::string_view> columns =
+        of == TableOf::Tree   ? DWFStructure::TreeColumns()
+        : of == TableOf::Flat ? DWFStructure::FlatColumns()
+                              : DWFStructure::WhereUsedColumns(options.roots);
     for (const std::string_view column : columns) rows.Field(column);
     rows.EndRow();
 }

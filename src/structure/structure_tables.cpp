@@ -148,7 +148,39 @@ std::vector<Use> UsesByItem(const ProductStructure& structure, std::vector<uint3
     return uses;
 }
 
+std::string_view ItemColumn(uint32_t attribute) {
+    const DWFEDM::EDMAttributeInfo& info =
+        DWFEDM::InfoOf(DWFEDM::EDMClassId::EDMItem).attributes[attribute];
+    return std::string_view(info.xmlName, info.nameLength);
+}
+
 }  // namespace
+
+std::vector<std::string_view> TreeColumns() {
+    using DWFEDM::EDMItem;
+    return {"level",
+            "path",
+            ItemColumn(EDMItem::itemID),
+            ItemColumn(EDMItem::revisionID),
+            ItemColumn(EDMItem::description),
+            "quantity",
+            "extendedQuantity"};
+}
+
+std::vector<std::string_view> FlatColumns() {
+    using DWFEDM::EDMItem;
+    return {"root", ItemColumn(EDMItem::itemID), ItemColumn(EDMItem::revisionID),
+            ItemColumn(EDMItem::description), "totalQuantity"};
+}
+
+std::vector<std::string_view> WhereUsedColumns(bool roots) {
+    using DWFEDM::EDMItem;
+    std::vector<std::string_view> columns = {ItemColumn(EDMItem::itemID),
+                                             ItemColumn(EDMItem::revisionID), "parentID",
+                                             "parentRevisionID", "quantity"};
+    if (roots) columns.push_back("roots");
+    return columns;
+}
 
 RootTotals::RootTotals(const ProductStructure& structure)
     : structure_(structure),

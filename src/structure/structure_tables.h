@@ -37,6 +37,11 @@ protected:
     ~RowSink() = default;
 };
 
+// Each table's header row: its columns as named above.
+std::vector<std::string_view> TreeColumns();
+std::vector<std::string_view> FlatColumns();
+std::vector<std::string_view> WhereUsedColumns(bool roots);
+
 constexpr uint64_t kDefaultMaxRows = 5000000;
 
 struct TreeOptions {
