@@ -6,7 +6,7 @@
 #   PLINTARY    the command line to time (default build-release/cli/plintary, made with
 #               cmake -B build-release -DCMAKE_BUILD_TYPE=Release)
 # Settings, all optional:
-#   ROWS        which groups of rows to run (default "store edm million")
+#   ROWS        which groups of rows to run (default "store edm million structure")
 #   STORE_SIZE  the size of each input of the storing rows, as head -c takes it (default 1G;
 #               STORE_SIZE=256M for a quick run)
 #   ITEMS       the EDM rows' size in items of the benchmark shape (default 100000); the
@@ -21,7 +21,10 @@
 #   OUT         where the outputs go, removed at the end (default a new folder in /dev/shm,
 #               so that no disk's speed is timed)
 #   BASELINE    another plintary (of an earlier commit, say) for a row of its own, run with
-#               PLINTARY_THREADS unset
+#               PLINTARY_THREADS unset; in the structure rows, its validate is the one the
+#               structure checks are compared with
+#   TREE_LARGE  the largest product structure of the structure rows' linearity (default
+#               1000000 items; 10,000 and ITEMS are measured too)
 #
 # More rows: write a function that makes its inputs under $CACHE with cached_input, calls
 # measure_row for each command (LAST_SECONDS and LAST_RSS_MIB hold the row's figures
@@ -29,7 +32,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 plintary=$(realpath "${1:-$here/../build-release/cli/plintary}")
-ROWS=${ROWS:-store edm million}
+ROWS=${ROWS:-store edm million structure}
 STORE_SIZE=${STORE_SIZE:-1G}
 ITEMS=${ITEMS:-100000}
 GEN_EDM=${GEN_EDM:-$here/../../shared/bench/gen_edm.py}
@@ -185,6 +188,59 @@ linearity_rows() {
     done
 }
 
+# The product structure of N items (gen_edm.py --tree), its package made once.
+tree_inputs() {
+    local n=$1
+    TREE_JSON=$(cached_input "tree-$n.json" python3 "$GEN_EDM" "$n" --tree)
+    TREE_PACKAGE=$CACHE/tree-$n.dwf
+    if [ ! -f "$TREE_PACKAGE" ]; then
+        echo "making $TREE_PACKAGE" >&2
+        TMPDIR=$OUT "$plintary" -q create --data "$TREE_JSON" -o "$TREE_PACKAGE" >/dev/null
+    fi
+}
+
+declare -A TREE_SECONDS TREE_RSS
+
+# table --of flat, where-used and tree on a product structure of N items against read of
+# the same package, and validate (with its structure checks) against the baseline's.
+structure_rows() {
+    local n=$1 job
+    tree_inputs "$n"
+    echo "product structure of $n items"
+    measure_row "plintary read" sh -c "TMPDIR='$OUT' '$plintary' read '$TREE_PACKAGE' >/dev/null"
+    local read_seconds=$LAST_SECONDS read_rss=$LAST_RSS_MIB
+    TREE_SECONDS[read $n]=$LAST_SECONDS TREE_RSS[read $n]=$LAST_RSS_MIB
+    for job in flat where-used tree; do
+        measure_row "plintary table --of $job" \
+            sh -c "TMPDIR='$OUT' '$plintary' table --of $job '$TREE_PACKAGE' >/dev/null"
+        TREE_SECONDS[$job $n]=$LAST_SECONDS TREE_RSS[$job $n]=$LAST_RSS_MIB
+        echo "    $job: $(ratio "$LAST_SECONDS" "$read_seconds")x the time of read," \
+            "$(ratio "$LAST_RSS_MIB" "$read_rss")x its memory"
+    done
+    measure_row "plintary validate" sh -c "TMPDIR='$OUT' '$plintary' validate '$TREE_PACKAGE' >/dev/null"
+    TREE_SECONDS[validate $n]=$LAST_SECONDS TREE_RSS[validate $n]=$LAST_RSS_MIB
+    if [ -n "${BASELINE:-}" ]; then
+        local validate_seconds=$LAST_SECONDS validate_rss=$LAST_RSS_MIB
+        measure_row "baseline plintary validate" \
+            sh -c "TMPDIR='$OUT' '$BASELINE' validate '$TREE_PACKAGE' >/dev/null"
+        echo "    validate: $(ratio "$validate_seconds" "$LAST_SECONDS")x the time of the" \
+            "baseline's, $(ratio "$validate_rss" "$LAST_RSS_MIB")x its memory"
+    fi
+}
+
+# From the smallest structure to each larger one: time and memory against items.
+structure_linearity() {
+    local small=$1 large job
+    shift
+    for large in "$@"; do
+        echo "linearity of the structure rows, $small to $large items ($((large / small))x)"
+        for job in read flat where-used validate; do
+            echo "    $job: $(ratio "${TREE_SECONDS[$job $large]}" "${TREE_SECONDS[$job $small]}")x the time," \
+                "$(ratio "${TREE_RSS[$job $large]}" "${TREE_RSS[$job $small]}")x the memory"
+        done
+    done
+}
+
 # The files under /usr/share one after another, as often as it takes to fill STORE_SIZE.
 usr_share_mix() {
     set +o pipefail
@@ -224,4 +280,11 @@ if [[ " $ROWS " == *" edm "* ]]; then
 fi
 if [[ " $ROWS " == *" million "* ]]; then
     RUNS=1 edm_rows 1000000
+fi
+if [[ " $ROWS " == *" structure "* ]]; then
+    TREE_LARGE=${TREE_LARGE:-1000000}
+    structure_rows 10000
+    structure_rows "$ITEMS"
+    RUNS=1 structure_rows "$TREE_LARGE"
+    structure_linearity 10000 "$ITEMS" "$TREE_LARGE"
 fi

@@ -7,6 +7,7 @@
 #include "inspect/diff_report.h"
 #include "failures.h"
 #include "package_input.h"
+#include "structure/flat_diff.h"
 
 #include <signal.h>
 
@@ -19,6 +20,27 @@ namespace PlintaryCli {
 
 namespace {
 
+int CompareTotals(const DWFInspect::TreeSource& before, const DWFInspect::TreeSource& after,
+                  bool json, DWFJson::JsonFileSink& sink) {
+    const DWFStructure::ProductStructure beforeStructure(before.Root());
+    const DWFStructure::ProductStructure afterStructure(after.Root());
+    bool differ = false;
+    if (json) {
+        DWFJson::JsonWriter writer(sink);
+        writer.StartArray();
+        DWFStructure::TotalChangeJson changes(writer);
+        differ = DWFStructure::DiffTotals(beforeStructure, afterStructure, changes);
+        writer.EndArray();
+        FinishOutput(writer);
+    } else {
+        DWFStructure::TotalChangeText changes(sink);
+        differ = DWFStructure::DiffTotals(beforeStructure, afterStructure, changes);
+        const int error = changes.Error() != 0 ? changes.Error() : sink.Flush();
+        if (error != 0) throw OutputError("standard output", error);
+    }
+    return differ ? 1 : 0;
+}
+
 int Compare(const CommandLine& line) {
     const bool json = line.Has("json");
     if (line.arguments[0] == "-" && line.arguments[1] == "-")
@@ -28,6 +50,7 @@ int Compare(const CommandLine& line) {
     before = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0]));
     after = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[1]));
     DWFJson::JsonFileSink sink(stdout);
+    if (line.Has("flat")) return CompareTotals(*before, *after, json, sink);
     bool differ = false;
     if (json) {
         DWFJson::JsonWriter writer(sink);

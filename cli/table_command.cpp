@@ -1,16 +1,50 @@
-// plintary table: one kind of element of a package's EDM tree as a table for spreadsheets,
-// CSV or TSV, written as the tree is walked.
+// plintary table: one kind of element of a package's EDM tree, or one view of its product
+// structure, as a table for spreadsheets, CSV or TSV, written as the tree is walked.
 #include "com_client.h"
 #include "command_line.h"
 #include "inspect/table_export.h"
 #include "inspect/tree_source.h"
 #include "package_input.h"
+#include "structure/product_structure.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace PlintaryCli {
+
+namespace {
+
+// A count of decimal digits alone; UsageError for anything else.
+uint64_t Count(const CommandLine& line, const char* option) {
+    const std::string text = line.Value(option);
+    uint64_t value = 0;
+    bool digits = !text.empty();
+    for (const char c : text) {
+        digits = digits && c >= '0' && c <= '9' && value <= (UINT64_MAX - 9) / 10;
+        if (digits) value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (!digits || value > static_cast<uint64_t>(INT64_MAX))
+        throw UsageError("table: --" + std::string(option) + " wants a count, not " + text);
+    return value;
+}
+
+DWFInspect::TableOptions OptionsOf(const CommandLine& line) {
+    DWFInspect::TableOptions options;
+    options.root = line.Value("root");
+    options.item = line.Value("item");
+    options.leaves = line.Has("leaves");
+    options.roots = line.Has("roots");
+    if (line.Has("depth")) options.depth = static_cast<int64_t>(Count(line, "depth"));
+    if (line.Has("max-rows")) {
+        options.maxRows = Count(line, "max-rows");
+        if (options.maxRows == 0) throw UsageError("table: --max-rows wants at least 1");
+    }
+    return options;
+}
+
+}  // namespace
 
 int RunTable(const CommandLine& line) {
     DWFInspect::TableOf of;
@@ -20,12 +54,26 @@ int RunTable(const CommandLine& line) {
     const std::string format = line.Value("format");
     if (!format.empty() && format != "csv" && format != "tsv")
         throw UsageError("table: unknown --format " + format);
+    const DWFInspect::TableOptions options = OptionsOf(line);
+    try {
+        DWFInspect::CheckTableOptions(of, options);
+    } catch (const DWFInspect::TableOptionsFault& fault) {
+        throw UsageError(std::string("table: ") + fault.what());
+    }
     std::unique_ptr<DWFInspect::TreeSource> tree;
     tree = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0]));
     DWFJson::JsonFileSink sink(stdout);
-    const int error = DWFInspect::WriteTable(
-        tree->Root(), of,
-        format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv, sink);
+    int error = 0;
+    try {
+        error = DWFInspect::WriteTable(
+            tree->Root(), of,
+            format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv, options,
+            sink);
+    } catch (const DWFInspect::TableOptionsFault& fault) {
+        throw UsageError(std::string("table: ") + fault.what());
+    } catch (const DWFStructure::StructureStop& stop) {
+        throw std::runtime_error(std::string("table: ") + stop.what());
+    }
     if (error != 0) throw OutputError("standard output", error);
     return 0;
 }

@@ -147,7 +147,10 @@ const std::vector<CommandInfo>& Commands() {
           "descriptor is there, the product properties that InitParser checks) and in the EDM "
           "document (strict XML 1.0, values that normalisation would store as Other, unique "
           "identifiers given twice, attachments whose file is in the package naming a stored entry "
-          "of the fileSize they give). Give a PACKAGE or --data, one of them.",
+          "of the fileSize they give, and the product structure: a bill-of-material line that "
+          "names no item of the package or no item of its revisionID, a quantity that is no number "
+          "or is negative, all warnings; a cycle, naming every item on it, and two items of one "
+          "itemID and revisionID, errors). Give a PACKAGE or --data, one of them.",
           "Exits 0 without errors (warnings allowed), 1 with errors, 2 for bad arguments."},
          {"One line per finding on standard output, error|warning LOCATION: message, where "
           "LOCATION is an entry name, the package's path, an XML path "
@@ -156,7 +159,13 @@ const std::vector<CommandInfo>& Commands() {
         {"diff",
          "compare two revisions, each a package or an EDM JSON document",
          {{"A", ValueKind::File}, {"B", ValueKind::File}},
-         {{0, "json", nullptr, ValueKind::None, kOnce, "Print the changes as a JSON list."}},
+         {{0, "json", nullptr, ValueKind::None, kOnce, "Print the changes as a JSON list."},
+          {0, "flat", nullptr, ValueKind::None, kOnce,
+           "Compare the consolidated totals instead: for each root (matched by itemID), how many "
+           "of each item below it one of the root takes, as table --of flat gives them. One line "
+           "per change, ~ C: 7 -> 9 per A, + D: 2 per A, - E: 1 per A, + root F or - root F for a "
+           "root on one side only, ? for a total that is unknown; with --json one object per "
+           "change with change, root, itemID, old and new (null when unknown)."}},
          {"Compares the EDM trees of A and B. Items are matched by itemID, bill-of-material lines "
           "by billOfMaterialItemID within their item, manufacturers by manufacturerPartID and "
           "manufacturedBy, alternate identifiers by number, attachments by fileName (their stored "
@@ -170,13 +179,43 @@ const std::vector<CommandInfo>& Commands() {
         {"table",
          "write one kind of element of a package as a table for spreadsheets",
          {{kPackageArgument, ValueKind::File}},
-         {{0, "of", "items|bom|manufacturers|attachments|attributes", ValueKind::None, kOnce,
-           "The kind of element, one row each (required)."},
+         {{0, "of", "items|bom|manufacturers|attachments|attributes|tree|flat|where-used",
+           ValueKind::None, kOnce,
+           "The kind of element, one row each, or a view of the product structure (required)."},
           {0, "format", "csv|tsv", ValueKind::None, kOnce,
-           "CSV per RFC 4180 (the default) or TSV."}},
+           "CSV per RFC 4180 (the default) or TSV."},
+          {0, "root", "ITEM", ValueKind::None, kOnce,
+           "tree and flat: start at this item instead of at every root. ITEM is an itemID, or "
+           "ITEMID@REVISION where the package holds the itemID in several revisions."},
+          {0, "depth", "N", ValueKind::None, kOnce,
+           "tree: write no level deeper than N (0 writes the roots alone)."},
+          {0, "max-rows", "N", ValueKind::None, kOnce,
+           "tree: stop with an error past N rows (default 5000000); a structure's occurrences "
+           "can grow exponentially with its depth."},
+          {0, "leaves", nullptr, ValueKind::None, kOnce,
+           "flat: list only the items that have no lines of their own."},
+          {0, "item", "ITEM", ValueKind::None, kOnce,
+           "where-used: the lines naming this item alone, instead of those naming every item."},
+          {0, "roots", nullptr, ValueKind::None, kOnce,
+           "where-used: add a last column, roots, with the roots each item ends up in."}},
          {"Writes a table of the package's (or an EDM JSON document's) elements of one kind as the "
           "tree is walked: a header row, the owning item's itemID first for elements that belong "
-          "to an item, then every attribute in the order of the JSON form."},
+          "to an item, then every attribute in the order of the JSON form.",
+          "The product structure is the tree the bills of material make: a line of item P naming "
+          "item C by billOfMaterialItemID (and by revisionID where the package holds C in several "
+          "revisions) is an edge P -> C with the line's itemQuantity, an exact decimal. Its roots "
+          "are the items whose isTopLevel says Yes, Y, True or 1 in any letter case, else the "
+          "items that no line names. --of tree is the indented bill of material, one row per "
+          "occurrence, with the columns level,path,itemID,revisionID,description,quantity,"
+          "extendedQuantity (level 0 a root, path the itemIDs from the root joined by /, quantity "
+          "per parent, extendedQuantity the product along the path). --of flat gives each item "
+          "below a root once with its total, root,itemID,revisionID,description,totalQuantity. "
+          "--of where-used gives one row per line naming an item, itemID,revisionID,parentID,"
+          "parentRevisionID,quantity. In path and roots a / or % inside an itemID is written %2F "
+          "and %25; a root is written ITEMID@REVISION where its itemID comes in several revisions. "
+          "A quantity that is no number leaves the totals that depend on it empty.",
+          "tree and flat stop with an error (exit status 1) when they meet a cycle, naming every "
+          "item on it; an option that does not apply to the kind is an error of usage."},
          {"The table on standard output, UTF-8: CSV with CRLF line ends, quoted where needed, or "
           "TSV with tab, line feed, carriage return and backslash escaped."}},
         {"version",

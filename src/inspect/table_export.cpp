@@ -3,6 +3,7 @@
 #include "automation/normalisation.h"
 #include "automation/property_table.h"
 #include "inspect/tree_walk.h"
+#include "structure/structure_tables.h"
 
 #include <cstring>
 #include <string>
@@ -18,15 +19,41 @@ namespace {
 struct TableKind {
     const char* name;
     TableOf of;
-    EDMClassId rows;
+    EDMClassId rows;  // the element of each row; for a structure table, the item
+    bool structure;   // rows of the product structure rather than of elements
 };
 
 const TableKind kKinds[] = {
-    {"items", TableOf::Items, EDMClassId::EDMItem},
-    {"bom", TableOf::Bom, EDMClassId::EDMBillOfMaterialItem},
-    {"manufacturers", TableOf::Manufacturers, EDMClassId::EDMApprovedManufacturerListItem},
-    {"attachments", TableOf::Attachments, EDMClassId::EDMAttachment},
-    {"attributes", TableOf::Attributes, EDMClassId::EDMOtherAttribute},
+    {"items", TableOf::Items, EDMClassId::EDMItem, false},
+    {"bom", TableOf::Bom, EDMClassId::EDMBillOfMaterialItem, false},
+    {"manufacturers", TableOf::Manufacturers, EDMClassId::EDMApprovedManufacturerListItem, false},
+    {"attachments", TableOf::Attachments, EDMClassId::EDMAttachment, false},
+    {"attributes", TableOf::Attributes, EDMClassId::EDMOtherAttribute, false},
+    {"tree", TableOf::Tree, EDMClassId::EDMItem, true},
+    {"flat", TableOf::Flat, EDMClassId::EDMItem, true},
+    {"where-used", TableOf::WhereUsed, EDMClassId::EDMItem, true},
+};
+
+// Which kinds each option applies to.
+struct OptionUse {
+    const char* name;
+    bool (*given)(const TableOptions& options);
+    TableOf kinds[2];  // the same kind twice for an option of one kind
+};
+
+const OptionUse kOptionUses[] = {
+    {"root", [](const TableOptions& o) { return !o.root.empty(); }, {TableOf::Tree, TableOf::Flat}},
+    {"depth", [](const TableOptions& o) { return o.depth >= 0; }, {TableOf::Tree, TableOf::Tree}},
+    {"max-rows",
+     [](const TableOptions& o) { return o.maxRows != 0; },
+     {TableOf::Tree, TableOf::Tree}},
+    {"leaves", [](const TableOptions& o) { return o.leaves; }, {TableOf::Flat, TableOf::Flat}},
+    {"item",
+     [](const TableOptions& o) { return !o.item.empty(); },
+     {TableOf::WhereUsed, TableOf::WhereUsed}},
+    {"roots",
+     [](const TableOptions& o) { return o.roots; },
+     {TableOf::WhereUsed, TableOf::WhereUsed}},
 };
 
 const TableKind& KindOf(TableOf of) {
@@ -105,6 +132,80 @@ std::string_view NameOf(const DWFEDM::EDMAttributeInfo& attribute) {
     return std::string_view(attribute.xmlName, attribute.nameLength);
 }
 
+}  // namespace
+
+void CheckTableOptions(TableOf of, const TableOptions& options) {
+    for (const OptionUse& use : kOptionUses) {
+        if (!use.given(options) || use.kinds[0] == of || use.kinds[1] == of) continue;
+        std::string kinds = KindOf(use.kinds[0]).name;
+        if (use.kinds[1] != use.kinds[0]) kinds += std::string(" and ") + KindOf(use.kinds[1]).name;
+        throw TableOptionsFault(std::string("--") + use.name + " applies only to --of " + kinds);
+    }
+}
+
+namespace {
+
+// The structure's rows through the table's writer.
+class StructureRows final : public DWFStructure::RowSink {
+public:
+    explicit StructureRows(RowWriter& rows) : rows_(rows) {}
+    void Row(const std::string_view* fields, size_t count) override {
+        for (size_t i = 0; i < count; ++i) rows_.Field(fields[i]);
+        rows_.EndRow();
+    }
+
+private:
+    RowWriter& rows_;
+};
+
+void StructureHeader(TableOf of, const TableOptions& options, RowWriter& rows) {
+    const std::vector<std::string_view> columns =
+        of == TableOf::Tree   ? DWFStructure::TreeColumns()
+        : of == TableOf::Flat ? DWFStructure::FlatColumns()
+                              : DWFStructure::WhereUsedColumns(options.roots);
+    for (const std::string_view column : columns) rows.Field(column);
+    rows.EndRow();
+}
+
+DWFStructure::NodeIndex FindItem(const DWFStructure::ProductStructure& structure,
+                                 const std::string& item, const char* option) {
+    if (item.empty()) return DWFStructure::kNoNode;
+    try {
+        return structure.Find(item);
+    } catch (const DWFStructure::ItemNotFound& missing) {
+        throw TableOptionsFault(std::string("--") + option + ": " + missing.what());
+    }
+}
+
+void WriteStructureRows(const DWFStructure::ProductStructure& structure, TableOf of,
+                        const TableOptions& options, RowWriter& rows) {
+    StructureRows sink(rows);
+    switch (of) {
+        case TableOf::Tree: {
+            DWFStructure::TreeOptions tree;
+            tree.root = FindItem(structure, options.root, "root");
+            tree.depth = options.depth;
+            if (options.maxRows != 0) tree.maxRows = options.maxRows;
+            StructureHeader(of, options, rows);
+            DWFStructure::WriteTreeRows(structure, tree, sink);
+            break;
+        }
+        case TableOf::Flat: {
+            const DWFStructure::FlatOptions flat{FindItem(structure, options.root, "root"),
+                                                 options.leaves};
+            StructureHeader(of, options, rows);
+            DWFStructure::WriteFlatRows(structure, flat, sink);
+            break;
+        }
+        default: {
+            const DWFStructure::WhereUsedOptions used{FindItem(structure, options.item, "item"),
+                                                      options.roots};
+            StructureHeader(of, options, rows);
+            DWFStructure::WriteWhereUsedRows(structure, used, sink);
+        }
+    }
+}
+
 class TableVisitor final : public TreeVisitor {
 public:
     TableVisitor(const TableKind& kind, RowWriter& rows) : kind_(kind), rows_(rows) {}
@@ -157,12 +258,29 @@ bool TableOfName(std::string_view name, TableOf& of) {
 }
 
 int WriteTable(const DWFEDM::EDMPackageData& root, TableOf of, TableFormat format,
-               DWFJson::JsonSink& sink) {
+               const TableOptions& options, DWFJson::JsonSink& sink) {
+    CheckTableOptions(of, options);
     RowWriter rows(sink, format);
-    TableVisitor visitor(KindOf(of), rows);
-    visitor.Header();
-    WalkTree(root, PathStyle::None, visitor);
+    const TableKind& kind = KindOf(of);
+    if (!kind.structure) {
+        TableVisitor visitor(kind, rows);
+        visitor.Header();
+        WalkTree(root, PathStyle::None, visitor);
+        return rows.Finish();
+    }
+    const DWFStructure::ProductStructure structure(root);
+    try {
+        WriteStructureRows(structure, of, options, rows);
+    } catch (const DWFStructure::StructureStop&) {
+        rows.Finish();
+        throw;
+    }
     return rows.Finish();
+}
+
+int WriteTable(const DWFEDM::EDMPackageData& root, TableOf of, TableFormat format,
+               DWFJson::JsonSink& sink) {
+    return WriteTable(root, of, format, TableOptions(), sink);
 }
 
 }  // namespace DWFInspect

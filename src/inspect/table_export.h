@@ -10,22 +10,66 @@
 // backslash in a field written as \t, \n, \r or \\.
 //
 // Rows are written as the tree is walked, through the sink's one buffer.
+//
+// Three more kinds are the product structure's tables (structure/structure_tables.h):
+// tree (the indented bill of material), flat (the consolidated totals per root) and
+// where-used (each item's direct parents), with the columns given there.
 #pragma once
 
 #include "edm/edm_model.h"
 #include "json/json_writer.h"
 
+#include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace DWFInspect {
 
-enum class TableOf : uint8_t { Items, Bom, Manufacturers, Attachments, Attributes };
+enum class TableOf : uint8_t {
+    Items,
+    Bom,
+    Manufacturers,
+    Attachments,
+    Attributes,
+    Tree,
+    Flat,
+    WhereUsed
+};
 enum class TableFormat : uint8_t { Csv, Tsv };
 
-// "items", "bom", "manufacturers", "attachments", "attributes"; false for any other name.
+// "items", "bom", "manufacturers", "attachments", "attributes", "tree", "flat",
+// "where-used"; false for any other name.
 bool TableOfName(std::string_view name, TableOf& of);
 
-// Returns 0, or the errno of the first failed write.
+// What a structure table takes beyond its kind, each named as the command line's option
+// (ITEM is an itemID, or ITEMID@REVISION where the package holds the ID in several
+// revisions):
+struct TableOptions {
+    std::string root;      // root: the one root of tree or flat; empty for every root
+    std::string item;      // item: the one item of where-used; empty for every item
+    bool leaves = false;   // leaves: flat lists only the items without lines of their own
+    bool roots = false;    // roots: where-used adds the roots each item ends up in
+    int64_t depth = -1;    // depth: the deepest level tree writes; -1 for every level
+    uint64_t maxRows = 0;  // max-rows: tree's most rows; 0 for the default (5,000,000)
+};
+
+// An option that does not apply to the kind, or an ITEM that names no item: what is
+// wrong, in one line ("--leaves applies only to --of flat"). Nothing has been written.
+class TableOptionsFault : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// Throws TableOptionsFault for an option that does not apply to the kind.
+void CheckTableOptions(TableOf of, const TableOptions& options);
+
+// Returns 0, or the errno of the first failed write. Throws TableOptionsFault, and for a
+// structure table DWFStructure::StructureStop when a walk meets a cycle or tree passes
+// its most rows (the rows before it written out).
+int WriteTable(const DWFEDM::EDMPackageData& root, TableOf of, TableFormat format,
+               const TableOptions& options, DWFJson::JsonSink& sink);
+// With the default options.
 int WriteTable(const DWFEDM::EDMPackageData& root, TableOf of, TableFormat format,
                DWFJson::JsonSink& sink);
 

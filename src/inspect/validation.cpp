@@ -5,6 +5,7 @@
 #include "edm/gorvex_reader.h"
 #include "eplot/resource_roles.h"
 #include "inspect/strict_xml.h"
+#include "inspect/structure_checks.h"
 #include "inspect/value_checks.h"
 #include "json/edm_json_reader.h"
 #include "util/dwf_error.h"
@@ -242,6 +243,7 @@ private:
             return;
         }
         CheckValues(*tree, PathStyle::Xml, ValueForm::Stored, *this, findings_);
+        CheckStructure(*tree, PathStyle::Xml, findings_);
     }
 
     std::string path_;
@@ -307,6 +309,7 @@ void ValidateData(DWFJson::JsonSource& source, const std::string& name,
     }
     DataFiles files(reader.TakeFiles());
     CheckValues(*data, PathStyle::Json, ValueForm::AsWritten, files, findings);
+    CheckStructure(*data, PathStyle::Json, findings);
 }
 
 }  // namespace DWFInspect
