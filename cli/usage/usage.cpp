@@ -179,6 +179,25 @@ const std::vector<CommandInfo>& Commands() {
           "to an item, then every attribute in the order of the JSON form."},
          {"The table on standard output, UTF-8: CSV with CRLF line ends, quoted where needed, or "
           "TSV with tab, line feed, carriage return and backslash escaped."}},
+        {"catalog",
+         "load many packages into a catalogue in SQLite or PostgreSQL, to ask across them",
+         {{"DB", ValueKind::File}, {"PACKAGE|DIR...", ValueKind::File}},
+         {{'j', "jobs", "N", ValueKind::None, kOnce,
+           "Read packages on N workers; default: one per core this process may run on."},
+          {'r', "recursive", nullptr, ValueKind::None, kOnce,
+           "Take the *.dwf files of a DIR's folders too, and theirs."}},
+         {"Loads the EDM trees of the packages into the catalogue DB: an SQLite file (made when "
+          "missing) or a PostgreSQL connection string (postgresql://HOST/DATABASE, a password from "
+          "PGPASSWORD or ~/.pgpass). A PACKAGE is taken as given, a DIR for its *.dwf files. "
+          "Packages are keyed by the SHA-256 of their bytes, so the same bytes are catalogued once; "
+          "a file whose path, size and modification time are unchanged is skipped unread, and a "
+          "changed file replaces its rows. Each package's rows are committed together, so a run "
+          "that is interrupted leaves no package half-loaded. A damaged package fails alone.",
+          "Exits 0 when every package was catalogued or skipped, 1 when any failed or the "
+          "catalogue did, 2 for bad arguments."},
+         {"One line per package on standard output as it is done: PATH: ok, PATH: skipped, or "
+          "PATH: failed: MESSAGE. The tables and example queries are described in the "
+          "documentation (docs/catalog.md)."}},
         {"version",
          "print the versions of the program, of the packages it writes and of its type library",
          {},
