@@ -64,7 +64,8 @@ install(CODE "
   file(RELATIVE_PATH library \"\${prefix}/\${site}/plintary\" \"\${prefix}/${CMAKE_INSTALL_LIBDIR}/libplintary.so.${PROJECT_VERSION_MAJOR}\")
   file(WRITE \"\${staging}/_location.py\"
        \"# Where the library lies, relative to this folder: written by cmake --install.\\nLIBRARY = '\${library}'\\n\")
-  file(INSTALL \"${PROJECT_SOURCE_DIR}/python/plintary/__init__.py\" \"\${staging}/_location.py\"
+  file(INSTALL \"${PROJECT_SOURCE_DIR}/python/plintary/__init__.py\"
+               \"${PROJECT_SOURCE_DIR}/python/plintary/catalog.py\" \"\${staging}/_location.py\"
        DESTINATION \"\${prefix}/\${site}/plintary\")
 ")
 
