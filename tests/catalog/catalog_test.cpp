@@ -44,6 +44,8 @@ std::string Assembly(const std::string& document, const std::string& revision, i
         lines += R"(, {"billOfMaterialItemID": ")" + id + R"(", "itemQuantity": "1"})";
     }
     return R"({"documentID": ")" + document + R"(", "description": "it's; DROP TABLE items; --",
+      "documentModificationDate": "2026-)" +
+           revision + R"(",
       "otherAttributes": [{"groupLabel": "release", "attributes": [{"name": "eco", "value": "7"}]}],
       "attachments": [{"file": "notes.txt"}],
       "items": [
@@ -339,6 +341,37 @@ TEST_P(Catalog, KilledRunLeavesNoPackageHalfLoaded) {
     Catalogue({dir_.string()});
     EXPECT_EQ(Count("packages"), static_cast<size_t>(kPackages));
     EXPECT_EQ(Count("items"), static_cast<size_t>(kPackages * (3 + kExtra)));
+}
+
+// The SQL blocks of the catalogue's documentation.
+std::vector<std::string> DocumentedQueries() {
+    const std::string text = FileText(std::string(PLINTARY_SOURCE_DIR) + "/docs/catalog.md");
+    std::vector<std::string> queries;
+    const std::string open = "```sql\n";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        at += open.size();
+        const size_t end = text.find("```", at);
+        queries.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return queries;
+}
+
+TEST_P(Catalog, DocumentedQueriesAnswer) {
+    Make("b.dwf", "DOC-1", "B");
+    Make("c.dwf", "DOC-1", "C", 2);
+    Make("other.dwf", "DOC-2", "A");
+    fs::copy_file(dir_ / "b.dwf", dir_ / "copy.dwf");
+    Catalogue({dir_.string()});
+    const std::vector<std::string> queries = DocumentedQueries();
+    ASSERT_EQ(queries.size(), 4u);
+    for (const std::string& query : queries) EXPECT_FALSE(Rows(query).empty()) << query;
+    using Table = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(Rows(queries[2]), (Table{{"A", "changed", "B", "C"},
+                                       {"B", "changed", "B", "C"},
+                                       {"C", "changed", "B", "C"},
+                                       {"P-0", "added", "", "C"},
+                                       {"P-1", "added", "", "C"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, Catalog, ::testing::Values(Kind::SQLite, Kind::PostgreSQL),
