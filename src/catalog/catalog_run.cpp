@@ -4,6 +4,7 @@
 #include "catalog/catalog_writer.h"
 #include "catalog/file_digest.h"
 #include "client/com_failure.h"
+#include "inspect/package_list.h"
 #include "inspect/tree_source.h"
 #include "util/dwf_error.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -32,49 +34,9 @@ namespace {
 // Read packages waiting for the writer, per worker: enough to keep the writer busy while
 // bounding what is held in memory.
 constexpr size_t kWaitingPerWorker = 2;
-
-struct Listed {
-    std::string path;
-    std::string error;  // why it cannot be catalogued, found while listing
-};
-
-bool IsPackageName(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".dwf";
-}
-
-void ListFolder(const std::string& folder, bool recursive, std::vector<Listed>& listed) {
-    std::vector<std::string> found;
-    std::error_code error;
-    const auto take = [&](const fs::directory_entry& entry) {
-        std::error_code ignored;
-        if (entry.is_regular_file(ignored) && IsPackageName(entry.path()))
-            found.push_back(entry.path().string());
-    };
-    if (recursive) {
-        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
-                                            error);
-        for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) take(*it);
-    } else {
-        fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-        for (; !error && it != fs::directory_iterator(); it.increment(error)) take(*it);
-    }
-    if (error) listed.push_back({folder, error.message()});
-    std::sort(found.begin(), found.end());
-    for (std::string& path : found) listed.push_back({std::move(path), std::string()});
-}
-
-std::vector<Listed> ListInputs(const std::vector<std::string>& inputs, bool recursive) {
-    std::vector<Listed> listed;
-    for (const std::string& input : inputs) {
-        std::error_code error;
-        if (fs::is_directory(input, error)) ListFolder(input, recursive, listed);
-        else listed.push_back({input, std::string()});
-    }
-    return listed;
-}
+// The most packages, and the longest time, that one transaction of a group holds.
+constexpr size_t kMostPerGroup = 256;
+constexpr std::chrono::milliseconds kLongestGroup{1000};
 
 bool Stat(const std::string& path, FileSeen& file, std::string& error) {
     struct stat status {};
@@ -153,10 +115,11 @@ public:
         for (std::thread& thread : threads_) thread.join();
     }
 
-    // The next task read, or none when every task has been handed out.
-    Task* Next() {
+    // The next task read, or none when every task has been handed out; with wait false,
+    // also none when no task is read yet.
+    Task* Next(bool wait = true) {
         std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [&] { return !done_.empty() || handed_ == tasks_.size(); });
+        if (wait) ready_.wait(lock, [&] { return !done_.empty() || handed_ == tasks_.size(); });
         if (done_.empty()) return nullptr;
         Task* task = done_.front();
         done_.pop_front();
@@ -205,7 +168,8 @@ public:
     RunCounts Catalogue(const std::vector<std::string>& inputs, const RunOptions& options) {
         const std::unordered_map<std::string, KnownFile> seen = writer_.KnownFiles();
         std::vector<Task> tasks;
-        for (Listed& listed : ListInputs(inputs, options.recursive)) {
+        for (DWFInspect::ListedPackage& listed :
+             DWFInspect::ListPackages(inputs, options.recursive)) {
             if (stopped_) return counts_;
             Task task;
             task.listedPath = listed.path;
@@ -232,24 +196,47 @@ private:
             std::max(1u, std::min(options.workers == 0 ? DefaultWorkers() : options.workers,
                                   static_cast<unsigned>(tasks.size())));
         Readers readers(tasks, catalogued, workers);
+        auto started = std::chrono::steady_clock::now();
         while (!stopped_) {
-            Task* task = readers.Next();
+            // A group commits before the writer waits, so outcomes are never held back for
+            // long, and when it is large or old enough.
+            Task* task = readers.Next(false);
+            if (task == nullptr) {
+                Commit();
+                task = readers.Next();
+                started = std::chrono::steady_clock::now();
+            }
             if (task == nullptr) break;
             WriteTask(*task);
             task->tree.reset();
+            if (!writer_.GroupsPackages() || pending_.size() >= kMostPerGroup ||
+                std::chrono::steady_clock::now() - started > kLongestGroup) {
+                Commit();
+                started = std::chrono::steady_clock::now();
+            }
         }
+        Commit();
         readers.Stop();
+    }
+
+    // Outcomes are reported once what they tell of is committed.
+    void Commit() {
+        writer_.Commit();
+        for (PackageOutcome& outcome : pending_)
+            Report(outcome.path, outcome.outcome, outcome.message);
+        pending_.clear();
     }
 
     void WriteTask(Task& task) {
         if (!task.failure.empty()) {
-            Report(task.listedPath, Outcome::Failed, task.failure);
+            pending_.push_back({task.listedPath, Outcome::Failed, task.failure});
         } else if (task.known) {
             writer_.Record(task.file, task.digest.sha256);
-            Report(task.listedPath, Outcome::Skipped, std::string());
+            pending_.push_back({task.listedPath, Outcome::Skipped, std::string()});
         } else {
             const bool loaded = writer_.Load(task.file, task.digest, *task.tree);
-            Report(task.listedPath, loaded ? Outcome::Loaded : Outcome::Skipped, std::string());
+            pending_.push_back(
+                {task.listedPath, loaded ? Outcome::Loaded : Outcome::Skipped, std::string()});
         }
     }
 
@@ -263,6 +250,7 @@ private:
     }
 
     CatalogWriter writer_;
+    std::vector<PackageOutcome> pending_;  // written, not yet committed
     const Reporter& report_;
     RunCounts counts_;
     bool stopped_ = false;

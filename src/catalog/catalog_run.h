@@ -27,7 +27,8 @@ struct PackageOutcome {
     std::string message;
 };
 
-// Answers false to end the run after this package (the packages being read are dropped).
+// Answers false to end the run: the packages not yet written are dropped (those written
+// with this one in its transaction are still reported).
 using Reporter = std::function<bool(const PackageOutcome&)>;
 
 struct RunOptions {
@@ -41,7 +42,10 @@ struct RunCounts {
     size_t failed = 0;
 };
 
-// Reports on the calling thread, in the order the packages are done. Throws DatabaseError.
+// Reports on the calling thread, in the order the packages are done, each once it is
+// committed: in SQLite, several packages that are read faster than they are written share
+// a transaction (each package is in one whole), on a server each has its own. Throws
+// DatabaseError.
 RunCounts CataloguePackages(Database& database, const std::vector<std::string>& inputs,
                             const RunOptions& options, const Reporter& report);
 

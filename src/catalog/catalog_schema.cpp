@@ -32,10 +32,17 @@ std::string Placeholders(size_t from, size_t count) {
     return text;
 }
 
+// The element rows name their package by a number of the catalogue's own rather than by
+// its SHA-256, which would take 64 bytes in every row and in every index entry.
 std::string PackagesTable(Dialect dialect) {
-    const char* when = dialect == Dialect::PostgreSQL ? "TIMESTAMPTZ" : "TEXT";
+    const bool server = dialect == Dialect::PostgreSQL;
+    const char* when = server ? "TIMESTAMPTZ" : "TEXT";
+    const char* id = server ? "BIGINT GENERATED ALWAYS AS IDENTITY" : "INTEGER";
     return "CREATE TABLE IF NOT EXISTS packages (\n"
-           "  sha256 TEXT PRIMARY KEY,\n"
+           "  id " +
+           std::string(id) +
+           " PRIMARY KEY,\n"
+           "  sha256 TEXT NOT NULL UNIQUE,\n"
            "  size BIGINT NOT NULL,\n"
            "  path TEXT NOT NULL,\n"
            "  header TEXT,\n"
@@ -55,16 +62,20 @@ std::string PackageFilesTable() {
            ")";
 }
 
-std::string CreateElementTable(const ElementTable& table) {
+// The rows of one package lie together under their key, (package, element), which is
+// all that finding an element's children or owner takes; in SQLite the key is the table
+// itself rather than an index beside it.
+std::string CreateElementTable(const ElementTable& table, Dialect dialect) {
     std::string text = "CREATE TABLE IF NOT EXISTS " + std::string(table.name) +
                        " (\n"
-                       "  package TEXT NOT NULL REFERENCES packages (sha256),\n"
+                       "  package BIGINT NOT NULL REFERENCES packages (id),\n"
                        "  element BIGINT NOT NULL,\n"
                        "  owner BIGINT,\n"
                        "  owner_table TEXT" +
                        AttributeColumns(table.rows, "TEXT");
     if (table.storedContent) text += ",\n  stored_size BIGINT,\n  stored_crc BIGINT";
-    return text + ",\n  PRIMARY KEY (package, element)\n)";
+    text += ",\n  PRIMARY KEY (package, element)\n)";
+    return dialect == Dialect::SQLite ? text + " WITHOUT ROWID" : text;
 }
 
 std::string CreateIndex(const std::string& table, const std::string& suffix,
@@ -111,8 +122,7 @@ std::vector<std::string> SchemaStatements(Dialect dialect) {
         CreateIndex("package_files", "sha256", "sha256"),
     };
     for (const ElementTable& table : ElementTables()) {
-        statements.push_back(CreateElementTable(table));
-        statements.push_back(CreateIndex(table.name, "owner", "package, owner"));
+        statements.push_back(CreateElementTable(table, dialect));
         for (const char* attribute : table.indexed)
             statements.push_back(CreateIndex(table.name, attribute, Quoted(attribute)));
     }
@@ -147,7 +157,8 @@ std::string InsertPackageStatement() {
         columns +=
             ", " + Quoted(AttributeName(EDMClassId::EDMPackageData, property.attribute).c_str());
     return "INSERT INTO packages (" + columns + ") VALUES (" +
-           Placeholders(1, PackageParameterCount()) + ") ON CONFLICT (sha256) DO NOTHING";
+           Placeholders(1, PackageParameterCount()) +
+           ") ON CONFLICT (sha256) DO NOTHING RETURNING id";
 }
 
 std::vector<std::string> DeletePackageStatements() {
@@ -155,7 +166,7 @@ std::vector<std::string> DeletePackageStatements() {
     const std::vector<ElementTable>& tables = ElementTables();
     for (auto table = tables.rbegin(); table != tables.rend(); ++table)
         statements.push_back("DELETE FROM " + std::string(table->name) + " WHERE package = $1");
-    statements.push_back("DELETE FROM packages WHERE sha256 = $1");
+    statements.push_back("DELETE FROM packages WHERE id = $1");
     return statements;
 }
 

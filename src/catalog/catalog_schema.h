@@ -4,7 +4,8 @@
 // by the attributes' XML names in the order of the JSON form. The same tables serve SQLite
 // and PostgreSQL; only a few column types differ.
 //
-// Every element row carries its package (the package file's SHA-256), its place among the
+// Every element row carries its package (the id of its packages row, which is keyed by the
+// package file's SHA-256), its place among the
 // package's rows in document order (`element`, from 1), and the row that holds it
 // (`owner`, in the table `owner_table`; both null for what the package data holds), so
 // that the structure's edges are bom_lines joined to their items by owner.
@@ -43,11 +44,11 @@ std::vector<std::string> SchemaStatements(Dialect dialect);
 // for the table's rows; the parameters in that order.
 std::string InsertStatement(const ElementTable& table);
 // The package row's statement: sha256, size, path, header, catalogued, then the package
-// data's attributes; nothing happens for a package already there.
+// data's attributes; it answers the new row's id, and nothing for a package already there.
 std::string InsertPackageStatement();
 size_t PackageParameterCount();
 
-// The element tables' rows of one package go first, then the package.
+// The element tables' rows of one package (by its id) go first, then the package.
 std::vector<std::string> DeletePackageStatements();
 
 // "name" as an identifier, quoted, so that the XML names keep their case in PostgreSQL.

@@ -31,8 +31,8 @@ std::string UtcNow() {
 // The rows of one package's elements, each with the row that holds it.
 class CatalogWriter::RowWriter final : public DWFInspect::TreeVisitor {
 public:
-    RowWriter(CatalogWriter& writer, const std::string& sha256, const DWFInspect::TreeSource& tree)
-        : writer_(writer), sha256_(sha256), tree_(tree) {}
+    RowWriter(CatalogWriter& writer, const std::string& package, const DWFInspect::TreeSource& tree)
+        : writer_(writer), package_(package), tree_(tree) {}
 
     void Element(const DWFInspect::Visit& visit) override {
         const Owner owner = visit.parent == nullptr ? Owner{} : owners_.at(visit.parent);
@@ -58,7 +58,7 @@ private:
         const std::string elementText = std::to_string(number);
         const std::string ownerText = std::to_string(owner.element);
         parameters_.clear();
-        parameters_.push_back(Text(sha256_));
+        parameters_.push_back(Text(package_));
         parameters_.push_back(Text(elementText));
         parameters_.push_back(owner.table != nullptr ? Text(ownerText) : Null());
         parameters_.push_back(owner.table != nullptr ? Text(owner.table) : Null());
@@ -83,7 +83,7 @@ private:
     }
 
     CatalogWriter& writer_;
-    const std::string& sha256_;
+    const std::string& package_;  // its id
     const DWFInspect::TreeSource& tree_;
     std::unordered_map<const EDMElement*, Owner> owners_;
     uint64_t count_ = 0;
@@ -96,17 +96,35 @@ CatalogWriter::CatalogWriter(Database& database, std::string host)
     PrepareStatements();
 }
 
+CatalogWriter::~CatalogWriter() {
+    if (open_) database_.Rollback();
+}
+
 template <class Body>
 void CatalogWriter::InTransaction(Body&& body) {
-    database_.Begin();
+    if (!open_) database_.Begin();
+    open_ = true;
     try {
         body();
+    } catch (...) {
+        open_ = false;
+        database_.Rollback();
+        throw;
+    }
+}
+
+void CatalogWriter::Commit() {
+    if (!open_) return;
+    open_ = false;
+    try {
         database_.Commit();
     } catch (...) {
         database_.Rollback();
         throw;
     }
 }
+
+bool CatalogWriter::GroupsPackages() const { return database_.Kind() == Dialect::SQLite; }
 
 void CatalogWriter::MakeSchema() {
     database_.BeginSchema();
@@ -146,6 +164,7 @@ void CatalogWriter::PrepareStatements() {
         "ON CONFLICT (host, path) DO UPDATE SET size = excluded.size, mtime = excluded.mtime, "
         "sha256 = excluded.sha256");
     fileHolders_ = database_.Prepare("SELECT count(*) FROM package_files WHERE sha256 = $1");
+    packageId_ = database_.Prepare("SELECT id FROM packages WHERE sha256 = $1");
     knownFiles_ =
         database_.Prepare("SELECT path, size, mtime, sha256 FROM package_files WHERE host = $1");
     knownPackages_ = database_.Prepare("SELECT sha256 FROM packages");
@@ -181,8 +200,11 @@ bool CatalogWriter::InsertPackage(const FileSeen& file, const FileDigest& digest
         parameters.push_back(
             Text(DWFAutomation::ReadValue(property.rule, root.Value(property.attribute))));
     // Nothing is inserted when another run has catalogued the same bytes meanwhile.
-    if (database_.Run(insertPackage_, parameters) == 0) return false;
-    RowWriter rows(*this, digest.sha256, tree);
+    std::string id;
+    database_.Query(insertPackage_, parameters,
+                    [&](const std::vector<std::string_view>& row) { id = std::string(row[0]); });
+    if (id.empty()) return false;
+    RowWriter rows(*this, id, tree);
     DWFInspect::WalkTree(root, DWFInspect::PathStyle::None, rows);
     return true;
 }
@@ -203,7 +225,11 @@ void CatalogWriter::RecordFile(const FileSeen& file, const std::string& sha256) 
     });
     // The file held another package before: that one goes when no file holds it now.
     if (holders != "0") return;
-    for (const size_t statement : deletePackage_) database_.Run(statement, {Text(before)});
+    std::string id;
+    database_.Query(packageId_, {Text(before)},
+                    [&](const std::vector<std::string_view>& row) { id = std::string(row[0]); });
+    if (id.empty()) return;
+    for (const size_t statement : deletePackage_) database_.Run(statement, {Text(id)});
 }
 
 bool CatalogWriter::Load(const FileSeen& file, const FileDigest& digest,

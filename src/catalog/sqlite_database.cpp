@@ -29,6 +29,9 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : path_(path) {
     try {
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=NORMAL");
+        // A run's writes land in every table's indexes at once: pages read back from the
+        // file cost more than the memory.
+        Execute("PRAGMA cache_size=-131072");
     } catch (const DatabaseError& e) {
         sqlite3_close(db_);
         db_ = nullptr;

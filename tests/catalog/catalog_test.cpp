@@ -172,7 +172,7 @@ private:
 const char* const kWhereUsed =
     "SELECT p.\"documentID\", parent.\"itemID\", parent.\"revisionID\" FROM bom_lines b "
     "JOIN items parent ON parent.package = b.package AND parent.element = b.owner "
-    "JOIN packages p ON p.sha256 = b.package WHERE b.\"billOfMaterialItemID\" = $1 "
+    "JOIN packages p ON p.id = b.package WHERE b.\"billOfMaterialItemID\" = $1 "
     "ORDER BY 1, 2, 3";
 
 TEST(CatalogSchema, EveryClassWithAttributesHasItsTable) {
@@ -225,7 +225,7 @@ TEST_P(Catalog, LoadsGoodPackagesBesideBrokenOnes) {
     // The stored file's size is known, the record of a file never stored has none; the
     // package data's attachments follow its items, as in the document.
     EXPECT_EQ(Rows("SELECT \"fileName\", stored_size FROM attachments WHERE package = "
-                   "(SELECT sha256 FROM packages WHERE path = $1) ORDER BY element",
+                   "(SELECT id FROM packages WHERE path = $1) ORDER BY element",
                    {Path("b.dwf")}),
               (std::vector<std::vector<std::string>>{{"cut.pdf", ""}, {"notes.txt", "14"}}));
     EXPECT_EQ(Rows("SELECT header FROM packages GROUP BY header"),
@@ -330,8 +330,8 @@ TEST_P(Catalog, KilledRunLeavesNoPackageHalfLoaded) {
     close(output[0]);
 
     const auto perPackage = Rows(
-        "SELECT p.sha256, (SELECT count(*) FROM items i WHERE i.package = p.sha256), "
-        "(SELECT count(*) FROM attributes a WHERE a.package = p.sha256) FROM packages p");
+        "SELECT p.sha256, (SELECT count(*) FROM items i WHERE i.package = p.id), "
+        "(SELECT count(*) FROM attributes a WHERE a.package = p.id) FROM packages p");
     EXPECT_GE(perPackage.size(), 1u);
     for (const auto& row : perPackage) {
         EXPECT_EQ(row[1], std::to_string(3 + kExtra)) << row[0];

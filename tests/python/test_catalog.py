@@ -31,7 +31,7 @@ def test_catalogues_reports_each_package_and_skips_them_the_second_time(packages
     assert done[str(packages / "broken.dwf")]["message"]
     with sqlite3.connect(database) as connection:
         items = connection.execute(
-            'SELECT p."documentID", i."itemID" FROM items i JOIN packages p ON p.sha256 = i.package '
+            'SELECT p."documentID", i."itemID" FROM items i JOIN packages p ON p.id = i.package '
             "ORDER BY 1, 2").fetchall()
     assert items == [("a.dwf", "A"), ("a.dwf", "B"), ("deeper/b.dwf", "C")]
 
