@@ -4,6 +4,7 @@
 #include "com_client.h"
 #include "command_line.h"
 #include "commands.h"
+#include "package_batch.h"
 
 #include <plintary/catalog.h>
 
@@ -17,18 +18,6 @@
 namespace PlintaryCli {
 
 namespace {
-
-// Workers, as -j gives them: a whole number from 1.
-unsigned WorkersOption(const CommandLine& line) {
-    if (!line.Has("jobs")) return 0;
-    const std::string text = line.Value("jobs");
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long workers = std::strtoul(text.c_str(), &end, 10);
-    if (text.empty() || *end != 0 || text[0] == '-' || errno != 0 || workers == 0 || workers > 4096)
-        throw UsageError("catalog: -j takes a number of workers from 1 to 4096, not " + text);
-    return static_cast<unsigned>(workers);
-}
 
 void CatalogFailure() {
     throw ComFailure(plintary_catalog_last_error_code(), plintary_catalog_last_error_message(),
@@ -61,7 +50,7 @@ int PrintOutcome(void* context, const char* path, plintary_catalog_outcome outco
 }  // namespace
 
 int RunCatalog(const CommandLine& line) {
-    const unsigned workers = WorkersOption(line);
+    const unsigned workers = WorkersOf(line);
     plintary_catalog* opened = nullptr;
     if (FAILED(plintary_catalog_open(line.arguments[0].c_str(), &opened))) CatalogFailure();
     const std::unique_ptr<plintary_catalog, Closer> catalog(opened);

@@ -147,9 +147,10 @@ std::string ArgumentName(const ArgumentInfo& argument) {
 
 bool IsOptionalArgument(const ArgumentInfo& argument) { return argument.name[0] == '['; }
 
-// "PACKAGE|DIR..." takes one argument or more.
+// "PACKAGE|DIR..." takes one argument or more, "[PACKAGE|DIR...]" any number.
 bool IsRepeatedArgument(const ArgumentInfo& argument) {
-    const std::string name = argument.name;
+    std::string name = argument.name;
+    if (!name.empty() && name.back() == ']') name.pop_back();
     return name.size() > 3 && name.compare(name.size() - 3, 3, "...") == 0;
 }
 

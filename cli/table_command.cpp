@@ -4,7 +4,9 @@
 #include "command_line.h"
 #include "inspect/table_export.h"
 #include "inspect/tree_source.h"
+#include "inspect/package_list.h"
 #include "inspect_support.h"
+#include "package_batch.h"
 #include "package_input.h"
 
 #include <cstdio>
@@ -21,6 +23,9 @@ int RunTable(const CommandLine& line) {
     const std::string format = line.Value("format");
     if (!format.empty() && format != "csv" && format != "tsv")
         throw UsageError("table: unknown --format " + format);
+    const DWFInspect::TableFormat tableFormat =
+        format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv;
+    if (DWFInspect::NamesManyPackages(line.arguments)) return TableMany(line, of, tableFormat);
     std::unique_ptr<DWFInspect::TreeSource> tree;
     Inspecting(
         [&] { tree = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0])); });

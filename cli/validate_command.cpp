@@ -5,7 +5,9 @@
 #include "command_line.h"
 #include "edm_json.h"
 #include "inspect/validation.h"
+#include "inspect/package_list.h"
 #include "inspect_support.h"
+#include "package_batch.h"
 #include "package_input.h"
 
 #include <cerrno>
@@ -19,6 +21,7 @@ int RunValidate(const CommandLine& line) {
     const bool data = line.Has("data");
     if (data == !line.arguments.empty())
         throw UsageError("validate: give a PACKAGE or --data EDM.json, one of them");
+    if (!data && DWFInspect::NamesManyPackages(line.arguments)) return ValidateMany(line);
     DWFInspect::Findings findings;
     Inspecting([&] {
         if (!data) {
