@@ -36,10 +36,12 @@ public:
     std::string NewDatabase() {
         const std::string name = "catalog_" + std::to_string(++databases_);
         PGconn* admin = PQconnectdb(Connection("postgres").c_str());
-        const bool made =
-            PQstatus(admin) == CONNECTION_OK &&
-            PQresultStatus(PQexec(admin, ("CREATE DATABASE " + name).c_str())) == PGRES_COMMAND_OK;
-        EXPECT_TRUE(made) << PQerrorMessage(admin);
+        PGresult* result = PQstatus(admin) == CONNECTION_OK
+                               ? PQexec(admin, ("CREATE DATABASE " + name).c_str())
+                               : nullptr;
+        // PQresultStatus of no result is a fatal error, as a failed connection is.
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(admin);
+        PQclear(result);
         PQfinish(admin);
         return Connection(name);
     }
