@@ -2,11 +2,30 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace DWFCatalog {
 
 namespace {
 
 constexpr int kBusyMilliseconds = 60000;
+
+// SQLite answers "busy" at once, without its busy handler, where waiting could deadlock
+// (a connection switching a new file to its journal mode while another makes the file, a
+// snapshot gone stale). No transaction of ours holds a lock while it waits for another,
+// so waiting and trying again is safe.
+template <class Try>
+int Patiently(Try attempt) {
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMilliseconds);
+    for (;;) {
+        const int status = attempt();
+        if ((status & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() > until)
+            return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 // $1 becomes ?1, SQLite's numbered parameter; the statements hold no other dollar sign.
 std::string Numbered(std::string sql) {
@@ -51,7 +70,12 @@ void SqliteDatabase::Fail(const std::string& doing) const {
 
 void SqliteDatabase::Execute(const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return;
+    const int status = Patiently([&] {
+        sqlite3_free(message);
+        message = nullptr;
+        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
+    });
+    if (status == SQLITE_OK) return;
     const std::string reason = message != nullptr ? message : sqlite3_errmsg(db_);
     sqlite3_free(message);
     throw DatabaseError(DatabaseError::Kind::Write, path_ + ": " + reason);
@@ -85,7 +109,7 @@ sqlite3_stmt* SqliteDatabase::Bound(size_t index, const Parameters& parameters) 
 }
 
 int SqliteDatabase::Step(sqlite3_stmt* statement) {
-    const int status = sqlite3_step(statement);
+    const int status = Patiently([&] { return sqlite3_step(statement); });
     if (status != SQLITE_ROW && status != SQLITE_DONE) {
         const std::string reason = sqlite3_errmsg(db_);
         sqlite3_reset(statement);

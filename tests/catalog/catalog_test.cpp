@@ -292,9 +292,13 @@ TEST_P(Catalog, TwoRunsAtOnceLoadEachPackageOnce) {
     std::vector<std::thread> runs;
     for (size_t& count : loaded)
         runs.emplace_back([&] {
-            for (const auto& [path, outcome] : Catalogue({dir_.string()}, 2)) {
-                EXPECT_NE(outcome.outcome, Outcome::Failed) << path << ": " << outcome.message;
-                count += outcome.outcome == Outcome::Loaded;
+            try {
+                for (const auto& [path, outcome] : Catalogue({dir_.string()}, 2)) {
+                    EXPECT_NE(outcome.outcome, Outcome::Failed) << path << ": " << outcome.message;
+                    count += outcome.outcome == Outcome::Loaded;
+                }
+            } catch (const DatabaseError& e) {
+                ADD_FAILURE() << "a run failed: " << e.what();
             }
         });
     for (std::thread& run : runs) run.join();
