@@ -6,7 +6,7 @@
 #   PLINTARY    the command line to time (default build-release/cli/plintary, made with
 #               cmake -B build-release -DCMAKE_BUILD_TYPE=Release)
 # Settings, all optional:
-#   ROWS        which groups of rows to run (default "store edm million structure")
+#   ROWS        which groups of rows to run (default "store edm million structure catalog")
 #   STORE_SIZE  the size of each input of the storing rows, as head -c takes it (default 1G;
 #               STORE_SIZE=256M for a quick run)
 #   ITEMS       the EDM rows' size in items of the benchmark shape (default 100000); the
@@ -16,6 +16,7 @@
 #               measuring
 #   THREADS     the thread count of the threaded rows (default nproc, at most 16)
 #   RUNS        timed runs per row (default 3)
+#   PACKAGES    the catalogue rows' count of packages of 100 items each (default 1000)
 #   CACHE       where the inputs are made once and kept between runs
 #               (default ${TMPDIR:-/tmp}/plintary-bench)
 #   OUT         where the outputs go, removed at the end (default a new folder in /dev/shm,
@@ -32,12 +33,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 plintary=$(realpath "${1:-$here/../build-release/cli/plintary}")
-ROWS=${ROWS:-store edm million structure}
+ROWS=${ROWS:-store edm million structure catalog}
 STORE_SIZE=${STORE_SIZE:-1G}
 ITEMS=${ITEMS:-100000}
 GEN_EDM=${GEN_EDM:-$here/../../shared/bench/gen_edm.py}
 RUNS=${RUNS:-3}
 CACHE=${CACHE:-${TMPDIR:-/tmp}/plintary-bench}
+PACKAGES=${PACKAGES:-1000}
 nproc=$(nproc)
 THREADS=${THREADS:-$((nproc < 16 ? nproc : 16))}
 
@@ -241,6 +243,48 @@ structure_linearity() {
     done
 }
 
+# PACKAGES packages of 100 items, each its own document (its documentID numbered), made once.
+catalog_inputs() {
+    CATALOG_DIR=$CACHE/catalog-$PACKAGES
+    [ -f "$CATALOG_DIR/.complete" ] && return
+    echo "making $PACKAGES packages in $CATALOG_DIR" >&2
+    local json
+    json=$(cached_input "items-100.json" python3 "$GEN_EDM" 100)
+    mkdir -p "$CATALOG_DIR"
+    for ((k = 0; k < PACKAGES; k++)); do
+        sed "s/\"DOC-100\"/\"DOC-100-$k\"/" "$json" >"$OUT/package.json"
+        TMPDIR=$OUT "$plintary" -q create --data "$OUT/package.json" \
+            -o "$CATALOG_DIR/$(printf 'p%05d.dwf' "$k")" >/dev/null
+    done
+    rm -f "$OUT/package.json"
+    touch "$CATALOG_DIR/.complete"
+}
+
+# catalog into SQLite on every core and on one, against read of each package to /dev/null,
+# and a second run over the same folder, which skips every package unread.
+catalog_rows() {
+    catalog_inputs
+    local database=$OUT/catalog.db workers
+    workers=$(nproc)
+    echo "catalogue of $PACKAGES packages of 100 items into SQLite"
+    measure_row "plintary read of each package to /dev/null" \
+        sh -c "for p in '$CATALOG_DIR'/*.dwf; do TMPDIR='$OUT' '$plintary' read \"\$p\" >/dev/null; done"
+    local read_seconds=$LAST_SECONDS
+    PREPARE="rm -f $database $database-wal $database-shm" measure_row "plintary catalog -j 1" \
+        sh -c "TMPDIR='$OUT' '$plintary' catalog -j 1 '$database' '$CATALOG_DIR' >/dev/null"
+    local single_seconds=$LAST_SECONDS
+    PREPARE="rm -f $database $database-wal $database-shm" measure_row "plintary catalog -j $workers" \
+        sh -c "TMPDIR='$OUT' '$plintary' catalog -j $workers '$database' '$CATALOG_DIR' >/dev/null"
+    local parallel_seconds=$LAST_SECONDS
+    TMPDIR=$OUT "$plintary" catalog "$database" "$CATALOG_DIR" >/dev/null
+    measure_row "plintary catalog, the second run" \
+        sh -c "TMPDIR='$OUT' '$plintary' catalog '$database' '$CATALOG_DIR' >/dev/null"
+    echo "    -j $workers: $(ratio "$single_seconds" "$parallel_seconds")x the throughput of -j 1," \
+        "$(ratio "$read_seconds" "$parallel_seconds")x that of read to /dev/null;" \
+        "the second run $(ratio "$LAST_SECONDS" "$parallel_seconds")x the time of the first"
+    rm -f "$database" "$database-wal" "$database-shm"
+}
+
 # The files under /usr/share one after another, as often as it takes to fill STORE_SIZE.
 usr_share_mix() {
     set +o pipefail
@@ -287,4 +331,7 @@ if [[ " $ROWS " == *" structure "* ]]; then
     structure_rows "$ITEMS"
     RUNS=1 structure_rows "$TREE_LARGE"
     structure_linearity 10000 "$ITEMS" "$TREE_LARGE"
+fi
+if [[ " $ROWS " == *" catalog "* ]]; then
+    catalog_rows
 fi

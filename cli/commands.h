@@ -26,5 +26,6 @@ int RunInfo(const CommandLine& line);
 int RunValidate(const CommandLine& line);
 int RunDiff(const CommandLine& line);
 int RunTable(const CommandLine& line);
+int RunCatalog(const CommandLine& line);
 
 }  // namespace PlintaryCli

@@ -20,44 +20,46 @@ namespace PlintaryCli {
 
 namespace {
 
-void PrintLine(const std::string& message) {
-    std::fprintf(stderr, "plintary: %s\n", ShownAsGiven(message).c_str());
-}
+// What a failure says and the exit status it gives; the message is empty when nothing is
+// to be printed.
+struct Described {
+    std::string message;
+    int status;
+};
 
 // The component's failures, with their code; a copy of a package from a pipe is called by
 // what it was read from.
-void PrintComponentFailure() { PrintLine(FailureText(PlintaryClient::CurrentFailure())); }
+Described ComponentFailure() { return {FailureText(PlintaryClient::CurrentFailure()), 1}; }
 
-int Report() {
+Described Describe() {
     try {
         throw;
     } catch (const UsageError& failure) {
-        PrintLine(failure.what());
-        return 2;
+        return {failure.what(), 2};
     } catch (const PlintaryClient::DataFault& fault) {
-        PrintLine(fault.what());
-        return 2;
+        return {fault.what(), 2};
     } catch (const DWFInspect::DataFault& fault) {
-        PrintLine(fault.what());
-        return 2;
+        return {fault.what(), 2};
     } catch (const OutputError& failure) {
         // Whoever read the output has gone: end quietly, as a pipeline expects.
-        if (failure.Error() == EPIPE) return -SIGPIPE;
-        PrintLine(failure.what());
-        return 1;
+        if (failure.Error() == EPIPE) return {failure.what(), -SIGPIPE};
+        return {failure.what(), 1};
     } catch (const ComFailure&) {
-        PrintComponentFailure();
+        return ComponentFailure();
     } catch (const DWF::DwfError&) {
-        PrintComponentFailure();
+        return ComponentFailure();
     } catch (const std::bad_alloc&) {
-        PrintComponentFailure();
+        return ComponentFailure();
     } catch (const std::exception& failure) {
         // The command line's own, which says what it could not do and why.
-        PrintLine(failure.what());
+        return {failure.what(), 1};
     } catch (...) {
-        PrintComponentFailure();
+        return ComponentFailure();
     }
-    return 1;
+}
+
+const char* OutOfMemoryText() {
+    return DWF::DwfResult::MessageText(DWF::DwfResult::Out_Of_Memory_Error);
 }
 
 void EndUncaught() {
@@ -70,14 +72,24 @@ void EndUncaught() {
 
 int ReportFailure() noexcept {
     try {
-        return Report();
+        const Described failure = Describe();
+        if (failure.status != -SIGPIPE)
+            std::fprintf(stderr, "plintary: %s\n", ShownAsGiven(failure.message).c_str());
+        return failure.status;
     } catch (...) {
         // Not even the line could be made, for want of memory: one made without any.
         using DWF::DwfResult;
-        std::fprintf(stderr, "plintary: %s (0x%08X)\n",
-                     DwfResult::MessageText(DwfResult::Out_Of_Memory_Error),
+        std::fprintf(stderr, "plintary: %s (0x%08X)\n", OutOfMemoryText(),
                      static_cast<unsigned>(DwfResult::ComCode(DwfResult::Out_Of_Memory_Error)));
         return 1;
+    }
+}
+
+std::string FailureMessage() {
+    try {
+        return ShownAsGiven(Describe().message);
+    } catch (...) {
+        return OutOfMemoryText();
     }
 }
 

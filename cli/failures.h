@@ -3,6 +3,8 @@
 // exit status. Whatever the run made is taken back by main after it (RunFiles).
 #pragma once
 
+#include <string>
+
 namespace PlintaryCli {
 
 // Called in a catch block: prints the line for the failure being handled and answers the
@@ -13,6 +15,10 @@ namespace PlintaryCli {
 // "plintary: MESSAGE_TEXT (0xHHHHHHHH): DETAIL", the command line's own as
 // "plintary: cannot write OUT: reason" and the like. Never throws.
 int ReportFailure() noexcept;
+
+// Called in a catch block: what ReportFailure would print for the failure, without
+// "plintary: ", for a run that reports one failure among others and goes on.
+std::string FailureMessage();
 
 // Makes a failure that nothing caught (in a thread of the component, say) end the run as
 // one that main caught would, its line printed and what it made taken back, before the

@@ -70,6 +70,7 @@ int Dispatch(const CommandLine& line) {
     if (name == "validate") return RunValidate(line);
     if (name == "diff") return RunDiff(line);
     if (name == "table") return RunTable(line);
+    if (name == "catalog") return RunCatalog(line);
     return RunInfo(line);
 }
 

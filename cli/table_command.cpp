@@ -4,6 +4,8 @@
 #include "command_line.h"
 #include "inspect/table_export.h"
 #include "inspect/tree_source.h"
+#include "inspect/package_list.h"
+#include "package_batch.h"
 #include "package_input.h"
 #include "structure/product_structure.h"
 
@@ -60,15 +62,16 @@ int RunTable(const CommandLine& line) {
     } catch (const DWFInspect::TableOptionsFault& fault) {
         throw UsageError(std::string("table: ") + fault.what());
     }
+    const DWFInspect::TableFormat tableFormat =
+        format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv;
+    if (DWFInspect::NamesManyPackages(line.arguments))
+        return TableMany(line, of, tableFormat, options);
     std::unique_ptr<DWFInspect::TreeSource> tree;
     tree = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0]));
     DWFJson::JsonFileSink sink(stdout);
     int error = 0;
     try {
-        error = DWFInspect::WriteTable(
-            tree->Root(), of,
-            format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv, options,
-            sink);
+        error = DWFInspect::WriteTable(tree->Root(), of, tableFormat, options, sink);
     } catch (const DWFInspect::TableOptionsFault& fault) {
         throw UsageError(std::string("table: ") + fault.what());
     } catch (const DWFStructure::StructureStop& stop) {

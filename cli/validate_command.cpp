@@ -5,6 +5,8 @@
 #include "command_line.h"
 #include "edm_json.h"
 #include "inspect/validation.h"
+#include "inspect/package_list.h"
+#include "package_batch.h"
 #include "package_input.h"
 
 #include <cerrno>
@@ -44,6 +46,8 @@ void Validate(const CommandLine& line, DWFInspect::Findings& findings) {
 int RunValidate(const CommandLine& line) {
     if (line.Has("data") == !line.arguments.empty())
         throw UsageError("validate: give a PACKAGE or --data EDM.json, one of them");
+    if (!line.Has("data") && DWFInspect::NamesManyPackages(line.arguments))
+        return ValidateMany(line);
     DWFInspect::Findings findings;
     Validate(line, findings);
     if (line.Has("json")) {

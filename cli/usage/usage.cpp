@@ -8,6 +8,9 @@ constexpr bool kRepeatable = true;
 constexpr bool kOnce = false;
 
 const char* const kPackageArgument = "PACKAGE|-";
+const char* const kJobsHelp =
+    "Read packages on N workers; default: one per core this process may run on.";
+const char* const kRecursiveHelp = "Take the *.dwf files of a DIR's folders too, and theirs.";
 
 }  // namespace
 
@@ -135,11 +138,13 @@ const std::vector<CommandInfo>& Commands() {
           "without one."}},
         {"validate",
          "report everything a receiver can trip over in a package, or in EDM data before create",
-         {{"[PACKAGE|-]", ValueKind::File}},
+         {{"[PACKAGE|DIR|-...]", ValueKind::File}},
          {{0, "data", "EDM.json|-", ValueKind::File, kOnce,
            "Check this EDM JSON document instead of a package, as create would take it, and the "
            "files its attachments name; - reads it from standard input."},
-          {0, "json", nullptr, ValueKind::None, kOnce, "Print the findings as a JSON list."}},
+          {0, "json", nullptr, ValueKind::None, kOnce, "Print the findings as a JSON list."},
+          {'j', "jobs", "N", ValueKind::None, kOnce, kJobsHelp},
+          {'r', "recursive", nullptr, ValueKind::None, kOnce, kRecursiveHelp}},
          {"Checks a package and reports every finding, not just the first: in the container (the "
           "header, every entry inflated with its size and CRC-32 checked, local headers against "
           "the directory, names given twice or leading out of a folder, overlapping entries), in "
@@ -151,11 +156,15 @@ const std::vector<CommandInfo>& Commands() {
           "names no item of the package or no item of its revisionID, a quantity that is no number "
           "or is negative, all warnings; a cycle, naming every item on it, and two items of one "
           "itemID and revisionID, errors). Give a PACKAGE or --data, one of them.",
+          "Given several packages or a DIR (its *.dwf files; with -r its folders' too), each "
+          "package is checked on the workers of -j and its findings printed in the order the "
+          "packages were named.",
           "Exits 0 without errors (warnings allowed), 1 with errors, 2 for bad arguments."},
          {"One line per finding on standard output, error|warning LOCATION: message, where "
           "LOCATION is an entry name, the package's path, an XML path "
           "(PackageData/Items/Item[3]/@makeBuy) or a JSON path (items[2].makeBuy); with --json a "
-          "list of {\"severity\", \"location\", \"message\"}."}},
+          "list of {\"severity\", \"location\", \"message\"}. Of several packages, each line "
+          "after PATH: , and with --json a list of {\"package\", \"findings\"}."}},
         {"diff",
          "compare two revisions, each a package or an EDM JSON document",
          {{"A", ValueKind::File}, {"B", ValueKind::File}},
@@ -178,7 +187,7 @@ const std::vector<CommandInfo>& Commands() {
           "object per change with its path, attribute, old and new value."}},
         {"table",
          "write one kind of element of a package as a table for spreadsheets",
-         {{kPackageArgument, ValueKind::File}},
+         {{"PACKAGE|DIR|-...", ValueKind::File}},
          {{0, "of", "items|bom|manufacturers|attachments|attributes|tree|flat|where-used",
            ValueKind::None, kOnce,
            "The kind of element, one row each, or a view of the product structure (required)."},
@@ -197,7 +206,9 @@ const std::vector<CommandInfo>& Commands() {
           {0, "item", "ITEM", ValueKind::None, kOnce,
            "where-used: the lines naming this item alone, instead of those naming every item."},
           {0, "roots", nullptr, ValueKind::None, kOnce,
-           "where-used: add a last column, roots, with the roots each item ends up in."}},
+           "where-used: add a last column, roots, with the roots each item ends up in."},
+          {'j', "jobs", "N", ValueKind::None, kOnce, kJobsHelp},
+          {'r', "recursive", nullptr, ValueKind::None, kOnce, kRecursiveHelp}},
          {"Writes a table of the package's (or an EDM JSON document's) elements of one kind as the "
           "tree is walked: a header row, the owning item's itemID first for elements that belong "
           "to an item, then every attribute in the order of the JSON form.",
@@ -215,9 +226,30 @@ const std::vector<CommandInfo>& Commands() {
           "and %25; a root is written ITEMID@REVISION where its itemID comes in several revisions. "
           "A quantity that is no number leaves the totals that depend on it empty.",
           "tree and flat stop with an error (exit status 1) when they meet a cycle, naming every "
-          "item on it; an option that does not apply to the kind is an error of usage."},
+          "item on it; an option that does not apply to the kind is an error of usage.",
+          "Given several packages or a DIR (its *.dwf files; with -r its folders' too), they are "
+          "read on the workers of -j into one table, in the order named, with a first column "
+          "package and one header row; a package that cannot be read is reported on standard error "
+          "(plintary: PATH: failed: MESSAGE), the others go on, and the exit status is 1."},
          {"The table on standard output, UTF-8: CSV with CRLF line ends, quoted where needed, or "
           "TSV with tab, line feed, carriage return and backslash escaped."}},
+        {"catalog",
+         "load many packages into a catalogue in SQLite or PostgreSQL, to ask across them",
+         {{"DB", ValueKind::File}, {"PACKAGE|DIR...", ValueKind::File}},
+         {{'j', "jobs", "N", ValueKind::None, kOnce, kJobsHelp},
+          {'r', "recursive", nullptr, ValueKind::None, kOnce, kRecursiveHelp}},
+         {"Loads the EDM trees of the packages into the catalogue DB: an SQLite file (made when "
+          "missing) or a PostgreSQL connection string (postgresql://HOST/DATABASE, a password from "
+          "PGPASSWORD or ~/.pgpass). A PACKAGE is taken as given, a DIR for its *.dwf files. "
+          "Packages are keyed by the SHA-256 of their bytes, so the same bytes are catalogued once; "
+          "a file whose path, size and modification time are unchanged is skipped unread, and a "
+          "changed file replaces its rows. Each package's rows are committed together, so a run "
+          "that is interrupted leaves no package half-loaded. A damaged package fails alone.",
+          "Exits 0 when every package was catalogued or skipped, 1 when any failed or the "
+          "catalogue did, 2 for bad arguments."},
+         {"One line per package on standard output as it is done: PATH: ok, PATH: skipped, or "
+          "PATH: failed: MESSAGE. The tables and example queries are described in the "
+          "documentation (docs/catalog.md)."}},
         {"version",
          "print the versions of the program, of the packages it writes and of its type library",
          {},

@@ -149,3 +149,5 @@ def extract(path, entry, output):
 def info(path):
     """What the package's manifest says and its header, as `plintary info` prints it."""
     return _document(_lib.plintary_info, _path(path, "path"))
+
+from .catalog import catalog  # noqa: E402  (its library is loaded at its first call)
