@@ -13,6 +13,8 @@ else
   packages=(build-essential cmake pkg-config zlib1g-dev libgtest-dev libgmock-dev
             libbenchmark-dev nlohmann-json3-dev python3 python3-pytest dpkg-dev groff-base man-db
             clang-format)
+  # view: the page's SHA-256 (libcrypto) and its tests in headless Chromium.
+  packages+=(libssl-dev chromium chromium-driver python3-selenium)
   if [ "${1:-}" = "fuzz" ]; then
     packages+=(clang libclang-rt-dev libexpat1-dev)
   fi
