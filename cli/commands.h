@@ -27,5 +27,6 @@ int RunInfo(const CommandLine& line);
 int RunValidate(const CommandLine& line);
 int RunDiff(const CommandLine& line);
 int RunTable(const CommandLine& line);
+int RunView(const CommandLine& line);
 
 }  // namespace PlintaryCli

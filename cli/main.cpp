@@ -69,6 +69,7 @@ int Dispatch(const CommandLine& line) {
     if (name == "validate") return RunValidate(line);
     if (name == "diff") return RunDiff(line);
     if (name == "table") return RunTable(line);
+    if (name == "view") return RunView(line);
     return RunInfo(line);
 }
 

@@ -102,7 +102,7 @@ TEST_F(CliReference, TheCompletionOffersCommandsOptionsAndFiles) {
     fs::create_directories(dir_ / "assets");
     using Words = std::vector<std::string>;
     EXPECT_EQ(Complete({"plintary", ""}), (Words{"create", "diff", "extract", "help", "info",
-                                                 "read", "table", "validate", "version"}));
+                                                 "read", "table", "validate", "version", "view"}));
     EXPECT_EQ(Complete({"plintary", "re"}), (Words{"read"}));
     EXPECT_EQ(Complete({"plintary", "help", "ex"}), (Words{"extract"}));
     EXPECT_EQ(Complete({"plintary", "--h"}), (Words{"--help"}));
