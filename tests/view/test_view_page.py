@@ -138,6 +138,21 @@ def test_tree_shows_extended_quantities_and_items_in_no_tree(browser, tmp_path):
     assert "Where used (1)" in detail.text and "A" in detail.text
 
 
+@pytest.mark.parametrize("to_b, to_c, extended", [
+    ("0.1", "3", "0.3"),
+    ("1.50", "-2", "-3"),
+    ("12345678901234567890", "10", "123456789012345678900"),
+    ("two", "3", ""),
+])
+def test_extended_quantities_are_exact_decimals(browser, tmp_path, to_b, to_c, extended):
+    data = json.loads(json.dumps(CHAIN))
+    data["items"][0]["billOfMaterial"][0]["itemQuantity"] = to_b
+    data["items"][1]["billOfMaterial"][0]["itemQuantity"] = to_c
+    open_page(browser, page_of(tmp_path, package(tmp_path, "decimals", data)))
+    browser.driver.find_elements(By.CSS_SELECTOR, "#tree .tree-row[data-item='B'] .toggle")[0].click()
+    assert tree_rows(browser)[2] == ("C", "3", extended)
+
+
 def test_search_finds_part_of_a_description_and_columns_sort(browser, tmp_path):
     open_page(browser, page_of(tmp_path, package(tmp_path, "chain", CHAIN)))
     search = browser.driver.find_element(By.ID, "search")
