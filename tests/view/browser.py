@@ -26,7 +26,12 @@ class Browser:
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")
         options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
-        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        # The sanitizers' runtimes that the tests' interpreter may preload are not the
+        # browser's.
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS")}
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER, env=environment),
+                                       options=options)
         self.driver.set_script_timeout(60)
 
     def close(self):
