@@ -238,8 +238,8 @@ public:
         if (summary.is_object() && summary.contains("sections"))
             for (const auto& section : summary["sections"])
                 for (const auto& resource : section.value("resources", nlohmann::json::array()))
-                    if (resource.value("role", "") == "thumbnail" && thumbnail_.empty())
-                        thumbnail_ = resource.value("href", "");
+                    if (resource.value("role", "") == "thumbnail" && !hasThumbnail_)
+                        hasThumbnail_ = Embed(resource.value("href", ""), thumbnail_);
     }
 
     void WriteSummary(JsonWriter& writer) const {
@@ -261,11 +261,11 @@ public:
                 continue;
             seen_.insert(entry);
             StoredFile file{entry, info.uncompressedSize, -1};
-            if (file.size <= options_.maxFileSize &&
-                embedded + file.size <= options_.maxEmbeddedSize) {
+            std::string bytes;
+            if (embedded + file.size <= options_.maxEmbeddedSize && Embed(entry, bytes)) {
                 embedded += file.size;
-                file.block = static_cast<int64_t>(embeddedFiles_.size());
-                embeddedFiles_.push_back(entry);
+                file.block = static_cast<int64_t>(embedded_.size());
+                embedded_.push_back(std::move(bytes));
             }
             files_.push_back(file);
         }
@@ -288,30 +288,40 @@ public:
     }
 
     // The embedded files' blocks, then the thumbnail's, numbered after them.
-    void WriteFileBlocks(PageOut& page) {
-        for (size_t i = 0; i < embeddedFiles_.size() && page.Error() == 0; ++i)
-            page.FileBlock(i, EntryBytes(*reader_, embeddedFiles_[i]));
-        if (HasThumbnail()) page.FileBlock(embeddedFiles_.size(), EntryBytes(*reader_, thumbnail_));
+    void WriteFileBlocks(PageOut& page) const {
+        for (size_t i = 0; i < embedded_.size() && page.Error() == 0; ++i)
+            page.FileBlock(i, embedded_[i]);
+        if (hasThumbnail_) page.FileBlock(embedded_.size(), thumbnail_);
     }
 
-    // A thumbnail larger than a file the page would embed is left out too.
-    bool HasThumbnail() const {
-        DWFReader::EntryInfo info;
-        return reader_ && !thumbnail_.empty() &&
-               reader_->GetFileInfo(String::FromUtf8(thumbnail_), info) ==
-                   DWF::DwfResult::Success &&
-               info.uncompressedSize <= options_.maxFileSize;
-    }
-    size_t ThumbnailBlock() const { return embeddedFiles_.size(); }
+    bool HasThumbnail() const { return hasThumbnail_; }
+    size_t ThumbnailBlock() const { return embedded_.size(); }
 
 private:
+    // The entry's bytes when it is no larger than a file the page embeds and reads whole; a
+    // damaged entry (which validation reports) is only listed.
+    bool Embed(const std::string& entry, std::string& bytes) const {
+        DWFReader::EntryInfo info;
+        if (!reader_ || entry.empty() ||
+            reader_->GetFileInfo(String::FromUtf8(entry), info) != DWF::DwfResult::Success ||
+            info.uncompressedSize > options_.maxFileSize)
+            return false;
+        try {
+            bytes = EntryBytes(*reader_, entry);
+            return true;
+        } catch (const DWF::DwfError&) {
+        } catch (const std::runtime_error&) {}
+        return false;
+    }
+
     const std::string& path_;
     const DWFInspect::TreeSource& tree_;
     const PageOptions& options_;
     std::unique_ptr<DWFReader::DwfReader> reader_;
     std::string thumbnail_;
+    bool hasThumbnail_ = false;
     std::vector<StoredFile> files_;
-    std::vector<std::string> embeddedFiles_;
+    std::vector<std::string> embedded_;  // the embedded files' bytes, in block order
     std::unordered_set<std::string> seen_;
 };
 

@@ -2,8 +2,10 @@
 for, what it runs and what it shows."""
 import json
 import os
+import struct
 import subprocess
 import sys
+import zipfile
 
 import pytest
 from selenium.common.exceptions import NoAlertPresentException
@@ -225,3 +227,21 @@ def test_inputs_that_make_no_page(tmp_path):
     result = subprocess.run([CLI, "view", str(good), "-o", str(tmp_path / "no" / "page.html")],
                             capture_output=True, text=True)
     assert result.returncode != 0 and "no/page.html" in result.stderr
+
+
+def test_a_damaged_stored_file_is_listed_not_embedded(browser, tmp_path):
+    data = {"items": [item("A", "With a file", attachments=[{"file": "notes.txt"}])]}
+    path = package(tmp_path, "damaged", data, [("notes.txt", b"torque to 25 Nm " * 64)])
+    with zipfile.ZipFile(path) as archive:
+        info = [i for i in archive.infolist() if i.file_size == 1024][0]
+    with open(path, "r+b") as package_file:
+        package_file.seek(info.header_offset + 26)
+        name_length, extra_length = struct.unpack("<HH", package_file.read(4))
+        package_file.seek(info.header_offset + 30 + name_length + extra_length + 2)
+        byte = package_file.read(1)
+        package_file.seek(-1, os.SEEK_CUR)
+        package_file.write(bytes([byte[0] ^ 0xFF]))
+    open_page(browser, page_of(tmp_path, path))
+    files = browser.run("return window.plintaryView.meta.files;")
+    assert [(f["entry"], f["block"]) for f in files] == [(info.filename, None)]
+    assert browser.run("return window.plintaryView.meta.findings.length;") > 0
