@@ -245,3 +245,26 @@ def test_a_damaged_stored_file_is_listed_not_embedded(browser, tmp_path):
     files = browser.run("return window.plintaryView.meta.files;")
     assert [(f["entry"], f["block"]) for f in files] == [(info.filename, None)]
     assert browser.run("return window.plintaryView.meta.findings.length;") > 0
+
+
+def test_tables_copy_out_as_tsv_and_download_as_csv(browser, tmp_path):
+    common = {"revisionID": "1", "category": "plate", "globalUnitOfMeasure": "each",
+              "makeBuy": "Make"}
+    data = {"items": [item("A", 'Plate, "thick"\tcut\nto size', **common),
+                      item("B", "Bolt\\M8", **common)]}
+    open_page(browser, page_of(tmp_path, package(tmp_path, "copy", data)))
+    # What the buttons hand the clipboard and the download, caught on their way out.
+    browser.driver.execute_script(
+        "window.caught = [];"
+        "navigator.clipboard.writeText = async (text) => { window.caught.push(text); };"
+        "const make = URL.createObjectURL;"
+        "URL.createObjectURL = (blob) => { window.caught.push(blob); return make(blob); };")
+    for name in ("Copy TSV", "Download CSV"):
+        [b for b in browser.driver.find_elements(By.CSS_SELECTOR, ".tools button")
+         if b.text == name][0].click()
+    tsv, csv = browser.run("return [window.caught[0], await window.caught[1].text()];")
+    assert tsv.split("\n")[1:] == [
+        "A\t1\tPlate, \"thick\"\\tcut\\nto size\tplate\teach\tMake\t",
+        "B\t1\tBolt\\\\M8\tplate\teach\tMake\t", ""]
+    assert csv.split("\r\n")[1:] == ['A,1,"Plate, ""thick""\tcut\nto size",plate,each,Make,',
+                                      "B,1,Bolt\\M8,plate,each,Make,", ""]
