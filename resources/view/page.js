@@ -333,6 +333,10 @@
 
   const collator = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
 
+  function rowText(row) {
+    return row.cells.filter((cell) => typeof cell === 'string').join('\n');
+  }
+
   // columns: [{label, width, render?}], rows: [{cells, item, mark}]
   class Table {
     constructor(name, columns, rows) {
@@ -422,7 +426,7 @@
       if (!force && query === this.query) return;
       this.query = query;
       const wanted = query.toLowerCase();
-      this.shown = wanted ? this.rows.filter((row) => (row.search || row.cells.join('\n')).toLowerCase().includes(wanted)) : this.rows;
+      this.shown = wanted ? this.rows.filter((row) => rowText(row).toLowerCase().includes(wanted)) : this.rows;
       this.counter.textContent = this.shown.length === this.rows.length
         ? this.rows.length + ' rows' : this.shown.length + ' of ' + this.rows.length + ' rows';
       this.list.active = -1;
@@ -451,23 +455,25 @@
     { key: 'attachments', name: 'attachments', list: 'attachments' },
     { key: 'attributes', name: 'attributes', list: 'otherAttributes' },
   ];
-  let elementTables = null;
+  const elementTables = new Map();
 
   function attributeKeys(element) {
     return Object.keys(element).filter((key) => typeof element[key] === 'string');
   }
 
-  function collectElements(element, owner, node, found) {
+  // The elements of the wanted kind anywhere below the element (an attachment of a line,
+  // the alternate identifiers of a manufacturer part).
+  function collectElements(element, owner, node, wanted, found) {
     for (const kind of elementKinds) {
       const list = element[kind.list];
       if (!Array.isArray(list)) continue;
       for (const child of list) {
-        if (kind.key === 'attributes') {
-          for (const attribute of child.attributes || []) found.attributes.push({ owner, node, group: child, element: attribute });
-        } else {
-          found[kind.key].push({ owner, node, element: child });
+        if (kind.key === wanted && wanted === 'attributes') {
+          for (const attribute of child.attributes || []) found.push({ owner, node, group: child, element: attribute });
+        } else if (kind.key === wanted) {
+          found.push({ owner, node, element: child });
         }
-        collectElements(child, owner, node, found);
+        collectElements(child, owner, node, wanted, found);
       }
     }
   }
@@ -510,26 +516,27 @@
         keys.map((key) => (entry.element[key] === undefined ? '' : entry.element[key])));
       if (kind.key === 'attachments') cells.push(fileCell(entry.element));
       const mark = entry.node >= 0 ? markOf(entry.node) : undefined;
-      return { cells, item: entry.node, mark, search: cells.filter((c) => typeof c === 'string').join('\n') };
+      return { cells, item: entry.node, mark };
     });
     return new Table(kind.name, columns, rows);
   }
 
-  async function buildElementTables(progress) {
-    if (elementTables) return elementTables;
-    const found = {};
-    for (const kind of elementKinds) found[kind.key] = [];
-    collectElements(meta.package, '(package)', -1, found);
+  // One kind's table, from every item block in turn: only its rows stay, so that the
+  // blocks of a large package need not all be held at once.
+  async function elementTable(kind, progress) {
+    if (elementTables.has(kind.key)) return elementTables.get(kind.key);
+    const found = [];
+    collectElements(meta.package, '(package)', -1, kind.key, found);
     const per = meta.itemsPerBlock;
     const blocks = (blockNodes.items || []).length;
     for (let b = 0; b < blocks; b++) {
       progress(b, blocks);
       const items = await decodeBlock('items', b);
-      items.forEach((item, i) => collectElements(item, item.itemID, b * per + i, found));
+      items.forEach((item, i) => collectElements(item, item.itemID, b * per + i, kind.key, found));
     }
-    elementTables = {};
-    for (const kind of elementKinds) elementTables[kind.key] = makeElementTable(kind, found[kind.key]);
-    return elementTables;
+    const table = makeElementTable(kind, found);
+    elementTables.set(kind.key, table);
+    return table;
   }
 
   // The whole tree as read gives it, for whoever wants the data itself.
@@ -572,7 +579,7 @@
   const tabs = [
     tableTab('Items', async () => items || (items = itemsTable())),
   ].concat(elementKinds.map((kind) => tableTab(kind.name[0].toUpperCase() + kind.name.slice(1),
-    async (progress) => (await buildElementTables(progress))[kind.key])));
+    (progress) => elementTable(kind, progress))));
 
   function findingItem(location) {
     const match = /^PackageData\/Items\/Item\[(\d+)\]/.exec(location);
