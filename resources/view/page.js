@@ -427,8 +427,9 @@
       this.query = query;
       const wanted = query.toLowerCase();
       this.shown = wanted ? this.rows.filter((row) => rowText(row).toLowerCase().includes(wanted)) : this.rows;
+      const rows = this.rows.length === 1 ? ' row' : ' rows';
       this.counter.textContent = this.shown.length === this.rows.length
-        ? this.rows.length + ' rows' : this.shown.length + ' of ' + this.rows.length + ' rows';
+        ? this.rows.length + rows : this.shown.length + ' of ' + this.rows.length + rows;
       this.list.active = -1;
       this.list.setCount(this.shown.length);
     }
