@@ -6,7 +6,7 @@
 #   PLINTARY    the command line to time (default build-release/cli/plintary, made with
 #               cmake -B build-release -DCMAKE_BUILD_TYPE=Release)
 # Settings, all optional:
-#   ROWS        which groups of rows to run (default "store edm million structure catalog")
+#   ROWS        which groups of rows to run (default "store edm million structure catalog view")
 #   STORE_SIZE  the size of each input of the storing rows, as head -c takes it (default 1G;
 #               STORE_SIZE=256M for a quick run)
 #   ITEMS       the EDM rows' size in items of the benchmark shape (default 100000); the
@@ -33,7 +33,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 plintary=$(realpath "${1:-$here/../build-release/cli/plintary}")
-ROWS=${ROWS:-store edm million structure catalog}
+ROWS=${ROWS:-store edm million structure catalog view}
 STORE_SIZE=${STORE_SIZE:-1G}
 ITEMS=${ITEMS:-100000}
 GEN_EDM=${GEN_EDM:-$here/../../shared/bench/gen_edm.py}
@@ -285,6 +285,22 @@ catalog_rows() {
     rm -f "$database" "$database-wal" "$database-shm"
 }
 
+# The page of view of a product structure of N items: writing it, its size against the
+# package's deflated EDM document (embedded files aside, of which these packages have none)
+# and its first render in headless Chromium (bench/view_render.py, Debian's chromium).
+view_rows() {
+    local n=$1 page=$OUT/view.html
+    tree_inputs "$n"
+    echo "view of a product structure of $n items"
+    measure_row "plintary view" sh -c "TMPDIR='$OUT' '$plintary' view '$TREE_PACKAGE' -o '$page'"
+    local page_size edm_size render
+    page_size=$(stat -c %s "$page")
+    edm_size=$(python3 -c 'import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).getinfo("TavroEDM\\EDMdata.xml").compress_size)' "$TREE_PACKAGE")
+    render=$(/usr/bin/python3 "$here/view_render.py" "$page" "$RUNS")
+    echo "    page $(awk -v s="$page_size" 'BEGIN { printf "%.1f", s / 1048576 }') MiB:" \
+        "$(ratio "$page_size" "$edm_size")x the deflated EDMdata.xml; first render in Chromium $render s"
+}
+
 # The files under /usr/share one after another, as often as it takes to fill STORE_SIZE.
 usr_share_mix() {
     set +o pipefail
@@ -334,4 +350,8 @@ if [[ " $ROWS " == *" structure "* ]]; then
 fi
 if [[ " $ROWS " == *" catalog "* ]]; then
     catalog_rows
+fi
+if [[ " $ROWS " == *" view "* ]]; then
+    view_rows 10000
+    view_rows "$ITEMS"
 fi

@@ -27,5 +27,6 @@ int RunValidate(const CommandLine& line);
 int RunDiff(const CommandLine& line);
 int RunTable(const CommandLine& line);
 int RunCatalog(const CommandLine& line);
+int RunView(const CommandLine& line);
 
 }  // namespace PlintaryCli

@@ -71,6 +71,7 @@ int Dispatch(const CommandLine& line) {
     if (name == "diff") return RunDiff(line);
     if (name == "table") return RunTable(line);
     if (name == "catalog") return RunCatalog(line);
+    if (name == "view") return RunView(line);
     return RunInfo(line);
 }
 

@@ -250,6 +250,35 @@ const std::vector<CommandInfo>& Commands() {
          {"One line per package on standard output as it is done: PATH: ok, PATH: skipped, or "
           "PATH: failed: MESSAGE. The tables and example queries are described in the "
           "documentation (docs/catalog.md)."}},
+        {"view",
+         "write one self-contained HTML page of a package, to look at in a browser",
+         {{kPackageArgument, ValueKind::File}},
+         {{'o', "output", "PAGE.html|-", ValueKind::File, kOnce,
+           "Write the page to PAGE.html, whose folder must exist; a file there is replaced only by "
+           "the complete page. Without -o the page goes to standard output."},
+          {0, "against", "OLDER", ValueKind::File, kOnce,
+           "Show the changes from OLDER, an older revision (a package or an EDM JSON document): "
+           "the items added, removed and changed and the totals changed, as diff and diff --flat "
+           "give them, marked in the tree and the tables and listed on their own."},
+          {0, "max-file", "SIZE", ValueKind::None, kOnce,
+           "Embed each stored file of at most SIZE bytes (K, M and G multiply by 1024; default "
+           "1M), to download from the page; a larger one is listed with the extract command that "
+           "copies it out."},
+          {0, "max-embedded", "SIZE", ValueKind::None, kOnce,
+           "Embed no more than SIZE bytes of stored files in all (default 16M)."}},
+         {"Writes one HTML file that needs nothing else and asks for nothing: the product tree "
+          "(roots, expandable subassemblies, quantity per parent and extended quantity, the items "
+          "in no tree apart), the tables of items, bill-of-material lines, manufacturers, "
+          "alternate identifiers, attachments and attributes (sortable by column, filtered by the "
+          "search box, copied out as TSV or downloaded as CSV), the selected item with all it "
+          "holds and where it is used, the ePlot page's thumbnail, the header and the manifest's "
+          "summary, the stored files and the findings of validate. Its policy admits only its own "
+          "script and style, and data: and blob: images: it makes no request of any kind, and "
+          "every text of the package shows as text.",
+          "The data travels in blocks, deflated and base64-encoded, that the page decodes as it "
+          "needs them, and rows are made as they scroll into view, so that a package of 100,000 "
+          "items opens at once in the browser."},
+         {"The HTML page, UTF-8, on standard output unless -o is given."}},
         {"version",
          "print the versions of the program, of the packages it writes and of its type library",
          {},

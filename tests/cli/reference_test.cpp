@@ -101,8 +101,9 @@ TEST_F(CliReference, TheCompletionOffersCommandsOptionsAndFiles) {
     WriteFile(dir_ / "assembly.dwf", "");
     fs::create_directories(dir_ / "assets");
     using Words = std::vector<std::string>;
-    EXPECT_EQ(Complete({"plintary", ""}), (Words{"catalog", "create", "diff", "extract", "help",
-                                                 "info", "read", "table", "validate", "version"}));
+    EXPECT_EQ(Complete({"plintary", ""}),
+              (Words{"catalog", "create", "diff", "extract", "help", "info", "read", "table",
+                     "validate", "version", "view"}));
     EXPECT_EQ(Complete({"plintary", "re"}), (Words{"read"}));
     EXPECT_EQ(Complete({"plintary", "help", "ex"}), (Words{"extract"}));
     EXPECT_EQ(Complete({"plintary", "--h"}), (Words{"--help"}));
