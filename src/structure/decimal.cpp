@@ -76,6 +76,26 @@ bool Decimal::Parse(std::string_view text, Decimal& number) {
     return true;
 }
 
+bool Decimal::Check(std::string_view text, bool& negative) {
+    size_t at = 0;
+    const bool minus = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || minus)) ++at;
+    bool nonZero = false;
+    const auto digits = [&] {
+        const size_t start = at;
+        for (; at < text.size() && IsDigit(text[at]); ++at) nonZero = nonZero || text[at] != '0';
+        return at > start;
+    };
+    if (!digits()) return false;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (!digits()) return false;
+    }
+    if (at != text.size()) return false;
+    negative = minus && nonZero;
+    return true;
+}
+
 void Decimal::Normalise() {
     size_t trailing = 0;
     while (trailing < scale_ && trailing < digits_.size() &&

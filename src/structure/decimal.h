@@ -22,6 +22,9 @@ public:
 
     // False, with number untouched, for text that is not [+-]digits[.digits].
     static bool Parse(std::string_view text, Decimal& number);
+    // What Parse answers, without making the number (nothing is allocated); negative tells
+    // whether the number is below zero.
+    static bool Check(std::string_view text, bool& negative);
 
     Decimal operator+(const Decimal& other) const;
     Decimal operator*(const Decimal& other) const;

@@ -226,51 +226,55 @@ std::vector<Fault> ProductStructure::Faults() const {
 }
 
 void ProductStructure::AddLineFaults(std::vector<Fault>& faults) const {
-    // Problems and quantities are both in document order; merge them by place.
+    // Problems are in document order, as the lines are walked here.
     size_t problem = 0;
     for (NodeIndex n = 0; n < nodes_.size(); ++n) {
         const EDMElement* bom = BillOfMaterialOf(*nodes_[n].item);
         for (uint32_t l = 0; l < nodes_[n].lineCount; ++l) {
             const EDMElement& line = *bom->ListAt(l);
-            const std::string_view id = line.Value(EDMBillOfMaterialItem::billOfMaterialItemID);
-            const std::string_view revision = line.Value(EDMBillOfMaterialItem::revisionID);
             for (; problem < problems_.size() && problems_[problem].item == n &&
                    problems_[problem].line == l;
-                 ++problem) {
-                switch (problems_[problem].kind) {
-                    case Problem::ItemUnset:
-                        faults.push_back({false, n, l, EDMBillOfMaterialItem::billOfMaterialItemID,
-                                          "the line names no item"});
-                        break;
-                    case Problem::NoItem:
-                        faults.push_back({false, n, l, EDMBillOfMaterialItem::billOfMaterialItemID,
-                                          Quoted(id) + " names no item of the package"});
-                        break;
-                    case Problem::NoRevision:
-                        faults.push_back({false, n, l, EDMBillOfMaterialItem::revisionID,
-                                          "no item " + Quoted(id) + " has revisionID " +
-                                              Quoted(revision) + " (revisions: " + RevisionsOf(id) +
-                                              ")"});
-                        break;
-                    case Problem::NoRevisionGiven:
-                        faults.push_back({false, n, l, EDMBillOfMaterialItem::revisionID,
-                                          Quoted(id) + " comes in revisions " + RevisionsOf(id) +
-                                              " and the line gives none; it names neither"});
-                        break;
-                }
-            }
-            const std::string_view text = line.Value(EDMBillOfMaterialItem::itemQuantity);
-            Decimal quantity;
-            if (!QuantityOf(text, quantity))
-                faults.push_back({false, n, l, EDMBillOfMaterialItem::itemQuantity,
-                                  IsInitial(line, EDMBillOfMaterialItem::itemQuantity)
-                                      ? "the line gives no quantity"
-                                      : Quoted(text) + " is no number; the quantity is unknown"});
-            else if (quantity.IsNegative())
-                faults.push_back({false, n, l, EDMBillOfMaterialItem::itemQuantity,
-                                  Quoted(text) + " is a negative quantity"});
+                 ++problem)
+                faults.push_back(LineFault(problems_[problem], line));
+            AddQuantityFault(line, n, l, faults);
         }
     }
+}
+
+Fault ProductStructure::LineFault(const Problem& problem, const EDMElement& line) const {
+    const std::string_view id = line.Value(EDMBillOfMaterialItem::billOfMaterialItemID);
+    const std::string_view revision = line.Value(EDMBillOfMaterialItem::revisionID);
+    Fault fault{false, problem.item, problem.line, EDMBillOfMaterialItem::billOfMaterialItemID,
+                std::string()};
+    switch (problem.kind) {
+        case Problem::ItemUnset: fault.message = "the line names no item"; break;
+        case Problem::NoItem: fault.message = Quoted(id) + " names no item of the package"; break;
+        case Problem::NoRevision:
+            fault.attribute = EDMBillOfMaterialItem::revisionID;
+            fault.message = "no item " + Quoted(id) + " has revisionID " + Quoted(revision) +
+                            " (revisions: " + RevisionsOf(id) + ")";
+            break;
+        case Problem::NoRevisionGiven:
+            fault.attribute = EDMBillOfMaterialItem::revisionID;
+            fault.message = Quoted(id) + " comes in revisions " + RevisionsOf(id) +
+                            " and the line gives none; it names neither";
+            break;
+    }
+    return fault;
+}
+
+void ProductStructure::AddQuantityFault(const EDMElement& line, uint32_t item, uint32_t position,
+                                        std::vector<Fault>& faults) const {
+    const std::string_view text = line.Value(EDMBillOfMaterialItem::itemQuantity);
+    bool negative = false;
+    const bool number = text.size() <= kMaxQuantityLength && Decimal::Check(text, negative);
+    if (number && !negative) return;
+    std::string message = Quoted(text) + " is a negative quantity";
+    if (!number)
+        message = IsInitial(line, EDMBillOfMaterialItem::itemQuantity)
+                      ? "the line gives no quantity"
+                      : Quoted(text) + " is no number; the quantity is unknown";
+    faults.push_back({false, item, position, EDMBillOfMaterialItem::itemQuantity, message});
 }
 
 // A depth-first walk over every node, without recursion: an edge to a node that is still

@@ -120,6 +120,9 @@ private:
         return mixed_[first_.at(nodes_[node].itemID)];
     }
     void AddLineFaults(std::vector<Fault>& faults) const;
+    Fault LineFault(const Problem& problem, const DWFEDM::EDMElement& line) const;
+    void AddQuantityFault(const DWFEDM::EDMElement& line, uint32_t item, uint32_t position,
+                          std::vector<Fault>& faults) const;
     void AddCycleFaults(std::vector<Fault>& faults) const;
     std::string RevisionsOf(std::string_view itemID) const;
 

@@ -51,6 +51,9 @@ TEST(Decimal, ReadsOnlySignedDigitsWithAnOptionalFraction) {
         const bool read = Decimal::Parse(c.text, number);
         EXPECT_EQ(read, c.shown != nullptr) << c.text;
         EXPECT_EQ(number.Text(), read ? c.shown : "42") << c.text;
+        bool negative = false;
+        EXPECT_EQ(Decimal::Check(c.text, negative), read) << c.text;
+        EXPECT_EQ(negative, read && number.IsNegative()) << c.text;
     }
 }
 
