@@ -7,7 +7,6 @@
 #include "edm_json.h"
 #include "inspect/table_import.h"
 #include "inspect/validation.h"
-#include "json/edm_json_writer.h"
 #include "inspect_support.h"
 #include "progress.h"
 #include "run_files.h"
@@ -80,15 +79,9 @@ DWFInspect::TableReadOptions TableReadOptionsOf(const CommandLine& line) {
 std::string DocumentOfTables(const std::vector<DWFInspect::TableFile>& tables,
                              const DWFInspect::TableReadOptions& options) {
     try {
-        const DWFUtil::ObjectRef<DWFEDM::EDMPackageData> data =
-            DWFInspect::ReadTables(tables, options);
         std::string document;
         DWFJson::JsonStringSink sink(document);
-        DWFJson::JsonWriter writer(sink);
-        DWFJson::EDMJsonWriteOptions write;
-        write.omitInitial = true;
-        DWFJson::WriteEDMJson(*data, writer, write);
-        writer.Finish();
+        DWFInspect::WriteTablesDocument(tables, options, sink);
         return document;
     } catch (const DWFInspect::TableFileFault& fault) {
         throw std::runtime_error(fault.what());

@@ -4,6 +4,7 @@
 #include "automation/property_table.h"
 #include "inspect/delimited_text.h"
 #include "inspect/table_owner.h"
+#include "json/edm_json_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -457,6 +458,16 @@ ObjectRef<DWFEDM::EDMPackageData> ReadTables(const std::vector<TableFile>& table
     }
     faults.ThrowIfAny();
     return tree.Data();
+}
+
+int WriteTablesDocument(const std::vector<TableFile>& tables, const TableReadOptions& options,
+                        DWFJson::JsonSink& sink) {
+    const ObjectRef<DWFEDM::EDMPackageData> data = ReadTables(tables, options);
+    DWFJson::JsonWriter writer(sink);
+    DWFJson::EDMJsonWriteOptions write;
+    write.omitInitial = true;
+    DWFJson::WriteEDMJson(*data, writer, write);
+    return writer.Finish();
 }
 
 }  // namespace DWFInspect

@@ -20,6 +20,7 @@
 
 #include "edm/edm_model.h"
 #include "inspect/table_export.h"
+#include "json/json_writer.h"
 #include "util/ref_count.h"
 
 #include <stdexcept>
@@ -64,5 +65,11 @@ bool ReadableTable(TableOf of);
 // The tree the tables make. Throws TableFileFault, then TableContentFault with every fault.
 DWFUtil::ObjectRef<DWFEDM::EDMPackageData> ReadTables(const std::vector<TableFile>& tables,
                                                       const TableReadOptions& options);
+
+// The tables' tree as the EDM JSON document a creation reads (as create --data takes it),
+// its initial texts left out, for the faces that fill a run from JSON. Throws as ReadTables;
+// returns 0 or the errno of the first failed write.
+int WriteTablesDocument(const std::vector<TableFile>& tables, const TableReadOptions& options,
+                        DWFJson::JsonSink& sink);
 
 }  // namespace DWFInspect

@@ -78,8 +78,6 @@ protected:
         return tables;
     }
 
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
     // The faults of tables given as (kind, file name, text).
     std::vector<std::string> FaultsOf(
         const std::vector<std::pair<TableOf, std::pair<const char*, std::string>>>& files) {
@@ -101,17 +99,21 @@ protected:
     }
 };
 
+// The tree of the document, and of the package made of it, whose every attribute is set.
 TEST_F(TableImport, EveryKindOfTableReadsBackToTheSameTree) {
     WriteFile(dir_ / "doc.json", kDocument);
-    const DWFInspect::TreeSource tree(Path("doc.json"));
-    const std::string expected = Json(tree.Root());
-    for (const TableFormat format : {TableFormat::Csv, TableFormat::Tsv}) {
-        for (const bool reversed : {false, true}) {
-            const std::vector<TableFile> tables = WriteTables(tree.Root(), format, reversed);
-            DWFInspect::TableReadOptions options;
-            const auto data = DWFInspect::ReadTables(tables, options);
-            EXPECT_EQ(Json(*data), expected)
-                << (format == TableFormat::Tsv ? "TSV" : "CSV") << (reversed ? ", reversed" : "");
+    MakePackage(kDocument, "doc.dwf");
+    for (const char* source : {"doc.json", "doc.dwf"}) {
+        const DWFInspect::TreeSource tree(Path(source));
+        const std::string expected = Json(tree.Root());
+        for (const TableFormat format : {TableFormat::Csv, TableFormat::Tsv}) {
+            for (const bool reversed : {false, true}) {
+                const std::vector<TableFile> tables = WriteTables(tree.Root(), format, reversed);
+                const auto data = DWFInspect::ReadTables(tables, DWFInspect::TableReadOptions());
+                EXPECT_EQ(Json(*data), expected)
+                    << source << (format == TableFormat::Tsv ? ", TSV" : ", CSV")
+                    << (reversed ? ", reversed" : "");
+            }
         }
     }
 }
