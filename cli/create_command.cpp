@@ -103,6 +103,8 @@ CreateOptions OptionsOf(const CommandLine& line) {
     }
     if (!options.tables.empty() && !options.dataPath.empty())
         throw UsageError("create: give the EDM data by --data or by --table, not both");
+    if (options.tables.empty() && (line.Has("format") || line.Has("delimiter")))
+        throw UsageError("create: --format and --delimiter apply only to --table");
     return options;
 }
 

@@ -135,7 +135,11 @@ public:
 
     // Reads the header; false when the table gives no rows to read.
     bool Header() {
-        if (!text_ || !Next()) return false;
+        if (!text_) return false;
+        if (!Next()) {
+            if (!broken_) Fault(1, std::string(), "no header row naming the columns");
+            return false;
+        }
         bool good = true;
         for (size_t i = 0; i < fields_.size(); ++i) {
             const std::string& name = fields_[i].text;
@@ -166,6 +170,7 @@ public:
             return text_->NextRow(fields_);
         } catch (const DelimitedTextFault& fault) {
             Fault(fault.Line(), std::string(), fault.what());
+            broken_ = true;
             return false;
         }
     }
@@ -242,6 +247,7 @@ private:
     Columns columns_;
     std::string scratch_;
     bool asWritten_;
+    bool broken_ = false;  // a fault ended the reading
 };
 
 std::string RevisionKey(std::string_view id, std::string_view revision) {
@@ -268,7 +274,7 @@ public:
             Items().AddItem(item);
             const std::string_view id = item->Value(DWFEDM::EDMItem::itemID);
             byId_[std::string(id)].push_back(item.Object());
-            byId_[RevisionKey(id, item->Value(DWFEDM::EDMItem::revisionID))].push_back(
+            byRevision_[RevisionKey(id, item->Value(DWFEDM::EDMItem::revisionID))].push_back(
                 item.Object());
         }
     }
@@ -332,10 +338,10 @@ private:
             return false;
         }
         const DelimitedField& revision = rows.Cell(columns.itemRevision);
-        const std::string key =
-            columns.itemRevision >= 0 ? RevisionKey(id.text, revision.text) : id.text;
-        const auto found = byId_.find(key);
-        if (found == byId_.end()) {
+        const bool byRevision = columns.itemRevision >= 0;
+        const auto& items = byRevision ? byRevision_ : byId_;
+        const auto found = items.find(byRevision ? RevisionKey(id.text, revision.text) : id.text);
+        if (found == items.end()) {
             rows.Fault(kItemIdColumn,
                        "no items row gives itemID " + id.text +
                            (columns.itemRevision >= 0 ? " in revisionID " + revision.text
@@ -426,6 +432,7 @@ private:
 
     ObjectRef<DWFEDM::EDMPackageData> data_;
     std::unordered_map<std::string, std::vector<EDMElement*>> byId_;
+    std::unordered_map<std::string, std::vector<EDMElement*>> byRevision_;
     std::unordered_map<std::string, EDMElement*> below_;
     OwnerSteps steps_;
     EDMElement* lastGroups_ = nullptr;

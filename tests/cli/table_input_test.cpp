@@ -100,6 +100,8 @@ TEST_F(CliTableInput, TablesThatDoNotReadLeaveNoPackage) {
                   "plintary: create: --table wants KIND=FILE, not items\n");
     ExpectRefused({"--table", "items=items.csv", "--data", "assembly.json"}, 2,
                   "plintary: create: give the EDM data by --data or by --table, not both\n");
+    ExpectRefused({"--data", "assembly.json", "--delimiter", ";"}, 2,
+                  "plintary: create: --format and --delimiter apply only to --table\n");
     // The tree's findings refuse the run only with --strict.
     WriteFile(dir_ / "typo.csv", "itemID,makeBuy\nP-1,Mkae\n");
     ExpectRefused({"--strict", "--table", "items=typo.csv"}, 2,
