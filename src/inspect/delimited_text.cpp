@@ -52,11 +52,22 @@ bool DelimitedText::NextRow(std::vector<DelimitedField>& fields) {
     while (position_ < bytes_.size() && AtRowEnd()) SkipRowEnd();
     if (position_ >= bytes_.size()) return false;
     rowLine_ = line_;
-    fields.clear();
+    used_ = 0;
     if (tsv_) TsvRow(fields);
     else CsvRow(fields);
+    fields.resize(used_);
     SkipRowEnd();
     return true;
+}
+
+// The next field of the row, its text empty; the fields of the row before keep their
+// buffers for it.
+DelimitedField& DelimitedText::NewField(std::vector<DelimitedField>& fields) {
+    if (used_ == fields.size()) fields.emplace_back();
+    DelimitedField& field = fields[used_++];
+    field.text.clear();
+    field.given = false;
+    return field;
 }
 
 void DelimitedText::QuotedField(DelimitedField& field) {
@@ -86,8 +97,7 @@ void DelimitedText::QuotedField(DelimitedField& field) {
 
 void DelimitedText::CsvRow(std::vector<DelimitedField>& fields) {
     for (;;) {
-        fields.emplace_back();
-        DelimitedField& field = fields.back();
+        DelimitedField& field = NewField(fields);
         if (position_ < bytes_.size() && bytes_[position_] == '"') {
             QuotedField(field);
         } else {
@@ -107,8 +117,7 @@ void DelimitedText::CsvRow(std::vector<DelimitedField>& fields) {
 
 void DelimitedText::TsvRow(std::vector<DelimitedField>& fields) {
     for (;;) {
-        fields.emplace_back();
-        DelimitedField& field = fields.back();
+        DelimitedField& field = NewField(fields);
         const size_t start = position_;
         while (!AtRowEnd() && bytes_[position_] != '\t') {
             const char c = bytes_[position_++];

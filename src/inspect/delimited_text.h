@@ -47,6 +47,7 @@ public:
     uint64_t RowLine() const { return rowLine_; }
 
 private:
+    DelimitedField& NewField(std::vector<DelimitedField>& fields);
     void CsvRow(std::vector<DelimitedField>& fields);
     void TsvRow(std::vector<DelimitedField>& fields);
     void QuotedField(DelimitedField& field);
@@ -59,6 +60,7 @@ private:
     size_t position_ = 0;
     uint64_t line_ = 1;
     uint64_t rowLine_ = 0;
+    size_t used_ = 0;  // fields of the row being read
 };
 
 }  // namespace DWFInspect

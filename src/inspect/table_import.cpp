@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace DWFInspect {
 
@@ -191,20 +192,24 @@ public:
         return false;
     }
 
-    // Stores the row's given cells on the element, as its automation properties would.
+    // Stores the row's given cells on the element, as its automation properties would, all
+    // in one change of its values.
     void Fill(EDMElement& element) {
         const DWFAutomation::PropertyTable& properties = DWFAutomation::PropertiesOf(rowClass_);
+        std::string_view values[EDMElement::kMaxAttributes] = {};  // null: left as it is
+        bool any = false;
         for (size_t i = 0; i < fields_.size(); ++i) {
             const int attribute = columns_.attributes[i];
             if (attribute < 0 || !fields_[i].given) continue;
             const auto index = static_cast<uint32_t>(attribute);
-            if (asWritten_) {
-                element.SetValue(index, fields_[i].text);
-                continue;
-            }
-            element.SetValue(index, DWFAutomation::StoredValue(properties.RuleOf(index),
-                                                               fields_[i].text, scratch_));
+            std::string_view value =
+                asWritten_ ? std::string_view(fields_[i].text)
+                           : DWFAutomation::StoredValue(properties.RuleOf(index), fields_[i].text,
+                                                        scratch_[index]);
+            values[index] = value.data() != nullptr ? value : std::string_view("", 0);
+            any = true;
         }
+        if (any) element.SetValues(values);
     }
 
     const Columns& TableColumns() const { return columns_; }
@@ -245,7 +250,7 @@ private:
     std::unique_ptr<DelimitedText> text_;
     std::vector<DelimitedField> fields_;
     Columns columns_;
-    std::string scratch_;
+    std::string scratch_[EDMElement::kMaxAttributes];
     bool asWritten_;
     bool broken_ = false;  // a fault ended the reading
 };
@@ -274,8 +279,6 @@ public:
             Items().AddItem(item);
             const std::string_view id = item->Value(DWFEDM::EDMItem::itemID);
             byId_[std::string(id)].push_back(item.Object());
-            byRevision_[RevisionKey(id, item->Value(DWFEDM::EDMItem::revisionID))].push_back(
-                item.Object());
         }
     }
 
@@ -292,6 +295,9 @@ public:
 
     void ReadOwned(TableRows& rows) {
         if (!rows.Header()) return;
+        // Owners are indexed as the rows need them, once their tables have all been read.
+        below_.clear();
+        indexed_.clear();
         while (rows.Next()) {
             if (!rows.WidthRight()) continue;
             EDMElement* owner = nullptr;
@@ -309,8 +315,6 @@ public:
                 continue;
             }
             list->Append(element.Object());
-            if (IsOwnerStep(rows.RowClassId()))
-                below_[StepKey(owner, steps_.Next(owner, *element))] = element.Object();
         }
     }
 
@@ -339,6 +343,7 @@ private:
         }
         const DelimitedField& revision = rows.Cell(columns.itemRevision);
         const bool byRevision = columns.itemRevision >= 0;
+        if (byRevision) IndexRevisions();
         const auto& items = byRevision ? byRevision_ : byId_;
         const auto found = items.find(byRevision ? RevisionKey(id.text, revision.text) : id.text);
         if (found == items.end()) {
@@ -358,6 +363,34 @@ private:
         return true;
     }
 
+    void IndexRevisions() {
+        if (!byRevision_.empty() || !data_->GetItems()) return;
+        const auto items = data_->GetItems();
+        for (uint32_t i = 0; i < items->GetItemCount(); ++i) {
+            EDMElement* item = items->GetItem(i).Object();
+            byRevision_[RevisionKey(item->Value(DWFEDM::EDMItem::itemID),
+                                    item->Value(DWFEDM::EDMItem::revisionID))]
+                .push_back(item);
+        }
+    }
+
+    // The steps to the owner's lines, manufacturers and attachments, the first time a row
+    // goes through it.
+    void IndexSteps(EDMElement& owner) {
+        if (!indexed_.insert(&owner).second) return;
+        OwnerSteps steps;
+        for (const EDMClassId id :
+             {EDMClassId::EDMBillOfMaterialItem, EDMClassId::EDMApprovedManufacturerListItem,
+              EDMClassId::EDMAttachment}) {
+            const EDMElement* list = ExistingListFor(owner, id);
+            if (list == nullptr) continue;
+            for (uint32_t i = 0; i < list->ListCount(); ++i) {
+                EDMElement* element = list->ListAt(i);
+                below_[StepKey(&owner, steps.Next(&owner, *element))] = element;
+            }
+        }
+    }
+
     // From the item (or package data) down the owner column's steps.
     bool FollowOwnerPath(TableRows& rows, EDMElement*& owner) {
         const std::string& path = rows.Cell(rows.TableColumns().owner).text;
@@ -365,6 +398,7 @@ private:
         while (start < path.size()) {
             const size_t end = std::min(path.find('/', start), path.size());
             const std::string step = path.substr(start, end - start);
+            IndexSteps(*owner);
             const auto found = below_.find(StepKey(owner, step));
             if (found == below_.end()) {
                 rows.Fault(kOwnerColumn, "no " + step + " where " + path + " leads");
@@ -376,9 +410,17 @@ private:
         return true;
     }
 
-    // The element under owner whose list takes children of the class: owner itself, or
-    // its single child of the class that lists them, made if it is not there.
+    EDMElement* ExistingListFor(EDMElement& owner, EDMClassId rowClass) {
+        return ListFor(owner, rowClass, false);
+    }
     EDMElement* ListFor(EDMElement& owner, EDMClassId rowClass) {
+        return ListFor(owner, rowClass, true);
+    }
+
+    // The element under owner whose list takes children of the class: owner itself, or
+    // its single child of the class that lists them, made if it is not there and make
+    // says so.
+    EDMElement* ListFor(EDMElement& owner, EDMClassId rowClass, bool make) {
         const DWFEDM::EDMClassInfo& info = owner.Info();
         uint32_t slot = 0;
         for (uint32_t i = 0; i < info.childCount; ++i) {
@@ -390,7 +432,7 @@ private:
             const DWFEDM::EDMClassInfo& single = DWFEDM::InfoOf(child.childClass);
             if (single.childCount > 0 && single.children[0].isList &&
                 single.children[0].childClass == rowClass) {
-                if (owner.SingleAt(slot) == nullptr)
+                if (owner.SingleAt(slot) == nullptr && make)
                     owner.SetSingle(slot, data_->Make(child.childClass).Object());
                 return owner.SingleAt(slot);
             }
@@ -434,7 +476,7 @@ private:
     std::unordered_map<std::string, std::vector<EDMElement*>> byId_;
     std::unordered_map<std::string, std::vector<EDMElement*>> byRevision_;
     std::unordered_map<std::string, EDMElement*> below_;
-    OwnerSteps steps_;
+    std::unordered_set<const EDMElement*> indexed_;
     EDMElement* lastGroups_ = nullptr;
 };
 
