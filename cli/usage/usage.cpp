@@ -81,8 +81,8 @@ const std::vector<CommandInfo>& Commands() {
            "finding, warnings included: the findings are printed on standard error, nothing is "
            "written, and the exit status is 2. The document must be a file."},
           {0, "table", "KIND=FILE", ValueKind::File, kRepeatable,
-           "Fill the EDM tree from a table of KIND (items, bom, manufacturers, attachments or "
-           "attributes), with the columns table --of KIND writes, instead of --data. A cell left "
+           "Fill the EDM tree from a table of KIND (items, bom, manufacturers, attachments, "
+           "attributes, alternates or package), with the columns table --of KIND writes, instead of --data. A cell left "
            "empty (an unquoted empty CSV field, an empty TSV field) keeps the attribute's initial "
            "text; the empty text is a quoted \"\" in CSV and \\e in TSV. Every fault of every "
            "table is printed as FILE:LINE: COLUMN: problem, and nothing is written."},
