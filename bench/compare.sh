@@ -6,7 +6,7 @@
 #   PLINTARY    the command line to time (default build-release/cli/plintary, made with
 #               cmake -B build-release -DCMAKE_BUILD_TYPE=Release)
 # Settings, all optional:
-#   ROWS        which groups of rows to run (default "store edm million structure catalog view")
+#   ROWS        which groups of rows to run (default "store edm million structure catalog view tables")
 #   STORE_SIZE  the size of each input of the storing rows, as head -c takes it (default 1G;
 #               STORE_SIZE=256M for a quick run)
 #   ITEMS       the EDM rows' size in items of the benchmark shape (default 100000); the
@@ -33,7 +33,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 plintary=$(realpath "${1:-$here/../build-release/cli/plintary}")
-ROWS=${ROWS:-store edm million structure catalog view}
+ROWS=${ROWS:-store edm million structure catalog view tables}
 STORE_SIZE=${STORE_SIZE:-1G}
 ITEMS=${ITEMS:-100000}
 GEN_EDM=${GEN_EDM:-$here/../../shared/bench/gen_edm.py}
@@ -301,6 +301,28 @@ view_rows() {
         "$(ratio "$page_size" "$edm_size")x the deflated EDMdata.xml; first render in Chromium $render s"
 }
 
+# create --table of the N items' tables, every kind table writes of their package, against
+# create --data of the same tree as the JSON read writes of it.
+tables_rows() {
+    local n=$1 package=$OUT/tables.dwf kind table arguments=()
+    edm_inputs "$n"
+    for kind in items bom manufacturers attachments attributes alternates package; do
+        table=$(cached_input "items-$n-$kind.csv" "$plintary" table --of "$kind" "$EDM_PACKAGE")
+        arguments+=(--table "$kind=$table")
+    done
+    local json
+    json=$(cached_input "items-$n-read.json" "$plintary" read --omit-initial "$EDM_PACKAGE")
+    echo "tables of $n items ($(du -ch "$CACHE/items-$n-"*.csv | tail -1 | cut -f1) of CSV)"
+    PREPARE="rm -f $package" measure_row "plintary create --data of the same tree" \
+        env TMPDIR="$OUT" "$plintary" -q create --data "$json" -o "$package"
+    local json_seconds=$LAST_SECONDS json_rss=$LAST_RSS_MIB
+    PREPARE="rm -f $package" measure_row "plintary create --table" \
+        env TMPDIR="$OUT" "$plintary" -q create "${arguments[@]}" -o "$package"
+    echo "    create --table: $(ratio "$LAST_SECONDS" "$json_seconds")x the time of create --data," \
+        "$(ratio "$LAST_RSS_MIB" "$json_rss")x its memory"
+    rm -f "$package"
+}
+
 # The files under /usr/share one after another, as often as it takes to fill STORE_SIZE.
 usr_share_mix() {
     set +o pipefail
@@ -337,6 +359,9 @@ if [[ " $ROWS " == *" edm "* ]]; then
     edm_rows "$ITEMS"
     linearity_rows $((ITEMS / 10)) "$ITEMS"
     inspect_rows "$ITEMS"
+fi
+if [[ " $ROWS " == *" tables "* ]]; then
+    tables_rows "$ITEMS"
 fi
 if [[ " $ROWS " == *" million "* ]]; then
     RUNS=1 edm_rows 1000000

@@ -38,6 +38,7 @@ DWFInspect::TableOptions OptionsOf(const CommandLine& line) {
     options.item = line.Value("item");
     options.leaves = line.Has("leaves");
     options.roots = line.Has("roots");
+    options.initial = line.Has("initial");
     if (line.Has("depth")) options.depth = static_cast<int64_t>(Count(line, "depth"));
     if (line.Has("max-rows")) {
         options.maxRows = Count(line, "max-rows");

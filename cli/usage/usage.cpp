@@ -82,7 +82,18 @@ const std::vector<CommandInfo>& Commands() {
           {0, "strict", nullptr, ValueKind::None, kOnce,
            "Check the document of --data as validate --data does first, and refuse it with any "
            "finding, warnings included: the findings are printed on standard error, nothing is "
-           "written, and the exit status is 2. The document must be a file."}},
+           "written, and the exit status is 2. The document must be a file."},
+          {0, "table", "KIND=FILE", ValueKind::File, kRepeatable,
+           "Fill the EDM tree from a table of KIND (items, bom, manufacturers, attachments, "
+           "attributes, alternates or package), with the columns table --of KIND writes, instead of --data. A cell left "
+           "empty (an unquoted empty CSV field, an empty TSV field) keeps the attribute's initial "
+           "text; the empty text is a quoted \"\" in CSV and \\e in TSV. Every fault of every "
+           "table is printed as FILE:LINE: COLUMN: problem, and nothing is written."},
+          {0, "format", "csv|tsv", ValueKind::None, kOnce,
+           "The format of the --table files; without it a .tsv file is TSV and any other CSV."},
+          {0, "delimiter", "CHAR", ValueKind::None, kOnce,
+           "The field delimiter of CSV tables: , (the default) or ; as spreadsheets of some "
+           "locales save them."}},
          {"Makes a package: the EDM tree is filled from the JSON document of --data, the file of "
           "each attachment that names one with \"file\" is stored in the package, in document "
           "order, then the --attach and --attach-record files in the order given.",
@@ -188,7 +199,8 @@ const std::vector<CommandInfo>& Commands() {
         {"table",
          "write one kind of element of a package as a table for spreadsheets",
          {{"PACKAGE|DIR|-...", ValueKind::File}},
-         {{0, "of", "items|bom|manufacturers|attachments|attributes|tree|flat|where-used",
+         {{0, "of",
+           "items|bom|manufacturers|attachments|attributes|alternates|package|tree|flat|where-used",
            ValueKind::None, kOnce,
            "The kind of element, one row each, or a view of the product structure (required)."},
           {0, "format", "csv|tsv", ValueKind::None, kOnce,
@@ -208,10 +220,23 @@ const std::vector<CommandInfo>& Commands() {
           {0, "roots", nullptr, ValueKind::None, kOnce,
            "where-used: add a last column, roots, with the roots each item ends up in."},
           {'j', "jobs", "N", ValueKind::None, kOnce, kJobsHelp},
-          {'r', "recursive", nullptr, ValueKind::None, kOnce, kRecursiveHelp}},
+          {'r', "recursive", nullptr, ValueKind::None, kOnce, kRecursiveHelp},
+          {0, "initial", nullptr, ValueKind::None, kOnce,
+           "Write the attributes that hold their initial text (such as GlobalAccuracy) as that "
+           "text; without it their cells are left empty, which create --table reads back as the "
+           "initial text."}},
          {"Writes a table of the package's (or an EDM JSON document's) elements of one kind as the "
-          "tree is walked: a header row, the owning item's itemID first for elements that belong "
-          "to an item, then every attribute in the order of the JSON form.",
+          "tree is walked: a header row, the owner columns, then every attribute in the order of "
+          "the JSON form. alternates are the alternate identifiers of items and manufacturers, "
+          "package the package data's own attributes (one row). Every row but those of items and "
+          "package names its owner: itemID, the owning item's (empty for the package data), "
+          "itemRevisionID where itemIDs repeat, and for attachments, attributes and alternates "
+          "owner, the path below the item to the element that owns the row, as line:ID, "
+          "manufacturer:PARTID@MAKER or attachment:FILENAME joined by / (#N after the N-th of "
+          "equal keys; %, /, # and @ in a key written %25, %2F, %23, %40); attributes add their "
+          "group's groupLabel. An attribute that holds its initial text is an empty cell (unless "
+          "--initial), the empty text a quoted \"\" in CSV and \\e in TSV, so that create "
+          "--table reads every table of the element kinds back into the same tree.",
           "The product structure is the tree the bills of material make: a line of item P naming "
           "item C by billOfMaterialItemID (and by revisionID where the package holds C in several "
           "revisions) is an edge P -> C with the line's itemQuantity, an exact decimal. Its roots "

@@ -1,9 +1,15 @@
 // A flat table of one kind of element of an EDM tree, for spreadsheets: a header row, then
-// one row per element in document order. An element that belongs to an item (a bill of
-// material line, an approved manufacturer, an attachment or attribute below an item) has
-// the item's itemID as its first column (empty for one that belongs to the package data);
-// an attribute of a group has the group's label next; then every attribute of the
-// element's class, named and ordered as in the JSON form, valued as a client reads them.
+// one row per element in document order. Every row but those of items and of the package
+// data names its owner: the owning item's itemID first (empty for the package data), its
+// revisionID next as itemRevisionID where itemIDs repeat; for an attachment, an attribute
+// and an alternate identifier the owner column, the path below the item (table_owner.h);
+// for an attribute its group's label. Then every attribute of the element's class, named
+// and ordered as in the JSON form, valued as a client reads them. The kinds package (the
+// package data's own attributes, one row) and alternates (the alternate identifiers of
+// items and manufacturers) complete the tree, so that the tables hold all of it.
+// An attribute that holds its initial text is an empty cell unless options.initial asks for
+// the text; the empty text itself is a quoted "" in CSV and \e in TSV, so that the table
+// reads back (table_import.h) to the same tree.
 //
 // CSV as RFC 4180 has it: UTF-8, CRLF after each row, a field quoted (its quotes doubled)
 // when it holds a comma, a quote, CR or LF. TSV: LF after each row, a tab, line break or
@@ -34,12 +40,14 @@ enum class TableOf : uint8_t {
     Attributes,
     Tree,
     Flat,
-    WhereUsed
+    WhereUsed,
+    Package,
+    Alternates
 };
 enum class TableFormat : uint8_t { Csv, Tsv };
 
 // "items", "bom", "manufacturers", "attachments", "attributes", "tree", "flat",
-// "where-used"; false for any other name.
+// "where-used", "package", "alternates"; false for any other name.
 bool TableOfName(std::string_view name, TableOf& of);
 
 // What a structure table takes beyond its kind, each named as the command line's option
@@ -52,6 +60,7 @@ struct TableOptions {
     bool roots = false;    // roots: where-used adds the roots each item ends up in
     int64_t depth = -1;    // depth: the deepest level tree writes; -1 for every level
     uint64_t maxRows = 0;  // max-rows: tree's most rows; 0 for the default (5,000,000)
+    bool initial = false;  // initial: element tables write initial texts rather than leave them
 };
 
 // An option that does not apply to the kind, or an ITEM that names no item: what is

@@ -121,8 +121,8 @@ TEST_F(CliReference, TheCompletionOffersCommandsOptionsAndFiles) {
               (Words{"assembly.dwf"}));
     // The values of an option whose description lists them are those, not files.
     EXPECT_EQ(Complete({"plintary", "table", "--of", ""}),
-              (Words{"attachments", "attributes", "bom", "flat", "items", "manufacturers", "tree",
-                     "where-used"}));
+              (Words{"alternates", "attachments", "attributes", "bom", "flat", "items",
+                     "manufacturers", "package", "tree", "where-used"}));
     EXPECT_EQ(Complete({"plintary", "table", "--of", "at"}), (Words{"attachments", "attributes"}));
     EXPECT_EQ(Complete({"plintary", "table", "--format", "=", ""}), (Words{"csv", "tsv"}));
     EXPECT_EQ(Complete({"plintary", "table", "--of", "bom", "as"}),
