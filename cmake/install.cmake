@@ -7,6 +7,7 @@
 #   LIBDIR/pkgconfig/plintary.pc         pkg-config plintary
 #   <the interpreter's site folder>/plintary/   the Python module
 #   share/doc/plintary/                  LICENSE, CHANGELOG.md, the font's FNT.LICENSE
+#   share/plintary/                      edm.schema.json, examples/
 # Installed files find their libraries relative to themselves ($ORIGIN), never in the
 # build tree.
 include(CMakePackageConfigHelpers)
@@ -38,6 +39,10 @@ install(FILES
 # The licence, the changes, and the licence of the font that the module carries.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/resources/FNT.LICENSE
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/plintary COMPONENT plintary)
+
+# The examples, beside the JSON Schema of the EDM documents (tools/CMakeLists.txt).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/plintary/examples
+        COMPONENT plintary)
 
 install(EXPORT PlintaryTargets NAMESPACE Plintary:: DESTINATION ${PLINTARY_CMAKE_DIR} COMPONENT libplintary-dev)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/PlintaryConfig.cmake.in

@@ -133,7 +133,7 @@ esac
 # --- the layout ---------------------------------------------------------------------------
 for path in bin/plintary $libdir/libplintary.so.0 $libdir/libplintarycom.so.0 $libdir/libplintary.so \
     $libdir/cmake/Plintary/PlintaryConfig.cmake $libdir/cmake/Plintary/PlintaryConfigVersion.cmake \
-    $libdir/pkgconfig/plintary.pc; do
+    $libdir/pkgconfig/plintary.pc share/plintary/edm.schema.json share/plintary/examples/assembly.json; do
     [ -e "$prefix/$path" ] || fail "no $path under the prefix"
 done
 headers=$(cd "$prefix/include/plintary" && ls | tr '\n' ' ')
