@@ -11,9 +11,8 @@ elif [ "${1:-}" = "bench" ]; then
   packages=(hyperfine time gzip pigz zip unzip libxml2-utils python3)
 else
   packages=(build-essential cmake pkg-config zlib1g-dev libgtest-dev libgmock-dev
-            libbenchmark-dev nlohmann-json3-dev python3 python3-pytest python3-pip python3-venv dpkg-dev
-            groff-base man-db
-            clang-format lintian)
+            libbenchmark-dev nlohmann-json3-dev python3 python3-pytest python3-pip python3-venv
+            python3-jsonschema dpkg-dev groff-base man-db clang-format lintian doxygen)
   if [ "${1:-}" = "fuzz" ]; then
     packages+=(clang libclang-rt-dev libexpat1-dev)
   fi
