@@ -51,6 +51,10 @@ int Compare(const CommandLine& line) {
 int RunDiff(const CommandLine& line) {
     try {
         return Compare(line);
+    } catch (const OutputError& failure) {
+        // Whoever read the changes has gone: the common handler ends the run quietly.
+        if (failure.Error() == EPIPE) throw;
+        std::fprintf(stderr, "plintary: %s\n", failure.what());
     } catch (const ComFailure& failure) {
         std::fprintf(stderr, "plintary: %s\n", ShownAsGiven(FailureText(failure)).c_str());
     } catch (const std::exception& failure) {
