@@ -5,6 +5,8 @@
 #include "inspect/tree_source.h"
 #include "parsing_run.h"
 
+#include <stdexcept>
+
 namespace PlintaryCli {
 
 void Inspecting(const std::function<void()>& operation) {
@@ -18,6 +20,8 @@ void Inspecting(const std::function<void()>& operation) {
                          foreign.detail);
     } catch (const DWFInspect::DataFault& fault) {
         throw UsageError(fault.what());
+    } catch (const DWFInspect::UnreadableFile& unreadable) {
+        throw std::runtime_error(unreadable.what());
     }
 }
 
