@@ -6,6 +6,7 @@
 #include "inspect/tree_source.h"
 #include "inspect_support.h"
 #include "package_input.h"
+#include "util/nearest_name.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,14 +14,23 @@
 
 namespace PlintaryCli {
 
+namespace {
+
+// The "did you mean" of the option's value, among the choices its description lists.
+std::string Nearest(const CommandLine& line, const char* option) {
+    return DWFUtil::DidYouMean(line.Value(option), line.command->FindLong(option)->Choices());
+}
+
+}  // namespace
+
 int RunTable(const CommandLine& line) {
     DWFInspect::TableOf of;
     if (!line.Has("of")) throw UsageError("table: missing --of");
     if (!DWFInspect::TableOfName(line.Value("of"), of))
-        throw UsageError("table: unknown --of " + line.Value("of"));
+        throw UsageError("table: unknown --of " + line.Value("of") + Nearest(line, "of"));
     const std::string format = line.Value("format");
     if (!format.empty() && format != "csv" && format != "tsv")
-        throw UsageError("table: unknown --format " + format);
+        throw UsageError("table: unknown --format " + format + Nearest(line, "format"));
     std::unique_ptr<DWFInspect::TreeSource> tree;
     Inspecting(
         [&] { tree = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0])); });

@@ -34,6 +34,7 @@ std::string OptionTerm(const OptionInfo& option) {
     if (option.valueName != nullptr) term += "=\\fI" + Roff(option.valueName) + "\\fR";
     std::string help = option.help;
     if (option.repeatable) help += " May be given more than once.";
+    if (option.required) help += " Required.";
     return term + "\n" + Roff(help) + "\n";
 }
 
@@ -120,7 +121,7 @@ const char* CompletionOf(ValueKind kind) {
 
 }  // namespace
 
-std::string ManualPage(const std::string& version) {
+std::string ManualPage(const std::string& version, const std::string& dataDirectory) {
     std::string page;
     page += ".\\\" The manual page of plintary, made from the description of its command line.\n";
     page += ".TH PLINTARY 1 \"\" \"plintary " + version + "\" \"User Commands\"\n.nh\n.ad l\n";
@@ -156,6 +157,17 @@ std::string ManualPage(const std::string& version) {
     for (const ExampleInfo& example : Examples()) {
         if (example.what[0] != '\0') page += ".PP\n" + Roff(example.what) + "\n";
         page += ".RS\n.nf\n$ " + Roff(example.commandLine) + "\n.fi\n.RE\n";
+    }
+    page += ".SH FILES\n";
+    for (const InstalledFileInfo& file : InstalledFiles())
+        page += ".TP\n.I " + Roff(dataDirectory + "/" + file.name) + "\n" + Roff(file.help) + "\n";
+    page += ".SH \"SEE ALSO\"\n";
+    const std::vector<const char*>& pages = SeeAlso();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string name = pages[i];
+        const size_t open = name.find('(');
+        page += "\\fB" + Roff(name.substr(0, open)) + "\\fR" + name.substr(open) +
+                (i + 1 < pages.size() ? ",\n" : "\n");
     }
     return page;
 }
