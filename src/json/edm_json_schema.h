@@ -9,7 +9,7 @@
 
 namespace DWFJson {
 
-// The schema's identifier, which documents may name as their "$schema".
+// The schema's identifier, its "$id".
 extern const char kEDMJsonSchemaId[];
 
 // The schema as JSON text (draft 2020-12), ending with a line break.
