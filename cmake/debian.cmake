@@ -27,6 +27,9 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/finish.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/repack.cmake)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_PLINTARY_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+# The manual page names the data folder of the configured prefix; the packages' is /usr's.
+set(CPACK_PLINTARY_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/plintary)
+set(CPACK_PLINTARY_PACKAGED_DATA_DIR /usr/${CMAKE_INSTALL_DATADIR}/plintary)
 
 set(plintary_summary "DWF 6 packages of engineering data")
 set(plintary_about

@@ -1,6 +1,6 @@
 # Run by cpack -G DEB on the staged trees, one folder per package, before it packs them:
 # each package gets the copyright file and the changelog that Debian's policy asks for, and
-# the manual page is compressed. The licence texts and the changes stay in one place each, LICENSE,
+# the manual page names the packages' data folder and is compressed. The licence texts and the changes stay in one place each, LICENSE,
 # resources/FNT.LICENSE and CHANGELOG.md, and are composed here.
 set(source ${CPACK_PLINTARY_SOURCE_DIR})
 
@@ -103,6 +103,9 @@ foreach(staged IN LISTS packages)
   plintary_gzip(${doc}/changelog)
   file(GLOB pages "${staged}/usr/share/man/man*/*.[1-9]")
   foreach(page IN LISTS pages)
+    file(READ ${page} text)
+    string(REPLACE "${CPACK_PLINTARY_DATA_DIR}/" "${CPACK_PLINTARY_PACKAGED_DATA_DIR}/" text "${text}")
+    file(WRITE ${page} "${text}")
     plintary_gzip(${page})
   endforeach()
 endforeach()

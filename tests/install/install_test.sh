@@ -111,6 +111,10 @@ plintary /usr/share/man/man1/plintary.1.gz
 plintary /usr/share/doc/plintary/copyright
 python3-plintary /usr/lib/python3/dist-packages/plintary/__init__.py
 LIST
+    dpkg-deb --fsys-tarfile "$work/packages/plintary_${version}_amd64.deb" |
+        tar -xO ./usr/share/man/man1/plintary.1.gz | gzip -d | grep -q '^\.I /usr/share/plintary/edm.schema.json' &&
+        ok "the packaged manual page names /usr/share/plintary" ||
+        fail "the packaged manual page does not name /usr/share/plintary/edm.schema.json"
     for deb in "$work"/packages/*.deb; do
         dpkg-deb -f "$deb" Package Version Depends | sed 's/^/  /'
         [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$(basename "$deb") is not of version $version"
