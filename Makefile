@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test asan tsan fuzz windows test-windows format clean
+.PHONY: all deps configure build run test docs asan tsan fuzz windows test-windows format clean
 
 all: build
 
@@ -42,6 +42,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The API reference of include/plintary and the Python module, by Doxygen, in $(BUILD)/docs/html;
+# the api_reference test checks that it makes no warning.
+docs: build
+	cmake --build $(BUILD) --target docs
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:

@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include "util/nearest_name.h"
+
 #include <cstring>
 
 namespace PlintaryCli {
@@ -85,7 +87,11 @@ std::string LongTyped(const char* argument) {
             names += (names.empty() ? "" : ", ") + std::string("--") + option->longName;
         throw UsageError(prefix + "ambiguous option " + typed + " (" + names + ")");
     }
-    throw UsageError(prefix + "unknown option " + typed);
+    std::vector<std::string> names;
+    for (const OptionInfo* option : table.Matching(""))
+        names.push_back(std::string("--") + option->longName);
+    throw UsageError(prefix + "unknown option " + typed +
+                     DWFUtil::DidYouMean(typed, {names.begin(), names.end()}));
 }
 
 // getopt_long over a copy of the arguments, which it reorders; argv[0] is what messages
@@ -239,6 +245,9 @@ CommandLine ParseCommandLine(const CommandInfo& command, const Arguments& argume
     CheckFlags(line.flags);
     if (line.flags.help || line.flags.version) return line;
 
+    for (const OptionInfo& option : command.options)
+        if (option.required && !line.Has(option.longName))
+            throw UsageError(name + ": missing --" + option.longName);
     size_t required = 0;
     for (const ArgumentInfo& argument : command.arguments)
         if (!IsOptionalArgument(argument)) ++required;

@@ -7,6 +7,7 @@
 #include "edm_json.h"
 #include "inspect/table_import.h"
 #include "inspect/validation.h"
+#include "package_input.h"
 #include "progress.h"
 #include "run_files.h"
 
@@ -117,7 +118,7 @@ std::string DirectoryOf(const std::string& path) {
 // a device.
 bool IsStream(const std::string& path) {
     struct stat status {};
-    return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
 // Where a relative "file" of the document at path is taken from: its folder, or the
@@ -141,8 +142,7 @@ std::vector<AttachedFile> FillFromDocument(const std::string& dataPath, IEDMPack
         DWFJson::JsonSpoolingSource rewindable(input);
         return FillPackageData(rewindable, "standard input", std::string(), data);
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(dataPath.c_str(), "rb"));
-    if (!file) throw UsageError("cannot read " + dataPath + ": " + std::strerror(errno));
+    std::unique_ptr<std::FILE, FileCloser> file(OpenDocument(dataPath));
     DWFJson::JsonFileSource input(file.get());
     return FillPackageData(input, dataPath, FolderForFiles(dataPath), data);
 }
@@ -231,8 +231,7 @@ void RefuseFindings(const std::string& dataPath) {
     if (dataPath.empty()) return;
     if (dataPath == "-" || IsStream(dataPath))
         throw UsageError("create --strict reads the document twice: give it as a file");
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(dataPath.c_str(), "rb"));
-    if (!file) throw UsageError("cannot read " + dataPath + ": " + std::strerror(errno));
+    std::unique_ptr<std::FILE, FileCloser> file(OpenDocument(dataPath));
     DWFJson::JsonFileSource input(file.get());
     RefuseFindingsIn(input, dataPath, DirectoryOf(dataPath));
 }

@@ -10,6 +10,7 @@
 #include "module/exports.h"
 #include "package/dwf_writer.h"
 #include "usage/help.h"
+#include "util/nearest_name.h"
 #include "util/settings.h"
 
 #include <signal.h>
@@ -54,7 +55,9 @@ int RunHelp(const CommandLine& line) {
         return 0;
     }
     const CommandInfo* command = FindCommand(line.arguments[0]);
-    if (command == nullptr) throw UsageError("help: unknown command " + line.arguments[0]);
+    if (command == nullptr)
+        throw UsageError("help: unknown command " + line.arguments[0] +
+                         DWFUtil::DidYouMean(line.arguments[0], CommandNames()));
     PrintCommandHelp(*command, stdout);
     return 0;
 }
@@ -84,7 +87,9 @@ int Run(const Arguments& arguments) {
         return flags.help ? 0 : 2;
     }
     const CommandInfo* command = FindCommand(arguments[at]);
-    if (command == nullptr) throw UsageError("unknown command " + arguments[at]);
+    if (command == nullptr)
+        throw UsageError("unknown command " + arguments[at] +
+                         DWFUtil::DidYouMean(arguments[at], CommandNames()));
     const CommandLine line =
         ParseCommandLine(*command, Arguments(arguments.begin() + at + 1, arguments.end()), flags);
     if (line.flags.help) {

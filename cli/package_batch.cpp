@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace PlintaryCli {
 
@@ -31,8 +32,18 @@ unsigned WorkersOf(const CommandLine& line) {
 std::vector<std::string> PackagesOf(const CommandLine& line) {
     std::vector<std::string> packages;
     for (DWFInspect::ListedPackage& listed :
-         DWFInspect::ListPackages(line.arguments, line.Has("recursive")))
+         DWFInspect::ListPackages(line.arguments, line.Has("recursive"))) {
+        // A folder that cannot be read to the end would lose packages without a word.
+        if (!listed.error.empty())
+            throw std::runtime_error("cannot read " + listed.path + ": " + listed.error);
         packages.push_back(std::move(listed.path));
+    }
+    if (packages.empty()) {
+        std::string inputs;
+        for (const std::string& input : line.arguments)
+            inputs += (inputs.empty() ? "" : ", ") + input;
+        throw std::runtime_error(inputs + ": no package (*.dwf) to read");
+    }
     return packages;
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,20 @@ std::string PackagePath(const std::string& argument) {
         close(fd);
         throw;
     }
+}
+
+std::FILE* OpenDocument(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    int reason = errno;
+    struct stat status {};
+    if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        file = nullptr;
+        reason = EISDIR;
+    }
+    if (file == nullptr)
+        throw std::runtime_error("cannot read " + path + ": " + std::strerror(reason));
+    return file;
 }
 
 std::string ShownAsGiven(std::string text) {

@@ -5,6 +5,7 @@
 // where it is.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace PlintaryCli {
@@ -12,6 +13,11 @@ namespace PlintaryCli {
 // The path to open for the argument. Throws UsageError when standard input is a terminal,
 // std::runtime_error when the copy fails ("cannot read standard input: reason").
 std::string PackagePath(const std::string& argument);
+
+// Opens an input document (create --data, validate --data) for reading. A file that
+// cannot be opened, or a folder, is a failure of the run, not of the arguments: throws
+// std::runtime_error "cannot read PATH: reason".
+std::FILE* OpenDocument(const std::string& path);
 
 // The text with the path of each copy PackagePath made replaced by what the copy was made
 // of ("standard input", the pipe's path), so that messages name what the user gave.

@@ -39,13 +39,23 @@ std::string LastComponent(const std::string& path) {
     return path.substr(path.find_last_of("/\\") + 1);
 }
 
+// What read --extract does with a name that a file in the folder has already.
+enum class Existing {
+    Number,     // the file gets the next free number: notes (2).txt
+    Overwrite,  // the file replaces it (--overwrite)
+    Skip,       // the file is not extracted (--skip-existing)
+};
+
 // The folder read --extract writes into, made when it is missing (not its parents). Each
-// file is made in it anew, under a name nothing has: never over a file, never through a
-// symbolic link. Until the run keeps them, what it made goes again when the run fails or
-// is interrupted, the folder too if the run made it.
+// file is made in it anew, never through a symbolic link: under a name nothing has, or,
+// with Overwrite, under a temporary name that is renamed over the old file (or link) when
+// the run keeps its files, so that a run that fails leaves the old one. Files of one
+// package never take each other's names. Until the run keeps them, what it made goes again
+// when the run fails or is interrupted, the folder too if the run made it.
 class ExtractionFolder {
 public:
-    explicit ExtractionFolder(const std::string& path) : path_(path) {
+    ExtractionFolder(const std::string& path, Existing existing)
+        : path_(path), existing_(existing) {
         TemporaryPaths& files = TemporaryPaths::Instance();
         int made = 0;
         files.Exclusively([&] {
@@ -73,32 +83,65 @@ public:
     ExtractionFolder(const ExtractionFolder&) = delete;
     ExtractionFolder& operator=(const ExtractionFolder&) = delete;
 
-    // A new file for the name, under its first free form; answers its descriptor and path.
+    // A new file for the name, under its first form that is free (or, with Overwrite, not
+    // given to another file of the run); answers its descriptor and path, or -1 for a file
+    // skipped with Skip.
     int Create(const std::string& name, std::string& path) {
         int fd = -1;
         const std::string chosen = names_.Choose(name, [&](const std::string& candidate) {
-            int error = 0;
-            TemporaryPaths::Instance().Exclusively([&] {
-                fd = openat(fd_, candidate.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode());
-                if (fd < 0) error = errno;
-                else noted_.push_back(TemporaryPaths::Instance().Note(fd_, candidate));
-            });
+            const int error = MakeFile(candidate, candidate, fd);
             if (fd >= 0) return true;
-            if (error == EEXIST) return false;
-            throw OutputError(Join(candidate), error);
+            if (error != EEXIST) throw OutputError(Join(candidate), error);
+            if (existing_ == Existing::Skip) return true;
+            if (existing_ == Existing::Number) return false;
+            fd = Replacement(candidate);
+            return true;
         });
         path = Join(chosen);
         return fd;
     }
 
-    // Every file made stays.
+    // Every file made stays, in place of the old files it replaces.
     void Keep() {
+        for (const auto& [temporary, target] : replacing_)
+            if (renameat(fd_, temporary.c_str(), fd_, target.c_str()) != 0)
+                throw OutputError(Join(target), errno);
         for (const uint64_t id : noted_) TemporaryPaths::Instance().Keep(id);
         noted_.clear();
     }
 
 private:
+    // Makes the file anew under name, noted under noted; answers 0 or the errno.
+    int MakeFile(const std::string& name, const std::string& noted, int& fd) {
+        int error = 0;
+        TemporaryPaths::Instance().Exclusively([&] {
+            fd = openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        NewFileMode());
+            if (fd < 0) error = errno;
+            else noted_.push_back(TemporaryPaths::Instance().Note(fd_, noted));
+        });
+        return error;
+    }
+
+    // The file that will replace target, a file or a link (never a folder), when the run
+    // keeps its files: made under a hidden name beside it.
+    int Replacement(const std::string& target) {
+        struct stat status {};
+        if (fstatat(fd_, target.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(status.st_mode))
+            throw OutputError(Join(target), EISDIR);
+        for (uint64_t attempt = 0;; ++attempt) {
+            const std::string temporary = "." + target + ".plintary-" + std::to_string(attempt);
+            int fd = -1;
+            const int error = MakeFile(temporary, temporary, fd);
+            if (fd >= 0) {
+                replacing_.emplace_back(temporary, target);
+                return fd;
+            }
+            if (error != EEXIST) throw OutputError(Join(target), error);
+        }
+    }
+
     static std::string ParentOf(const std::string& path) {
         std::string trimmed = path;
         while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
@@ -110,6 +153,8 @@ private:
     }
 
     std::string path_;
+    Existing existing_;
+    std::vector<std::pair<std::string, std::string>> replacing_;  // temporary name, target
     int fd_ = -1;
     int parentFd_ = -1;
     std::vector<uint64_t> noted_;
@@ -128,6 +173,7 @@ ExtractedFile Extract(ExtractionFolder& folder, const StoredFile& file, Progress
                       uint64_t before) {
     std::string path;
     const int fd = folder.Create(DWFInspect::ExtractedName(file), path);
+    if (fd < 0) return {file.entry, std::string()};
     struct Closer {
         int fd;
         ~Closer() { close(fd); }
@@ -156,15 +202,28 @@ std::vector<ExtractedFile> ExtractStoredFiles(const ParsingRun& run, ExtractionF
     std::vector<ExtractedFile> extracted;
     uint64_t done = 0;
     for (const StoredFile& file : files) {
-        extracted.push_back(Extract(folder, file, progress, done));
+        ExtractedFile made = Extract(folder, file, progress, done);
+        if (!made.path.empty()) extracted.push_back(std::move(made));
         done += ParsedEntrySize(file.entry);
     }
     return extracted;
 }
 
+Existing ExistingFiles(const CommandLine& line) {
+    const bool overwrite = line.Has("overwrite");
+    const bool skip = line.Has("skip-existing");
+    if ((overwrite || skip) && !line.Has("extract"))
+        throw UsageError(std::string("read: ") + (overwrite ? "--overwrite" : "--skip-existing") +
+                         " needs --extract");
+    if (overwrite && skip)
+        throw UsageError("read: --overwrite and --skip-existing exclude each other");
+    return overwrite ? Existing::Overwrite : skip ? Existing::Skip : Existing::Number;
+}
+
 }  // namespace
 
 int RunRead(const CommandLine& line) {
+    const Existing existing = ExistingFiles(line);
     const std::string packagePath = PackagePath(line.arguments[0]);
     Progress progress(line.flags.quiet, line.flags.verbose);
     progress.ReadingItems();
@@ -174,7 +233,7 @@ int RunRead(const CommandLine& line) {
     const bool extract = line.Has("extract");
     std::unique_ptr<ExtractionFolder> folder;
     if (extract) {
-        folder = std::make_unique<ExtractionFolder>(line.Value("extract"));
+        folder = std::make_unique<ExtractionFolder>(line.Value("extract"), existing);
         extracted = ExtractStoredFiles(run, *folder, progress);
     }
     progress.Finish();

@@ -8,6 +8,7 @@
 #include "package_batch.h"
 #include "package_input.h"
 #include "structure/product_structure.h"
+#include "util/nearest_name.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -47,16 +48,21 @@ DWFInspect::TableOptions OptionsOf(const CommandLine& line) {
     return options;
 }
 
+// The "did you mean" of the option's value, among the choices its description lists.
+std::string Nearest(const CommandLine& line, const char* option) {
+    return DWFUtil::DidYouMean(line.Value(option), line.command->FindLong(option)->Choices());
+}
+
 }  // namespace
 
 int RunTable(const CommandLine& line) {
     DWFInspect::TableOf of;
     if (!line.Has("of")) throw UsageError("table: missing --of");
     if (!DWFInspect::TableOfName(line.Value("of"), of))
-        throw UsageError("table: unknown --of " + line.Value("of"));
+        throw UsageError("table: unknown --of " + line.Value("of") + Nearest(line, "of"));
     const std::string format = line.Value("format");
     if (!format.empty() && format != "csv" && format != "tsv")
-        throw UsageError("table: unknown --format " + format);
+        throw UsageError("table: unknown --format " + format + Nearest(line, "format"));
     const DWFInspect::TableOptions options = OptionsOf(line);
     try {
         DWFInspect::CheckTableOptions(of, options);

@@ -31,9 +31,7 @@ void Validate(const CommandLine& line, DWFInspect::Findings& findings) {
         DWFInspect::ValidateData(source, "standard input", std::string(), findings);
         return;
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         std::fclose);
-    if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenDocument(path), std::fclose);
     DWFJson::JsonFileSource source(file.get());
     const size_t slash = path.find_last_of('/');
     DWFInspect::ValidateData(source, path,

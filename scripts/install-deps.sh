@@ -11,8 +11,9 @@ elif [ "${1:-}" = "bench" ]; then
   packages=(hyperfine time gzip pigz zip unzip libxml2-utils python3)
 else
   packages=(build-essential cmake pkg-config zlib1g-dev libgtest-dev libgmock-dev
-            libbenchmark-dev nlohmann-json3-dev python3 python3-pytest dpkg-dev groff-base man-db
-            clang-format libsqlite3-dev libpq-dev libssl-dev postgresql)
+            libbenchmark-dev nlohmann-json3-dev python3 python3-pytest python3-pip python3-venv
+            python3-jsonschema dpkg-dev groff-base man-db clang-format lintian doxygen
+            libsqlite3-dev libpq-dev libssl-dev postgresql)
   # view: its tests in headless Chromium.
   packages+=(chromium chromium-driver python3-selenium)
   if [ "${1:-}" = "fuzz" ]; then

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string text = std::strcmp(argv[1], "man") == 0
-                                 ? PlintaryCli::ManualPage(PLINTARY_VERSION)
+                                 ? PlintaryCli::ManualPage(PLINTARY_VERSION, PLINTARY_DATA_DIR)
                                  : PlintaryCli::BashCompletion();
     std::FILE* out = std::fopen(argv[2], "wb");
     if (out == nullptr || std::fwrite(text.data(), 1, text.size(), out) != text.size() ||

@@ -25,6 +25,7 @@ void Options(const std::vector<OptionInfo>& options, std::FILE* to) {
     for (const OptionInfo& option : options) {
         std::string help = option.help;
         if (option.repeatable) help += " May be given more than once.";
+        if (option.required) help += " Required.";
         const std::string label = OptionLabel(option);
         if (label.size() + 2 <= kOptionColumn) {
             std::fprintf(

@@ -35,6 +35,7 @@ std::string OptionTerm(const OptionInfo& option) {
     if (option.valueName != nullptr) term += "=\\fI" + Roff(option.valueName) + "\\fR";
     std::string help = option.help;
     if (option.repeatable) help += " May be given more than once.";
+    if (option.required) help += " Required.";
     return term + "\n" + Roff(help) + "\n";
 }
 
@@ -76,20 +77,8 @@ std::string ValuePattern(const CommandInfo& command, ValueKind kind) {
 // The values that an option's value name lists, as "csv|tsv" does; none where it names a
 // placeholder, which is written in capitals (FILE, OUT.dwf|-).
 std::vector<std::string> Choices(const OptionInfo& option) {
-    std::vector<std::string> choices;
-    if (option.valueName == nullptr) return choices;
-    const std::string name = option.valueName;
-    for (size_t at = 0; at <= name.size();) {
-        const size_t bar = std::min(name.find('|', at), name.size());
-        const std::string choice = name.substr(at, bar - at);
-        const bool word = !choice.empty() && std::all_of(choice.begin(), choice.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-        });
-        if (!word || choice == "-") return {};
-        choices.push_back(choice);
-        at = bar + 1;
-    }
-    return choices;
+    const std::vector<std::string_view> choices = option.Choices();
+    return std::vector<std::string>(choices.begin(), choices.end());
 }
 
 // The case lines that complete the values of a command's options which name no file: the
@@ -121,7 +110,7 @@ const char* CompletionOf(ValueKind kind) {
 
 }  // namespace
 
-std::string ManualPage(const std::string& version) {
+std::string ManualPage(const std::string& version, const std::string& dataDirectory) {
     std::string page;
     page += ".\\\" The manual page of plintary, made from the description of its command line.\n";
     page += ".TH PLINTARY 1 \"\" \"plintary " + version + "\" \"User Commands\"\n.nh\n.ad l\n";
@@ -157,6 +146,17 @@ std::string ManualPage(const std::string& version) {
     for (const ExampleInfo& example : Examples()) {
         if (example.what[0] != '\0') page += ".PP\n" + Roff(example.what) + "\n";
         page += ".RS\n.nf\n$ " + Roff(example.commandLine) + "\n.fi\n.RE\n";
+    }
+    page += ".SH FILES\n";
+    for (const InstalledFileInfo& file : InstalledFiles())
+        page += ".TP\n.I " + Roff(dataDirectory + "/" + file.name) + "\n" + Roff(file.help) + "\n";
+    page += ".SH \"SEE ALSO\"\n";
+    const std::vector<const char*>& pages = SeeAlso();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string name = pages[i];
+        const size_t open = name.find('(');
+        page += "\\fB" + Roff(name.substr(0, open)) + "\\fR" + name.substr(open) +
+                (i + 1 < pages.size() ? ",\n" : "\n");
     }
     return page;
 }

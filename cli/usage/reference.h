@@ -6,8 +6,10 @@
 namespace PlintaryCli {
 
 // plintary.1, in the man macros: a section per command with its options and output, then
-// the settings, exit statuses and examples. version goes into the page's header.
-std::string ManualPage(const std::string& version);
+// the settings, exit statuses, examples, the installed files and the pages to see also.
+// version goes into the page's header; dataDirectory is where the installed files lie
+// (/usr/share/plintary).
+std::string ManualPage(const std::string& version, const std::string& dataDirectory);
 
 // A bash completion script for plintary: commands, options per command, files where an
 // option or argument takes a file, folders for a folder, commands after help.

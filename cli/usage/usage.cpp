@@ -1,11 +1,14 @@
 #include "usage.h"
 
+#include <algorithm>
+
 namespace PlintaryCli {
 
 namespace {
 
 constexpr bool kRepeatable = true;
 constexpr bool kOnce = false;
+constexpr bool kRequired = true;
 
 const char* const kPackageArgument = "PACKAGE|-";
 const char* const kJobsHelp =
@@ -34,12 +37,31 @@ std::string OptionInfo::Name() const {
     return shortName != 0 ? std::string{'-', shortName} : "--" + std::string(longName);
 }
 
+std::vector<std::string_view> OptionInfo::Choices() const {
+    std::vector<std::string_view> choices;
+    if (valueName == nullptr) return choices;
+    const std::string_view names = valueName;
+    for (size_t at = 0; at <= names.size();) {
+        const size_t bar = std::min(names.find('|', at), names.size());
+        const std::string_view choice = names.substr(at, bar - at);
+        const bool word = !choice.empty() && std::all_of(choice.begin(), choice.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        });
+        if (!word || choice == "-") return {};
+        choices.push_back(choice);
+        at = bar + 1;
+    }
+    return choices;
+}
+
 std::string CommandInfo::Synopsis() const {
     std::string synopsis = name;
     for (const OptionInfo& option : options) {
-        synopsis += " [" + option.Name();
+        synopsis += option.required ? " " : " [";
+        synopsis += option.Name();
         if (option.valueName != nullptr) synopsis += std::string(" ") + option.valueName;
-        synopsis += option.repeatable ? "]..." : "]";
+        if (!option.required) synopsis += "]";
+        if (option.repeatable) synopsis += "...";
     }
     for (const ArgumentInfo& argument : arguments) synopsis += std::string(" ") + argument.name;
     return synopsis;
@@ -100,7 +122,10 @@ const std::vector<CommandInfo>& Commands() {
           "An attachment with a file gets its entry in the package as universalResourceID, the "
           "file's name as fileName, its size in bytes as fileSize and \"Yes\" as isFileInPackage, "
           "each unless the document gives it. A document with a fault (its first, with its JSON "
-          "path, as items[0].isTopLevel: expected a string) leaves no package."},
+          "path, as items[0].isTopLevel: expected a string) leaves no package.",
+          "The keys the document may hold are described by the JSON Schema edm.schema.json, which "
+          "is installed with the examples in share/plintary (/usr/share/plintary from the Debian "
+          "package); a misspelt key is refused with the nearest known one."},
          {"A JSON object on standard output: {\"package\": PATH, \"files\": [{\"path\": SOURCE, "
           "\"entry\": ENTRY}, ...]}, the files in the order stored; nothing with -o -. With -v "
           "each stored file is also listed on standard error, as adding: SOURCE -> ENTRY (deflated "
@@ -112,8 +137,15 @@ const std::vector<CommandInfo>& Commands() {
            "Copy the files the package stores into DIR under their own names; DIR is made if its "
            "parent folder exists. A name that is taken, by an earlier file or by one that was in "
            "DIR, gets the next free number, as notes (2).txt; nothing is written through a "
-           "symbolic link or over a file, and a run that fails or is interrupted removes what it "
-           "wrote."},
+           "symbolic link or over a file (unless --overwrite), and a run that fails or is "
+           "interrupted removes what it wrote."},
+          {0, "overwrite", nullptr, ValueKind::None, kOnce,
+           "With --extract: a file replaces the file (or symbolic link, never followed) of its name "
+           "that was in DIR, once the run has succeeded; files of the package still never replace "
+           "each other."},
+          {0, "skip-existing", nullptr, ValueKind::None, kOnce,
+           "With --extract: a file whose name a file in DIR has already is not extracted, and is "
+           "not listed under \"extracted\"."},
           {0, "omit-initial", nullptr, ValueKind::None, kOnce,
            "Leave out every attribute that still holds its initial text (such as \"FileSize\" for "
            "fileSize)."},
@@ -202,7 +234,7 @@ const std::vector<CommandInfo>& Commands() {
          {{0, "of",
            "items|bom|manufacturers|attachments|attributes|alternates|package|tree|flat|where-used",
            ValueKind::None, kOnce,
-           "The kind of element, one row each, or a view of the product structure (required)."},
+           "The kind of element, one row each, or a view of the product structure.", kRequired},
           {0, "format", "csv|tsv", ValueKind::None, kOnce,
            "CSV per RFC 4180 (the default) or TSV."},
           {0, "root", "ITEM", ValueKind::None, kOnce,
@@ -329,6 +361,12 @@ const CommandInfo* FindCommand(const std::string& name) {
     return nullptr;
 }
 
+std::vector<std::string_view> CommandNames() {
+    std::vector<std::string_view> names;
+    for (const CommandInfo& command : Commands()) names.push_back(command.name);
+    return names;
+}
+
 const std::vector<OptionInfo>& GlobalOptions() {
     static const std::vector<OptionInfo> options = {
         {'q', "quiet", nullptr, ValueKind::None, kOnce,
@@ -392,6 +430,22 @@ const std::vector<ExitStatusInfo>& ExitStatuses() {
          "Ended by signal N (130 for SIGINT, 143 for SIGTERM), after removing what the run made."},
     };
     return statuses;
+}
+
+const std::vector<InstalledFileInfo>& InstalledFiles() {
+    static const std::vector<InstalledFileInfo> files = {
+        {"edm.schema.json",
+         "The JSON Schema (draft 2020-12) of the EDM documents that create reads and read prints."},
+        {"examples/",
+         "An assembly's EDM data with the files it names (assembly.json, which make run turns into "
+         "a package), and clients of the component in C, C++, Python and for Windows."},
+    };
+    return files;
+}
+
+const std::vector<const char*>& SeeAlso() {
+    static const std::vector<const char*> pages = {"diff(1)", "unzip(1)", "zip(1)", "gzip(1)"};
+    return pages;
 }
 
 const std::vector<ExampleInfo>& Examples() {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace PlintaryCli {
@@ -24,9 +25,13 @@ struct OptionInfo {
     ValueKind kind;
     bool repeatable;
     const char* help;
+    bool required = false;  // the command cannot run without it
 
     // "-o" when there is a short name, else "--data".
     std::string Name() const;
+    // The values it takes when its value name lists them in lower case ("csv|tsv"), else
+    // none (a name such as "EDM.json|-" names what the value is, not its choices).
+    std::vector<std::string_view> Choices() const;
 };
 
 struct ArgumentInfo {
@@ -67,12 +72,23 @@ struct ExampleInfo {
 const std::vector<CommandInfo>& Commands();
 // The command of that name, or null.
 const CommandInfo* FindCommand(const std::string& name);
+// The names of the commands, for "did you mean".
+std::vector<std::string_view> CommandNames();
 // Options that every command takes too, before its name or among its arguments.
 const std::vector<OptionInfo>& GlobalOptions();
 const std::vector<SettingInfo>& Settings();
 const std::vector<ExitStatusInfo>& ExitStatuses();
 
 const std::vector<ExampleInfo>& Examples();
+
+// A file installed in the data folder (share/plintary), for the manual page's FILES.
+struct InstalledFileInfo {
+    const char* name;  // relative to the data folder
+    const char* help;
+};
+const std::vector<InstalledFileInfo>& InstalledFiles();
+// The manual pages the manual page refers to, as "diff(1)".
+const std::vector<const char*>& SeeAlso();
 
 extern const char* const kProgramSummary;  // one line, for the manual page's NAME
 extern const char* const kProgramDescription[];

@@ -356,10 +356,10 @@ PLINTARY_COM_API HRESULT IIDFromString(LPCOLESTR text, IID* iid);
 /* The registry is a file that every process of the user shares: PLINTARY_REGISTRY when
  * set, else $XDG_CONFIG_HOME/plintary/registry. The component's DllRegisterServer fills it.
  *
- * The ProgID named under HKEY_CLASSES_ROOT\CLSID\{clsid}\ProgID, in memory the caller
+ * The ProgID named under `HKEY_CLASSES_ROOT\CLSID\{clsid}\ProgID`, in memory the caller
  * frees with CoTaskMemFree; REGDB_E_CLASSNOTREG when there is none. */
 PLINTARY_COM_API HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId);
-/* The class named under HKEY_CLASSES_ROOT\<progId>\CLSID; CO_E_CLASSSTRING when there is
+/* The class named under `HKEY_CLASSES_ROOT\<progId>\CLSID`; CO_E_CLASSSTRING when there is
  * none. */
 PLINTARY_COM_API HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid);
 

@@ -12,8 +12,9 @@ The dicts have the JSON shape of the command line's documents (`plintary create`
 libplintary, so the answers, the codes and the messages are the command line's. What the
 component refuses raises plintary.Error; arguments of the wrong type raise TypeError.
 
-The library is found where cmake --install put it beside this module; the environment
-variable PLINTARY_LIBRARY names another one.
+The library is found where the installation put it: beside this module in the wheel (pip
+install), under the prefix's library folder after cmake --install or from the Debian
+package python3-plintary. The environment variable PLINTARY_LIBRARY names another one.
 """
 
 import ctypes

@@ -5,13 +5,12 @@
 #include "json/json_reader.h"
 #include "util/dwf_error.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace DWFInspect {
 
@@ -33,6 +32,21 @@ std::string ForeignDetail(const std::string& path, const DWFAutomation::ProductC
         return path + ": no " + where + ", where \"" + first.required + "\" is wanted";
     return path + ": " + where + " (" + std::string(first.name.NarrowView()) + ") is \"" +
            std::string(first.value.NarrowView()) + "\", where \"" + first.required + "\" is wanted";
+}
+
+// The size of the regular file an attachment of the document at path names, which must be
+// readable.
+uint64_t ReadableSize(const std::string& path, const DWFJson::EDMJsonReader::AttachedFile& file) {
+    const char* problem = nullptr;
+    struct stat status {};
+    const File readable(std::fopen(file.path.c_str(), "rb"));
+    if (!readable) problem = std::strerror(errno);
+    else if (fstat(fileno(readable.get()), &status) != 0) problem = std::strerror(errno);
+    else if (!S_ISREG(status.st_mode)) problem = "not a regular file";
+    if (problem != nullptr)
+        throw UnreadableFile(path + ": " + file.place + ": cannot read " + file.path + ": " +
+                             problem);
+    return static_cast<uint64_t>(status.st_size);
 }
 
 }  // namespace
@@ -70,7 +84,7 @@ void TreeSource::ReadPackage(const std::string& path) {
 
 void TreeSource::ReadData(const std::string& path) {
     const File file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw DataFault("cannot read " + path + ": " + std::strerror(errno));
+    if (!file) throw UnreadableFile("cannot read " + path + ": " + std::strerror(errno));
     root_ = DWFEDM::NewElement<DWFEDM::EDMPackageData>();
     const size_t slash = path.find_last_of('/');
     const std::string directory =
@@ -82,19 +96,14 @@ void TreeSource::ReadData(const std::string& path) {
         case DWFJson::JsonStatus::Ok: break;
         case DWFJson::JsonStatus::Stopped: throw DataFault(path + ": " + reader.Fault());
         case DWFJson::JsonStatus::ReadError:
-            throw DataFault("cannot read " + path + ": " + std::strerror(result.errorNumber));
+            throw UnreadableFile("cannot read " + path + ": " + std::strerror(result.errorNumber));
         default: throw DataFault(path + ": " + result.message);
     }
     // As create would complete them, so that a document and its package compare equal.
     for (auto& attached : reader.TakeFiles()) {
-        std::error_code error;
-        const std::filesystem::path file = std::filesystem::u8path(attached.path);
-        if (std::filesystem::is_regular_file(file, error)) {
-            const uint64_t size = std::filesystem::file_size(file, error);
-            if (!error)
-                DWFJson::CompleteAttachment(*attached.attachment, attached.givenAttributes, {},
-                                            attached.path, size);
-        }
+        const uint64_t size = ReadableSize(path, attached);
+        DWFJson::CompleteAttachment(*attached.attachment, attached.givenAttributes, {},
+                                    attached.path, size);
         files_.emplace(attached.attachment.Object(), std::move(attached.path));
     }
 }

@@ -30,6 +30,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file that cannot be read: the document itself, or a file one of its attachments names
+// ("PATH: items[0].attachments[0].file: cannot read FILE: reason"). Comparing or tabulating
+// without it would report what is not so.
+class UnreadableFile : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct Content {
     uint64_t size = 0;
     uint32_t crc = 0;
@@ -39,7 +47,8 @@ class TreeSource {
 public:
     // Throws the reader's DwfError for a package that cannot be read,
     // DWFAutomation::ForeignPackage (with a detail) for one that another product wrote,
-    // DataFault for a JSON document that is no EDM data.
+    // DataFault for a JSON document that is no EDM data, UnreadableFile for a document or
+    // an attachment's file that cannot be read.
     explicit TreeSource(const std::string& path);
     ~TreeSource();
     TreeSource(const TreeSource&) = delete;

@@ -4,6 +4,7 @@
 #include "automation/property_table.h"
 #include "package/resource_handler.h"
 #include "util/allocation.h"
+#include "util/nearest_name.h"
 
 #include <string>
 #include <unordered_set>
@@ -31,6 +32,16 @@ void CollectAttachments(const EDMElement& element, std::unordered_set<const EDME
         CollectAttachments(*element.ListAt(i), found);
     for (uint32_t slot = 0; slot < element.Info().singleCount; ++slot)
         if (const EDMElement* child = element.SingleAt(slot)) CollectAttachments(*child, found);
+}
+
+// The keys an object of the class may hold, for "did you mean".
+std::vector<std::string_view> KnownKeys(const EDMClassInfo& info) {
+    std::vector<std::string_view> keys;
+    for (uint32_t i = 0; i < info.attributeCount; ++i) keys.push_back(info.attributes[i].xmlName);
+    for (uint32_t i = 0; i < info.childCount; ++i)
+        if (info.children[i].jsonKey[0] != '\0') keys.push_back(info.children[i].jsonKey);
+    if (info.id == EDMClassId::EDMAttachment) keys.push_back(kFileKey);
+    return keys;
 }
 
 }  // namespace
@@ -87,7 +98,7 @@ std::string EDMJsonReader::Place(bool withKey) const {
     return place;
 }
 
-bool EDMJsonReader::Fail(std::string place, const char* problem) {
+bool EDMJsonReader::Fail(std::string place, const std::string& problem) {
     fault_ = (place.empty() ? std::string("top level") : std::move(place)) + ": " + problem;
     return false;
 }
@@ -203,7 +214,7 @@ bool EDMJsonReader::Key(std::string_view key) {
         expect_ = Expect::File;
         return true;
     }
-    return Fail(Place(true), "unknown key");
+    return Fail(Place(true), "unknown key" + DWFUtil::DidYouMean(key, KnownKeys(info)));
 }
 
 bool EDMJsonReader::String(std::string_view value) {

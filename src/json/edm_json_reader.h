@@ -80,7 +80,7 @@ private:
     };
 
     bool Misplaced();
-    bool Fail(std::string place, const char* problem);
+    bool Fail(std::string place, const std::string& problem);
     std::string Place(bool withKey) const;
     Open& Push();
     bool OpenElement(DWFUtil::ObjectRef<DWFEDM::EDMElement> element);

@@ -96,10 +96,52 @@ TEST_F(CliArguments, RefusalsNameWhatIsWrong) {
         {{"extract", "a.dwf"}, 2, {"extract: missing ENTRY"}},
         {{"info"}, 2, {"info: missing PACKAGE"}},
         {{"version", "now"}, 2, {"version: unexpected argument now"}},
+        {{"table", "a.dwf"}, 2, {"table: missing --of"}},
+        {{"read", "--overwrite", "a.dwf"}, 2, {"read: --overwrite needs --extract"}},
+        {{"read", "--extract", "x", "--overwrite", "--skip-existing", "a.dwf"},
+         2,
+         {"read: --overwrite and --skip-existing exclude each other"}},
     };
     for (const Case& c : cases) {
         ExpectCase(c, Run(c.arguments));
         EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+    }
+}
+
+// A slip of the fingers in a command, an option, a value with choices or a key of the EDM
+// data is answered with the nearest valid name, from the same description that parses them.
+TEST_F(CliArguments, AMisspeltNameIsAnsweredWithTheNearestOne) {
+    WriteFile(dir_ / "misspelt.json", R"({"items": [{"itemId": "A-1"}]})");
+    WriteFile(dir_ / "group.json", R"({"otherAttributes": [{"groupLable": "g"}]})");
+    const Case cases[] = {
+        {{"raed", "a.dwf"}, 2, {"unknown command raed (did you mean read?)"}},
+        {{"help", "tabel"}, 2, {"help: unknown command tabel (did you mean table?)"}},
+        {{"read", "--omit-inital", "a.dwf"},
+         2,
+         {"read: unknown option --omit-inital (did you mean --omit-initial?)"}},
+        {{"-quiet", "read"}, 2, {"unknown option -u"}},
+        {{"--verbsoe", "read"}, 2, {"unknown option --verbsoe (did you mean --verbose?)"}},
+        {{"table", "--of", "bomm", "a.dwf"}, 2, {"table: unknown --of bomm (did you mean bom?)"}},
+        {{"table", "--of", "items", "--format", "tvs", "a.dwf"},
+         2,
+         {"table: unknown --format tvs (did you mean tsv?)"}},
+        {{"create", "--data", "misspelt.json"},
+         2,
+         {"items[0].itemId: unknown key (did you mean itemID?)"}},
+        {{"create", "--data", "group.json"},
+         2,
+         {"otherAttributes[0].groupLable: unknown key (did you mean groupLabel?)"}},
+    };
+    for (const Case& c : cases) {
+        ExpectCase(c, Run(c.arguments));
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+    }
+    // Nothing is offered for a name that is near none.
+    for (const std::vector<std::string>& far : std::vector<std::vector<std::string>>{
+             {"unpack"}, {"table", "--of", "rows", "a.dwf"}, {"read", "--colour", "a.dwf"}}) {
+        const Outcome run = Run(far);
+        EXPECT_EQ(run.status, 2) << far[0];
+        EXPECT_EQ(run.err.find("did you mean"), std::string::npos) << run.err;
     }
 }
 

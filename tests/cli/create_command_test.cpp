@@ -254,8 +254,6 @@ TEST_F(CliCreate, RefusesBadArguments) {
         {{"create", "--data"}, "plintary: --data needs a value"},
         {{"create", "-o", "a.dwf", "-o", "b.dwf"}, "plintary: -o given twice"},
         {{"create", "--colour"}, "plintary: create: unknown option --colour"},
-        {{"create", "--data", "absent.json"},
-         "plintary: cannot read absent.json: No such file or directory"},
     };
     for (const Case& c : cases) {
         const Outcome run = Run(c.arguments);

@@ -182,6 +182,36 @@ protected:
     std::string mounted_;
 };
 
+// An input that is missing, or a folder, fails the run (1) in every command, --data
+// included: the arguments were right, the file system was not. diff keeps 2 for trouble,
+// as its 1 means that the revisions differ.
+TEST_F(CliFaults, AMissingOrUnreadableInputFailsTheRun) {
+    fs::create_directories(dir_ / "folder.json");
+    for (const std::string input : {"absent.json", "folder.json"}) {
+        struct Case {
+            std::vector<std::string> arguments;
+            int status;
+        };
+        const Case cases[] = {
+            {{"create", "--data", input}, 1},
+            {{"create", "--strict", "--data", input}, 1},
+            {{"validate", "--data", input}, 1},
+            {{"read", input}, 1},
+            {{"extract", input, "entry"}, 1},
+            {{"info", input}, 1},
+            {{"table", "--of", "items", input}, 1},
+            {{"validate", input}, 1},
+            {{"diff", input, input}, 2},
+        };
+        for (const Case& c : cases) {
+            const Outcome run = Run(c.arguments);
+            EXPECT_EQ(run.status, c.status) << c.arguments[0] << " " << input << ": " << run.err;
+            EXPECT_FALSE(run.err.empty() && run.out.empty()) << c.arguments[0] << " " << input;
+            EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << c.arguments[0];
+        }
+    }
+}
+
 // Every path a command is given must lead somewhere: no folder is made on the way.
 TEST_F(CliFaults, APathIntoAMissingFolderIsAnErrorNamingIt) {
     WriteFile(dir_ / "note.txt", "a note");
@@ -208,7 +238,7 @@ TEST_F(CliFaults, APathIntoAMissingFolderIsAnErrorNamingIt) {
          1,
          "cannot make missing/files: No such file or directory"},
         {{"create", "--data", "missing/edm.json"},
-         2,
+         1,
          "cannot read missing/edm.json: No such file or directory"},
         {{"read", "missing/note.dwf"},
          1,

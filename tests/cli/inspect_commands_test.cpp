@@ -80,6 +80,27 @@ TEST_F(CliInspect, DiffExitsAsDiffDoes) {
     Expect({"diff", "example.dwf"}, 2, "", "plintary: diff: missing B\n");
 }
 
+// A document whose attachments' files are not beside it cannot be compared: its files'
+// bytes and sizes are unknown, so every change told of them would be made up.
+TEST_F(CliInspect, DiffOfADocumentWhoseFilesAreMissingIsTrouble) {
+    fs::create_directories(dir_ / "moved");
+    fs::copy_file(dir_ / "assembly.json", dir_ / "moved/assembly.json");
+    const std::string missing =
+        "plintary: moved/assembly.json: attachments[0].file: cannot read "
+        "moved/bom.csv: No such file or directory\n";
+    Expect({"diff", "assembly.json", "moved/assembly.json"}, 2, "", missing);
+    Expect({"diff", "--json", "moved/assembly.json", "example.dwf"}, 2, "", missing);
+    // A folder where the file should be is no file either.
+    fs::create_directories(dir_ / "moved/bom.csv");
+    Expect({"diff", "example.dwf", "moved/assembly.json"}, 2, "",
+           "plintary: moved/assembly.json: attachments[0].file: cannot read moved/bom.csv: not a "
+           "regular file\n");
+    // table needs the files too, and a file it cannot read fails its run.
+    Expect({"table", "--of", "attachments", "moved/assembly.json"}, 1, "",
+           "plintary: moved/assembly.json: attachments[0].file: cannot read moved/bom.csv: not a "
+           "regular file\n");
+}
+
 TEST_F(CliInspect, TableWritesCsvOrTsv) {
     const Outcome csv = Run({"table", "example.dwf", "--of", "bom"});
     EXPECT_EQ(csv.status, 0) << csv.err;

@@ -260,6 +260,51 @@ TEST_F(CliRead, ReadNumbersTheFilesWhoseNamesClash) {
     }
 }
 
+// A folder that holds the files already: --overwrite replaces them (a link itself, never
+// what it leads to), --skip-existing leaves them and lists only what it extracted. Files of
+// one package never replace each other.
+TEST_F(CliRead, ReadReplacesOrSkipsTheFilesAFolderHasAlready) {
+    for (const char* stored : {"a/notes.txt", "b/notes.txt", "a/plan.txt"})
+        WriteFile(dir_ / stored, std::string("content of ") + stored);
+    Create({"-o", "files.dwf", "--attach", "a/notes.txt", "--attach", "b/notes.txt", "--attach",
+            "a/plan.txt"});
+    WriteFile(dir_ / "outside.txt", "outside");
+    const auto prepare = [&] {
+        fs::remove_all(dir_ / "out");
+        fs::create_directories(dir_ / "out");
+        WriteFile(dir_ / "out/notes.txt", "old notes");
+        fs::create_symlink(dir_ / "outside.txt", dir_ / "out/plan.txt");
+    };
+    prepare();
+    Json tree = RunJson({"read", "files.dwf", "--extract", "out", "--overwrite"});
+    EXPECT_EQ(tree.at("extracted").size(), 3u);
+    EXPECT_EQ(FileText(dir_ / "out/notes.txt"), "content of a/notes.txt");
+    EXPECT_EQ(FileText(dir_ / "out/notes (2).txt"), "content of b/notes.txt");
+    EXPECT_FALSE(fs::is_symlink(dir_ / "out/plan.txt"));
+    EXPECT_EQ(FileText(dir_ / "out/plan.txt"), "content of a/plan.txt");
+    EXPECT_EQ(FileText(dir_ / "outside.txt"), "outside");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 3);
+
+    prepare();
+    tree = RunJson({"read", "files.dwf", "--extract", "out", "--skip-existing"});
+    ASSERT_EQ(tree.at("extracted").size(), 1u);
+    EXPECT_EQ(tree.at("extracted")[0].at("path"), "out/notes (2).txt");
+    EXPECT_EQ(FileText(dir_ / "out/notes.txt"), "old notes");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "out/plan.txt"));
+    EXPECT_EQ(FileText(dir_ / "outside.txt"), "outside");
+
+    // A folder of the name is never replaced; the failed run leaves the old files.
+    prepare();
+    fs::remove(dir_ / "out/plan.txt");
+    fs::create_directories(dir_ / "out/plan.txt");
+    const Outcome refused = Run({"read", "files.dwf", "--extract", "out", "--overwrite"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "plintary: cannot write out/plan.txt: Is a directory\n");
+    EXPECT_EQ(FileText(dir_ / "out/notes.txt"), "old notes");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+}
+
 TEST_F(CliRead, ExtractWritesTheEntrysBytesToAFileOrStandardOutput) {
     std::string bytes;
     for (int i = 0; i < 3 * 256; ++i) bytes += static_cast<char>(i % 256);

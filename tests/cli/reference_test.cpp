@@ -71,9 +71,13 @@ TEST_F(CliReference, TheManualPageRendersAndCoversEveryCommandAndOption) {
     std::string page;
     ASSERT_TRUE(Shell(
         "MANWIDTH=200 LC_ALL=C man -P cat -l " + Quote(PLINTARY_MANUAL_PAGE) + " 2>&1", page));
-    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "GLOBAL OPTIONS", "ENVIRONMENT",
-                                "EXIT STATUS", "EXAMPLES", "TMPDIR", "PLINTARY_THREADS"})
+    for (const char* section :
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "GLOBAL OPTIONS", "ENVIRONMENT", "EXIT STATUS",
+          "EXAMPLES", "FILES", "SEE ALSO", "TMPDIR", "PLINTARY_THREADS",
+          "share/plintary/edm.schema.json", "share/plintary/examples/", "diff(1)"})
         EXPECT_NE(page.find(section), std::string::npos) << section;
+    // A required option is shown as one.
+    EXPECT_NE(page.find("plintary table --of items|bom"), std::string::npos);
     for (const char* command :
          {"create", "read", "extract", "info", "validate", "diff", "table", "version", "help"}) {
         const Outcome help = Run({command, "--help"});

@@ -207,11 +207,23 @@ TEST_F(CliStreams, AClosedPipeEndsTheRunQuietly) {
     uint32_t state = 12345;
     for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
     WriteFile(dir_ / "noise.bin", noise);
-    const Outcome run = RunPipeline(
-        "(\"$PLINTARY\" create --attach noise.bin -o -; echo $? > status) | head -c 1 > /dev/null");
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(FileText(dir_ / "status"), "141\n");  // ended by SIGPIPE
-    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+    // Two revisions that differ in every one of more items than a pipe holds lines of.
+    std::string before = "{\"items\": [", after = before;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string item = "{\"itemID\": \"P-" + std::to_string(i) + "\", \"revisionID\": ";
+        before += (i ? "," : "") + item + "\"A\"}";
+        after += (i ? "," : "") + item + "\"B\"}";
+    }
+    WriteFile(dir_ / "before.json", before + "]}");
+    WriteFile(dir_ / "after.json", after + "]}");
+    for (const char* command : {"create --attach noise.bin -o -", "diff before.json after.json",
+                                "diff --json before.json after.json"}) {
+        const Outcome run = RunPipeline("(\"$PLINTARY\" " + std::string(command) +
+                                        "; echo $? > status) | head -c 1 > /dev/null");
+        EXPECT_EQ(run.err, "") << command;
+        EXPECT_EQ(FileText(dir_ / "status"), "141\n") << command;  // ended by SIGPIPE
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << command;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #   install_test.sh install BUILD_DIR SOURCE_DIR CC CXX PYTHON [SANITIZER_FLAGS]
 #       cmake --install into a fresh prefix
 #   install_test.sh deb BUILD_DIR SOURCE_DIR CC CXX PYTHON [SANITIZER_FLAGS]
-#       cpack -G DEB, its contents listed, the package unpacked
+#       cpack -G DEB, the packages' contents checked, lintian run on them, the packages
+#       unpacked together
 #   install_test.sh subdirectory BUILD_DIR SOURCE_DIR CC CXX PYTHON
 #       a project that adds the sources with add_subdirectory() and the examples after
 #       them, which find the same target names; the examples are built and run
@@ -84,27 +85,50 @@ EOF
 install)
     prefix=$work/prefix
     run install cmake --install "$build" --prefix "$prefix" || exit 1
-    libdir=lib
+    libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
     ;;
 deb)
     run cpack cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" || exit 1
-    deb=$(ls "$work"/packages/*.deb)
-    dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | sort >"$work/contents.txt"
-    echo "contents of $(basename "$deb"):"
-    sed 's/^/  /' "$work/contents.txt"
-    dpkg-deb -f "$deb" Package Version Depends | sed 's/^/  /'
-    for path in /usr/bin/plintary /usr/lib/libplintary.so.0 /usr/lib/libplintarycom.so.0 \
-        /usr/include/plintary/plintary.h /usr/lib/cmake/Plintary/PlintaryConfig.cmake \
-        /usr/lib/pkgconfig/plintary.pc /usr/lib/python3/dist-packages/plintary/__init__.py \
-        /usr/share/doc/plintary/LICENSE /usr/share/doc/plintary/FNT.LICENSE; do
-        grep -qx "$path" "$work/contents.txt" || fail "the package has no $path"
+    names=$(cd "$work/packages" && ls ./*.deb ./*.ddeb | sed 's|^\./||; s|_.*||' | sort | tr '\n' ' ')
+    [ "$names" = "libplintary-dev libplintary0 libplintary0-dbgsym libplintarycatalog0 libplintarycatalog0-dbgsym libplintarycom0 libplintarycom0-dbgsym plintary plintary-dbgsym python3-plintary " ] &&
+        ok "the packages: $names" || fail "the packages are: $names"
+    version=$(sed -n 's/^#define PLINTARY_VERSION "\(.*\)"/\1/p' "$build/include/plintary/version.h")
+    multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+    # Each file in the package that Debian would put it in.
+    while read -r package path; do
+        dpkg-deb -c "$work/packages/${package}_${version}_amd64.deb" | awk '{print $6}' | sed 's|^\./|/|' |
+            grep -qx "$path" || fail "$package has no $path"
+    done <<LIST
+libplintary0 /usr/lib/$multiarch/libplintary.so.0
+libplintarycom0 /usr/lib/$multiarch/libplintarycom.so.0
+libplintarycatalog0 /usr/lib/$multiarch/libplintarycatalog.so.0
+libplintary-dev /usr/lib/$multiarch/libplintarycatalog.so
+libplintary-dev /usr/lib/$multiarch/libplintary.so
+libplintary-dev /usr/lib/$multiarch/libplintarycom.so
+libplintary-dev /usr/include/plintary/plintary.h
+libplintary-dev /usr/lib/$multiarch/cmake/Plintary/PlintaryConfig.cmake
+libplintary-dev /usr/lib/$multiarch/pkgconfig/plintary.pc
+plintary /usr/bin/plintary
+plintary /usr/share/man/man1/plintary.1.gz
+plintary /usr/share/doc/plintary/copyright
+python3-plintary /usr/lib/python3/dist-packages/plintary/__init__.py
+LIST
+    dpkg-deb --fsys-tarfile "$work/packages/plintary_${version}_amd64.deb" |
+        tar -xO ./usr/share/man/man1/plintary.1.gz | gzip -d | grep -q '^\.I /usr/share/plintary/edm.schema.json' &&
+        ok "the packaged manual page names /usr/share/plintary" ||
+        fail "the packaged manual page does not name /usr/share/plintary/edm.schema.json"
+    for deb in "$work"/packages/*.deb; do
+        dpkg-deb -f "$deb" Package Version Depends | sed 's/^/  /'
+        [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$(basename "$deb") is not of version $version"
+        dpkg-deb -x "$deb" "$work/unpacked"
     done
-    [ "$(dpkg-deb -f "$deb" Version)" = "$(sed -n 's/^#define PLINTARY_VERSION "\(.*\)"/\1/p' \
-        "$build/include/plintary/version.h")" ] && ok "the package's version is the project's" ||
-        fail "the package's version is not the project's"
-    dpkg-deb -x "$deb" "$work/unpacked"
+    # lintian finds nothing: no error and no warning.
+    run lintian lintian --fail-on error,warning "$work"/packages/*.deb "$work"/packages/*.ddeb
+    if grep '^[EW]:' "$work/lintian.log"; then
+        fail "lintian has errors or warnings"
+    fi
     prefix=$work/unpacked/usr
-    libdir=lib
+    libdir=lib/$multiarch
     ;;
 *)
     echo "unknown mode $mode" >&2
@@ -115,7 +139,7 @@ esac
 # --- the layout ---------------------------------------------------------------------------
 for path in bin/plintary $libdir/libplintary.so.0 $libdir/libplintarycom.so.0 $libdir/libplintary.so \
     $libdir/cmake/Plintary/PlintaryConfig.cmake $libdir/cmake/Plintary/PlintaryConfigVersion.cmake \
-    $libdir/pkgconfig/plintary.pc; do
+    $libdir/pkgconfig/plintary.pc share/plintary/edm.schema.json share/plintary/examples/assembly.json; do
     [ -e "$prefix/$path" ] || fail "no $path under the prefix"
 done
 headers=$(cd "$prefix/include/plintary" && ls | tr '\n' ' ')

@@ -1,0 +1,11 @@
+# The api_reference test: Doxygen makes the reference with no warning.
+file(REMOVE ${LOG})
+execute_process(COMMAND ${DOXYGEN} ${DOXYFILE} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "doxygen failed")
+endif()
+file(READ ${LOG} warnings)
+if(NOT warnings STREQUAL "")
+  message(FATAL_ERROR "doxygen warns:\n${warnings}")
+endif()
+message(STATUS "the API reference has no warning")
