@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test asan tsan fuzz windows test-windows format clean
+.PHONY: all deps configure build run test test-long asan tsan fuzz windows test-windows format clean
 
 all: build
 
@@ -42,6 +42,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The long-running set: one entry past 4 GiB, written and read back (a few minutes).
+test-long: build
+	cmake --build $(BUILD) -j $(JOBS) --target test_long
+	$(BUILD)/tests/test_long
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
