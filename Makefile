@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test docs asan tsan fuzz windows test-windows format clean
+.PHONY: all deps configure build run test test-long docs asan tsan fuzz windows test-windows format clean
 
 all: build
 
@@ -47,6 +47,10 @@ test: build
 # the api_reference test checks that it makes no warning.
 docs: build
 	cmake --build $(BUILD) --target docs
+# The long-running set: one entry past 4 GiB, written and read back (a few minutes).
+test-long: build
+	cmake --build $(BUILD) -j $(JOBS) --target test_long
+	$(BUILD)/tests/test_long
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:

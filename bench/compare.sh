@@ -345,7 +345,7 @@ fi
 trap 'rm -rf "$OUT"' EXIT
 
 echo "compare.sh: $plintary, $THREADS threads, nproc $nproc, median of $RUNS runs, peak RSS of one"
-echo "the EDM rows run with PLINTARY_THREADS=${PLINTARY_THREADS:-unset} (the command line deflates on the hardware threads, at most 16, when unset)"
+echo "the EDM rows run with PLINTARY_THREADS=${PLINTARY_THREADS:-unset} (the command line deflates on the cores of its affinity mask, at most 16, when unset)"
 if [[ " $ROWS " == *" store "* ]]; then
     text=$(cached_input "text-$STORE_SIZE" sh -c "yes 'the quick brown fox jumps over the lazy dog 0123456789' | head -c $STORE_SIZE")
     mix=$(cached_input "usr-share-$STORE_SIZE" usr_share_mix)

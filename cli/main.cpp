@@ -20,23 +20,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 namespace {
 
 using namespace PlintaryCli;
 
-// More workers than this gain little on a deflate of 1 MiB blocks, and each costs memory.
-constexpr unsigned kMostDefaultThreads = 16;
-
-// The command line is the component's host, so it lets the component use the machine's
-// threads unless PLINTARY_THREADS says how many. Set before any other thread runs and
+// The command line is the component's host, so it lets the component use the cores it may
+// run on unless PLINTARY_THREADS says how many. Set before any other thread runs and
 // before the component reads it.
 void DefaultThreads() {
     if (std::getenv(DWFUtil::kThreadsVariable) != nullptr) return;
-    const unsigned threads =
-        std::clamp(std::thread::hardware_concurrency(), 1u, kMostDefaultThreads);
-    setenv(DWFUtil::kThreadsVariable, std::to_string(threads).c_str(), 1);
+    setenv(DWFUtil::kThreadsVariable, std::to_string(DWFUtil::HostThreads()).c_str(), 1);
 }
 
 int PrintVersions() {

@@ -395,7 +395,7 @@ const std::vector<SettingInfo>& Settings() {
          "MiB are deflated in 1 MiB blocks on N workers, the same bytes for any N; with 2 or more, "
          "XML documents of more than 1 MiB are also inflated ahead of their parsing. 0 keeps all "
          "work on the calling thread, every entry one deflate stream. Unset, plintary uses every "
-         "hardware thread, at most 16."},
+         "core of its CPU affinity mask, at most 16."},
         {"PLINTARY_REGISTRY",
          "The registry file that registration writes and ProgID look-ups read; default "
          "$XDG_CONFIG_HOME/plintary/registry."},

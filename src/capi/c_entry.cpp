@@ -8,6 +8,7 @@
 #include "inspect/package_summary.h"
 #include "json/json_writer.h"
 #include "package/dwf_reader.h"
+#include "util/settings.h"
 
 #pragma GCC visibility push(default)
 #include <plintary/api.h>
@@ -54,11 +55,16 @@ HRESULT RememberCurrentFailure() noexcept {
     return lastError.code;
 }
 
+// The threads a call deflates and reads on when PLINTARY_THREADS is unset: every core the
+// process may run on, as the command line does.
+unsigned DefaultThreads() { return DWFUtil::HostThreads(); }
+
 // Runs one call of the entry: its failures, whatever form they take inside, become its
 // result code and the thread's last error in this one place; nothing is thrown across the
 // boundary.
 template <class Body>
 HRESULT Entry(Body&& body) {
+    const DWFUtil::ThreadsDefault threads(DefaultThreads());
     try {
         body();
         lastError = LastError();

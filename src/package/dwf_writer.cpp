@@ -3,7 +3,9 @@
 #include "util/allocation.h"
 #include "util/dwf_error.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <new>
 
 namespace DWFWriter {
@@ -85,8 +87,9 @@ bool DwfWriter::EndResource() {
     const DwfResult::Enum closed = archive_->CloseEntry();
     if (closed != DwfResult::Success) return RefuseEntry(closed, currentEntryName_);
     ResourceInfo& info = resources_[currentEntryName_];
-    info.uncompressedSize = static_cast<uint32_t>(archive_->UncompressedSize());
-    info.compressedSize = static_cast<uint32_t>(archive_->CompressedSize());
+    info.uncompressedSize = archive_->UncompressedSize();
+    info.compressedSize = archive_->CompressedSize();
+    info.dataOffset = archive_->DataOffset();  // moved forward when it took ZIP64
     entryOpen_ = false;
     currentSection_ = nullptr;
     if (observer_ != nullptr)
@@ -141,7 +144,8 @@ DWF::DwfError DwfWriter::Finish() {
 
 uint32_t DwfWriter::GetResourceSize(const String& entryName) const {
     const auto found = resources_.find(entryName);
-    return found == resources_.end() ? 0 : found->second.uncompressedSize;
+    if (found == resources_.end()) return 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(found->second.uncompressedSize, UINT32_MAX));
 }
 
 bool DwfWriter::MakeSectionName(const String& type, String& name) {
@@ -181,8 +185,7 @@ bool DwfWriter::RefuseEntry(DwfResult::Enum reason, const String& entryName) {
         detail += ": ";
         detail += DWF::SystemFailure(reason, outputPath_.NarrowView(), error).Detail();
     } else if (reason == DwfResult::ZipLib_Error) {
-        detail +=
-            ": beyond what the container holds (4 GiB an entry or the whole archive, 65,535 entries)";
+        detail += ": beyond what the container holds";
     }
     return Refuse(DWF::DwfError(reason, std::move(detail)));
 }
@@ -192,8 +195,8 @@ void DwfWriter::NoteOpenEntry(SectionDescriptor* section, const String& entryNam
     String name = DWFUtil::Allocating([&] { return entryName; });
     ResourceInfo& info = resources_[entryName];
     info = ResourceInfo();
-    info.localHeaderOffset = static_cast<uint32_t>(archive_->LocalHeaderOffset());
-    info.dataOffset = static_cast<uint32_t>(archive_->DataOffset());
+    info.localHeaderOffset = archive_->LocalHeaderOffset();
+    info.dataOffset = archive_->DataOffset();
     entryOpen_ = true;
     currentEntryName_ = std::move(name);
     currentSection_ = section;

@@ -7,7 +7,7 @@
 // still open and never throws.
 //
 // A false answer leaves its reason in LastError(): File_Write_Error for I/O failures,
-// ZipLib_Error for compression failures and the format's 32-bit and 65,535-entry limits,
+// ZipLib_Error for compression failures and for an archive past what the container holds,
 // Toolkit_Usage_Error for calls out of order or refused by the section manager,
 // Invalid_Argument_Error for an empty entry name, and from Close whatever the section
 // manager threw while making the manifest text.
@@ -99,10 +99,10 @@ public:
 
 private:
     struct ResourceInfo {
-        uint32_t uncompressedSize = 0;
-        uint32_t compressedSize = 0;
-        uint32_t localHeaderOffset = 0;
-        uint32_t dataOffset = 0;
+        uint64_t uncompressedSize = 0;
+        uint64_t compressedSize = 0;
+        uint64_t localHeaderOffset = 0;
+        uint64_t dataOffset = 0;
     };
 
     bool Refuse(const DWF::DwfError& reason);

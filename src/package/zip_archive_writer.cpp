@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <vector>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -30,13 +31,23 @@ constexpr uint32_t kLocalHeaderSignature = 0x04034B50;
 constexpr uint32_t kCentralRecordSignature = 0x02014B50;
 constexpr uint32_t kEndRecordSignature = 0x06054B50;
 constexpr uint32_t kDataDescriptorSignature = 0x08074B50;
-constexpr uint16_t kZipVersion = 20;  // 2.0: deflate and traditional encryption
+constexpr uint32_t kZip64EndSignature = 0x06064B50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr uint16_t kZipVersion = 20;    // 2.0: deflate and traditional encryption
+constexpr uint16_t kZip64Version = 45;  // 4.5: ZIP64 records
+constexpr uint16_t kZip64ExtraId = 0x0001;
+constexpr uint32_t kSaturated32 = 0xFFFFFFFF;
+constexpr uint32_t kSaturated16 = 0xFFFF;
 constexpr uint32_t kArchiveAttribute = 0x20;
 constexpr size_t kLocalHeaderSize = 30;
 constexpr size_t kCrcFieldOffset = 14;
 constexpr size_t kCentralRecordSize = 46;
 constexpr size_t kEncryptionRandomBytes = 10;
 constexpr size_t kDataDescriptorSize = 16;
+constexpr size_t kZip64DataDescriptorSize = 24;
+constexpr size_t kZip64LocalExtraSize = 4 + 8 + 8;
+constexpr size_t kZip64EndRecordSize = 56;
+constexpr size_t kMoveChunk = size_t(1) << 20;
 
 #if defined(_WIN32)
 bool SeekFile(FILE* file, uint64_t position) {
@@ -64,6 +75,11 @@ void Put16(std::string& out, uint32_t value) {
 void Put32(std::string& out, uint64_t value) {
     Put16(out, static_cast<uint32_t>(value & 0xFFFF));
     Put16(out, static_cast<uint32_t>((value >> 16) & 0xFFFF));
+}
+
+void Put64(std::string& out, uint64_t value) {
+    Put32(out, value & 0xFFFFFFFFu);
+    Put32(out, value >> 32);
 }
 
 struct DosStamp {
@@ -119,9 +135,12 @@ std::unique_ptr<ZipArchiveWriter> ZipArchiveWriter::Open(const DWFUtil::String& 
 }
 
 ZipArchiveWriter::ZipArchiveWriter(FILE* file, const ZipLimits& limits, unsigned threads)
-    : file_(file), threads_(threads) {
-    limits_.maxSize = std::min<uint64_t>(limits.maxSize, 0xFFFFFFFFu);
-    limits_.maxEntries = std::min<uint32_t>(limits.maxEntries, 0xFFFFu);
+    : file_(file), limits_(limits), threads_(threads) {
+    limits_.maxSize = std::min<uint64_t>(limits.maxSize, ZipLimits().maxSize);
+    limits_.maxEntries = std::min<uint32_t>(limits.maxEntries, ZipLimits().maxEntries);
+    limits_.zip64Above = std::min<uint64_t>(limits.zip64Above, ZipLimits().zip64Above);
+    limits_.zip64EntriesAbove =
+        std::min<uint32_t>(limits.zip64EntriesAbove, ZipLimits().zip64EntriesAbove);
 }
 
 ZipArchiveWriter::~ZipArchiveWriter() {
@@ -148,12 +167,13 @@ Result ZipArchiveWriter::OpenEntry(std::string_view utf8Name, std::string_view p
     crc_ = 0;
     uncompressedSize_ = 0;
     compressedSize_ = 0;
+    finalValues_ = false;
     localHeaderOffset_ = position_;
     state_ = EntryState::Open;
 
     std::string header;
     Put32(header, kLocalHeaderSignature);
-    AppendCommonFields(header, false);  // patched when the entry closes
+    AppendCommonFields(header, std::string(), false);  // patched when the entry closes
     header += name_;
     result = WriteRaw(header.data(), header.size());
     dataOffset_ = position_;
@@ -224,6 +244,9 @@ Result ZipArchiveWriter::CloseEntry() {
     Result result = CompressGathered();
     if (result == DwfResult::Success) result = blocks_ ? FinishBlocks() : Deflate(Z_FINISH);
     if (result == DwfResult::Success) result = FlushBuffer();
+    finalValues_ = true;
+    if (result == DwfResult::Success && LocalNeedsZip64())
+        result = MoveDataForward(kZip64LocalExtraSize);
     if (result == DwfResult::Success && (flags_ & kHasDataDescriptor)) {
         result = WriteDataDescriptor();
     }
@@ -310,31 +333,101 @@ Result ZipArchiveWriter::WriteRaw(const void* bytes, size_t length) {
     return written == length ? DwfResult::Success : DwfResult::File_Write_Error;
 }
 
-// Version needed to extract through the extra field length: the same in the local header
-// and in the central record.
-void ZipArchiveWriter::AppendCommonFields(std::string& out, bool finalValues) const {
-    Put16(out, kZipVersion);
+// The local header carries both sizes in its ZIP64 extra field once either passes the
+// limit; the central record carries only the values that pass it.
+bool ZipArchiveWriter::LocalNeedsZip64() const {
+    return finalValues_ &&
+           (uncompressedSize_ > limits_.zip64Above || compressedSize_ > limits_.zip64Above);
+}
+
+uint32_t ZipArchiveWriter::Saturated(uint64_t value) const {
+    return value > limits_.zip64Above ? kSaturated32 : static_cast<uint32_t>(value);
+}
+
+// The ZIP64 extra field of the central record or of the local header, empty when the
+// record needs none.
+std::string ZipArchiveWriter::Zip64Extra(bool central) const {
+    std::string values;
+    if (central) {
+        if (Saturated(uncompressedSize_) == kSaturated32) Put64(values, uncompressedSize_);
+        if (Saturated(compressedSize_) == kSaturated32) Put64(values, compressedSize_);
+        if (Saturated(localHeaderOffset_) == kSaturated32) Put64(values, localHeaderOffset_);
+    } else if (LocalNeedsZip64()) {
+        Put64(values, uncompressedSize_);
+        Put64(values, compressedSize_);
+    }
+    if (values.empty()) return values;
+    std::string extra;
+    Put16(extra, kZip64ExtraId);
+    Put16(extra, static_cast<uint32_t>(values.size()));
+    return extra + values;
+}
+
+// Version needed to extract through the extra field length, with sizes and CRC once they
+// are known: the same layout in the local header and in the central record.
+void ZipArchiveWriter::AppendCommonFields(std::string& out, const std::string& extra,
+                                          bool central) const {
+    const bool localZip64 = !central && !extra.empty();
+    Put16(out, extra.empty() ? kZipVersion : kZip64Version);
     Put16(out, flags_);
     Put16(out, kDeflated);
     Put16(out, dosTime_);
     Put16(out, dosDate_);
-    Put32(out, finalValues ? crc_ : 0);
-    Put32(out, finalValues ? compressedSize_ : 0);
-    Put32(out, finalValues ? uncompressedSize_ : 0);
+    Put32(out, finalValues_ ? crc_ : 0);
+    if (!finalValues_) {
+        Put32(out, 0);
+        Put32(out, 0);
+    } else if (localZip64) {
+        Put32(out, kSaturated32);
+        Put32(out, kSaturated32);
+    } else {
+        Put32(out, Saturated(compressedSize_));
+        Put32(out, Saturated(uncompressedSize_));
+    }
     Put16(out, static_cast<uint32_t>(name_.size()));
-    Put16(out, 0);
+    Put16(out, static_cast<uint32_t>(extra.size()));
 }
 
 void ZipArchiveWriter::AppendCentralRecord() {
+    const std::string extra = Zip64Extra(true);
     Put32(directory_, kCentralRecordSignature);
     Put16(directory_, kZipVersion);  // made by: upper byte 0, MS-DOS
-    AppendCommonFields(directory_, true);
+    AppendCommonFields(directory_, extra, true);
     Put16(directory_, 0);  // comment length
     Put16(directory_, 0);  // disk number start
     Put16(directory_, 0);  // internal attributes
     Put32(directory_, kArchiveAttribute);
-    Put32(directory_, localHeaderOffset_);
+    Put32(directory_, Saturated(localHeaderOffset_));
     directory_ += name_;
+    directory_ += extra;
+}
+
+// Makes room between the local header and the data that follows it. Chunks go from the
+// end backwards, so each is read before anything is written over it.
+Result ZipArchiveWriter::MoveDataForward(size_t distance) {
+    std::vector<unsigned char> chunk;
+    try {
+        chunk.resize(static_cast<size_t>(std::min<uint64_t>(kMoveChunk, position_ - dataOffset_)));
+    } catch (const std::bad_alloc&) {
+        return DwfResult::Out_Of_Memory_Error;
+    }
+    if (distance > limits_.maxSize - position_) return DwfResult::ZipLib_Error;
+    const uint64_t newEnd = position_ + distance;
+    uint64_t end = position_;
+    while (end > dataOffset_) {
+        const size_t count =
+            static_cast<size_t>(std::min<uint64_t>(chunk.size(), end - dataOffset_));
+        const uint64_t start = end - count;
+        Result result = SeekTo(start);
+        if (result == DwfResult::Success && std::fread(chunk.data(), 1, count, file_) != count)
+            result = DwfResult::File_Write_Error;
+        if (result == DwfResult::Success) result = SeekTo(start + distance);
+        if (result == DwfResult::Success) result = WriteRaw(chunk.data(), count);
+        if (result != DwfResult::Success) return result;
+        end = start;
+    }
+    dataOffset_ += distance;
+    return SeekTo(newEnd);
 }
 
 Result ZipArchiveWriter::WriteEncryptionHeader(std::string_view password) {
@@ -417,23 +510,43 @@ Result ZipArchiveWriter::WriteDeflated(unsigned char* bytes, size_t count) {
     return result;
 }
 
+// With ZIP64 in the local header, the descriptor's sizes are 64-bit too.
 Result ZipArchiveWriter::WriteDataDescriptor() {
-    if (kDataDescriptorSize > limits_.maxSize - position_) return DwfResult::ZipLib_Error;
+    const bool zip64 = LocalNeedsZip64();
+    const size_t size = zip64 ? kZip64DataDescriptorSize : kDataDescriptorSize;
+    if (size > limits_.maxSize - position_) return DwfResult::ZipLib_Error;
     std::string descriptor;
     Put32(descriptor, kDataDescriptorSignature);
     Put32(descriptor, crc_);
-    Put32(descriptor, compressedSize_);
-    Put32(descriptor, uncompressedSize_);
+    if (zip64) {
+        Put64(descriptor, compressedSize_);
+        Put64(descriptor, uncompressedSize_);
+    } else {
+        Put32(descriptor, compressedSize_);
+        Put32(descriptor, uncompressedSize_);
+    }
     return WriteRaw(descriptor.data(), descriptor.size());
 }
 
+// Within the limits only the CRC and the sizes change; with ZIP64 the header is written
+// whole again, its extra field in the room MoveDataForward made.
 Result ZipArchiveWriter::PatchLocalHeader() {
     std::string fields;
-    Put32(fields, crc_);
-    Put32(fields, compressedSize_);
-    Put32(fields, uncompressedSize_);
+    uint64_t offset = localHeaderOffset_;
+    const std::string extra = Zip64Extra(false);
+    if (extra.empty()) {
+        Put32(fields, crc_);
+        Put32(fields, compressedSize_);
+        Put32(fields, uncompressedSize_);
+        offset += kCrcFieldOffset;
+    } else {
+        Put32(fields, kLocalHeaderSignature);
+        AppendCommonFields(fields, extra, false);
+        fields += name_;
+        fields += extra;
+    }
     const uint64_t end = position_;
-    Result result = SeekTo(localHeaderOffset_ + kCrcFieldOffset);
+    Result result = SeekTo(offset);
     if (result == DwfResult::Success) result = WriteRaw(fields.data(), fields.size());
     const Result back = SeekTo(end);
     return result != DwfResult::Success ? result : back;
@@ -442,15 +555,7 @@ Result ZipArchiveWriter::PatchLocalHeader() {
 Result ZipArchiveWriter::WriteDirectory() {
     const uint64_t directoryOffset = position_;
     Result result = WriteRaw(directory_.data(), directory_.size());
-    std::string end;
-    Put32(end, kEndRecordSignature);
-    Put16(end, 0);  // this disk
-    Put16(end, 0);  // disk of the directory
-    Put16(end, entryCount_);
-    Put16(end, entryCount_);
-    Put32(end, directory_.size());
-    Put32(end, directoryOffset);
-    Put16(end, 0);  // comment length
+    const std::string end = EndRecords(directoryOffset);
     if (result == DwfResult::Success) result = WriteRaw(end.data(), end.size());
     // A discarded entry may have reached further than the archive now does.
     if (result == DwfResult::Success && fileEnd_ > position_ &&
@@ -459,6 +564,43 @@ Result ZipArchiveWriter::WriteDirectory() {
     }
     std::string().swap(directory_);
     return result;
+}
+
+// The end record, after the ZIP64 end record and its locator when the count, the size or
+// the offset of the directory passes the limits; the end record then saturates the
+// fields that do not fit.
+std::string ZipArchiveWriter::EndRecords(uint64_t directoryOffset) const {
+    const bool zip64 = entryCount_ > limits_.zip64EntriesAbove ||
+                       directory_.size() > limits_.zip64Above ||
+                       directoryOffset > limits_.zip64Above;
+    std::string end;
+    if (zip64) {
+        const uint64_t zip64End = directoryOffset + directory_.size();
+        Put32(end, kZip64EndSignature);
+        Put64(end, kZip64EndRecordSize - 12);  // the size of what follows this field
+        Put16(end, kZip64Version);             // made by
+        Put16(end, kZip64Version);             // needed to extract
+        Put32(end, 0);                         // this disk
+        Put32(end, 0);                         // disk of the directory
+        Put64(end, entryCount_);
+        Put64(end, entryCount_);
+        Put64(end, directory_.size());
+        Put64(end, directoryOffset);
+        Put32(end, kZip64LocatorSignature);
+        Put32(end, 0);  // disk of the ZIP64 end record
+        Put64(end, zip64End);
+        Put32(end, 1);  // disks in all
+    }
+    const uint32_t count = entryCount_ > limits_.zip64EntriesAbove ? kSaturated16 : entryCount_;
+    Put32(end, kEndRecordSignature);
+    Put16(end, 0);  // this disk
+    Put16(end, 0);  // disk of the directory
+    Put16(end, count);
+    Put16(end, count);
+    Put32(end, Saturated(directory_.size()));
+    Put32(end, Saturated(directoryOffset));
+    Put16(end, 0);  // comment length
+    return end;
 }
 
 }  // namespace DWFWriter

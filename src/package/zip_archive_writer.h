@@ -8,9 +8,11 @@
 // joins again by the time it is closed or discarded; unset, each entry is one deflate
 // stream on the calling thread. An entry of up to one block is the same stream either way.
 //
-// Every offset in the archive is a position in the whole file, header included. There is
-// no ZIP64: sizes and offsets are 32-bit and the entry count is 16-bit, and an entry or
-// an archive that would pass them fails instead of being written wrong.
+// Every offset in the archive is a position in the whole file, header included. ZIP64
+// records are written only where a size, an offset or the entry count needs them, so an
+// archive within the 32-bit sizes and the 16-bit count is the same bytes it always was.
+// An entry that closes past the 32-bit sizes has its data moved forward once, to make
+// room for the ZIP64 extra field in its local header.
 #pragma once
 
 #include "package/block_deflater.h"
@@ -29,10 +31,14 @@
 namespace DWFWriter {
 
 struct ZipLimits {
-    // Largest size or offset stored in the archive, and largest entry count. The defaults
-    // are the format's; tests pass smaller ones to reach them without writing gigabytes.
-    uint64_t maxSize = 0xFFFFFFFFu;
-    uint32_t maxEntries = 0xFFFFu;
+    // Largest size or offset the archive takes, and largest entry count: past them an
+    // entry fails. Tests pass smaller ones to reach that without writing gigabytes.
+    uint64_t maxSize = uint64_t(INT64_MAX);
+    uint32_t maxEntries = 0xFFFFFFFEu;
+    // Largest size or offset, and largest entry count, written without ZIP64 records (the
+    // all-ones values mean "see the ZIP64 record"). Tests lower them in the same way.
+    uint64_t zip64Above = 0xFFFFFFFEu;
+    uint32_t zip64EntriesAbove = 0xFFFEu;
 };
 
 class ZipArchiveWriter final : private DeflatedSink {
@@ -88,8 +94,12 @@ private:
     Result Compress(const unsigned char* bytes, size_t length);
     Result SeekTo(uint64_t position);
     Result WriteRaw(const void* bytes, size_t length);
-    void AppendCommonFields(std::string& out, bool finalValues) const;
+    bool LocalNeedsZip64() const;
+    uint32_t Saturated(uint64_t value) const;
+    std::string Zip64Extra(bool central) const;
+    void AppendCommonFields(std::string& out, const std::string& extra, bool central) const;
     void AppendCentralRecord();
+    Result MoveDataForward(size_t distance);
     Result WriteEncryptionHeader(std::string_view password);
     Result StartDeflate();
     Result StartStream();
@@ -101,6 +111,7 @@ private:
     Result WriteDataDescriptor();
     Result PatchLocalHeader();
     Result WriteDirectory();
+    std::string EndRecords(uint64_t directoryOffset) const;
 
     FILE* file_;
     ZipLimits limits_;
@@ -123,6 +134,7 @@ private:
     uint64_t dataOffset_ = 0;
     uint64_t uncompressedSize_ = 0;
     uint64_t compressedSize_ = 0;
+    bool finalValues_ = false;  // the sizes and CRC are known, once the data is written
     DWFPackage::ZipCipher cipher_;
 
     z_stream stream_{};

@@ -23,7 +23,8 @@ constexpr size_t kCentralSize = 46;
 constexpr size_t kEndSize = 22;
 constexpr size_t kZip64EndSize = 56;
 constexpr size_t kZip64LocatorSize = 20;
-constexpr size_t kDataDescriptorSize = 12;  // CRC-32 and the two sizes, without signature
+constexpr size_t kDataDescriptorSize = 12;       // CRC-32 and the two sizes, without signature
+constexpr size_t kZip64DataDescriptorSize = 20;  // the same with 64-bit sizes
 constexpr size_t kMaxCommentLength = 0xFFFF;
 
 constexpr uint16_t kZip64ExtraId = 0x0001;
@@ -196,8 +197,9 @@ private:
 };
 
 // The ZIP64 extra field carries, in this order, each of these that the record saturated.
+// True when the record has one.
 template <class Sizes>
-void ApplyZip64Extra(Fields extra, Sizes& info, uint64_t& localHeader) {
+bool ApplyZip64Extra(Fields extra, Sizes& info, uint64_t& localHeader) {
     while (extra.Left() >= 4) {
         const uint16_t id = extra.U16();
         const uint16_t size = extra.U16();
@@ -210,8 +212,9 @@ void ApplyZip64Extra(Fields extra, Sizes& info, uint64_t& localHeader) {
         if (info.uncompressedSize == kSaturated32) info.uncompressedSize = values.U64();
         if (info.compressedSize == kSaturated32) info.compressedSize = values.U64();
         if (localHeader == kSaturated32) localHeader = values.U64();
-        return;
+        return true;
     }
+    return false;
 }
 
 DirectoryEntry ReadCentralRecord(DirectoryStream& stream, uint64_t bytesInFront) {
@@ -321,10 +324,12 @@ LocalHeader ZipDirectory::ReadLocalHeader(PackageFileSource& file, uint64_t file
     if (!bytes.empty()) ReadExactly(file, variable, bytes.data(), bytes.size());
     header.name.assign(reinterpret_cast<const char*>(bytes.data()), nameLength);
     uint64_t unused = 0;
-    ApplyZip64Extra(Fields(bytes.data() + nameLength, extraLength), header, unused);
+    const bool zip64 =
+        ApplyZip64Extra(Fields(bytes.data() + nameLength, extraLength), header, unused);
     header.dataOffset = variable + nameLength + extraLength;
     if ((header.flags & DWFPackage::kHasDataDescriptor) != 0) {
-        header.descriptorSize = kDataDescriptorSize;
+        // An entry with ZIP64 in its local header has 64-bit sizes in its descriptor.
+        header.descriptorSize = zip64 ? kZip64DataDescriptorSize : kDataDescriptorSize;
         unsigned char signature[4];
         const uint64_t after = header.dataOffset + entry.info.compressedSize;
         if (after <= fileSize - sizeof signature) {

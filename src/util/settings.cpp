@@ -4,10 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace DWFUtil {
 
 namespace {
+
+thread_local unsigned threadsDefault = 0;
 
 // The binary multiple a suffix stands for; 0 for anything else.
 uint64_t Multiple(char suffix) {
@@ -38,7 +45,8 @@ uint64_t SizeSetting(const char* name, uint64_t fallback) {
 
 unsigned ThreadsSetting() {
     const char* text = std::getenv(kThreadsVariable);
-    if (text == nullptr || *text == '\0') return 0;
+    if (text == nullptr) return threadsDefault;
+    if (*text == '\0') return 0;
     unsigned count = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         if (*p < '0' || *p > '9') return 0;
@@ -46,5 +54,25 @@ unsigned ThreadsSetting() {
     }
     return std::min(count, kMaxThreads);
 }
+
+unsigned AvailableCores() {
+#if defined(__linux__)
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0) {
+        const int count = CPU_COUNT(&mask);
+        if (count > 0) return static_cast<unsigned>(count);
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+unsigned HostThreads() { return std::min(AvailableCores(), kMostHostThreads); }
+
+ThreadsDefault::ThreadsDefault(unsigned count) : previous_(threadsDefault) {
+    threadsDefault = std::min(count, kMaxThreads);
+}
+
+ThreadsDefault::~ThreadsDefault() { threadsDefault = previous_; }
 
 }  // namespace DWFUtil

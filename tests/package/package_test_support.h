@@ -324,4 +324,32 @@ struct ScopedThreads : ScopedSetting {
     explicit ScopedThreads(const char* value) : ScopedSetting(DWFUtil::kThreadsVariable, value) {}
 };
 
+// What two ZIP readers none of us wrote say of the package: empty when `unzip -t` and
+// Python's zipfile (tests/package/read_package.py, which checks every CRC) both accept it.
+// The password is given to both as it is, so keep it ASCII.
+inline std::string PeerReadersComplaint(const std::string& package,
+                                        const std::string& password = std::string()) {
+    std::string hex;
+    for (unsigned char c : password) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 0x0F];
+    }
+    const std::string printed = package + ".peers";
+    const std::string unzip = "unzip -tqq " + (password.empty() ? "" : "-P '" + password + "' ") +
+                              "'" + package + "' > '" + printed + "' 2>&1";
+    const std::string python = "python3 '" PLINTARY_SOURCE_DIR "/tests/package/read_package.py' '" +
+                               package + "' " + hex + " > '" + printed + "' 2>&1";
+    std::string complaint;
+    for (const auto& [who, command] : {std::pair{"unzip", unzip}, std::pair{"zipfile", python}}) {
+        if (std::system(command.c_str()) == 0) continue;
+        std::ifstream in(printed);
+        std::ostringstream all;
+        all << in.rdbuf();
+        complaint += std::string(who) + ": " + all.str();
+    }
+    std::remove(printed.c_str());
+    return complaint;
+}
+
 }  // namespace PackageTest

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
+#include <utility>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -66,5 +73,69 @@ TEST(ThreadsSetting, ReadsACountUpToTheMostAndZeroForAnythingElse) {
     }
     unsetenv(DWFUtil::kThreadsVariable);
 }
+
+TEST(ThreadsSetting, AHostsDefaultHoldsOnItsThreadWhileTheVariableIsUnset) {
+    unsetenv(DWFUtil::kThreadsVariable);
+    {
+        const DWFUtil::ThreadsDefault outer(6);
+        EXPECT_EQ(DWFUtil::ThreadsSetting(), 6u);
+        {
+            const DWFUtil::ThreadsDefault inner(99);
+            EXPECT_EQ(DWFUtil::ThreadsSetting(), DWFUtil::kMaxThreads);
+        }
+        EXPECT_EQ(DWFUtil::ThreadsSetting(), 6u);
+        unsigned elsewhere = 1;
+        std::thread([&] { elsewhere = DWFUtil::ThreadsSetting(); }).join();
+        EXPECT_EQ(elsewhere, 0u);  // another thread, such as a COM client's, keeps 0
+        for (const auto& [text, threads] :
+             {std::pair{"2", 2u}, std::pair{"0", 0u}, std::pair{"", 0u}, std::pair{"x", 0u}}) {
+            setenv(DWFUtil::kThreadsVariable, text, 1);
+            EXPECT_EQ(DWFUtil::ThreadsSetting(), threads) << '"' << text << '"';
+        }
+        unsetenv(DWFUtil::kThreadsVariable);
+    }
+    EXPECT_EQ(DWFUtil::ThreadsSetting(), 0u);
+}
+
+#if defined(__linux__)
+// The calling thread's mask narrowed to the given count of its CPUs while it lives.
+class NarrowedAffinity {
+public:
+    explicit NarrowedAffinity(int count) {
+        sched_getaffinity(0, sizeof saved_, &saved_);
+        cpu_set_t narrowed;
+        CPU_ZERO(&narrowed);
+        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < count; ++cpu) {
+            if (!CPU_ISSET(cpu, &saved_)) continue;
+            CPU_SET(cpu, &narrowed);
+            ++kept;
+        }
+        applied_ = sched_setaffinity(0, sizeof narrowed, &narrowed) == 0;
+    }
+    ~NarrowedAffinity() { sched_setaffinity(0, sizeof saved_, &saved_); }
+    bool Applied() const { return applied_; }
+    NarrowedAffinity(const NarrowedAffinity&) = delete;
+    NarrowedAffinity& operator=(const NarrowedAffinity&) = delete;
+
+private:
+    cpu_set_t saved_;
+    bool applied_ = false;
+};
+
+TEST(AvailableCores, FollowsTheAffinityMaskAndTheHostCountStopsAtTheMost) {
+    const unsigned all = DWFUtil::AvailableCores();
+    ASSERT_GE(all, 1u);
+    EXPECT_EQ(DWFUtil::HostThreads(), std::min(all, DWFUtil::kMostHostThreads));
+    for (const int count : {1, 2}) {
+        if (static_cast<unsigned>(count) > all) continue;
+        SCOPED_TRACE(count);
+        const NarrowedAffinity narrowed(count);
+        ASSERT_TRUE(narrowed.Applied());
+        EXPECT_EQ(DWFUtil::AvailableCores(), static_cast<unsigned>(count));
+        EXPECT_EQ(DWFUtil::HostThreads(), static_cast<unsigned>(count));
+    }
+    EXPECT_EQ(DWFUtil::AvailableCores(), all);
+}
+#endif
 
 }  // namespace
