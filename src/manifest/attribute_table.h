@@ -51,11 +51,11 @@ PLINTARY_MANIFEST_DESCRIBED(PLINTARY_MANIFEST_DESCRIBE)
 
 // The element name of each class, as PLINTARY_MANIFEST_ELEMENTS gives it.
 template <class Class>
-constexpr const char* kElementName = nullptr;
+inline constexpr const char* kElementName = nullptr;
 #define PLINTARY_MANIFEST_ELEMENT_NAME(Class, element)                                             \
     class Class;                                                                                   \
     template <>                                                                                    \
-    constexpr const char* kElementName<Class> = element;
+    inline constexpr const char* kElementName<Class> = element;
 PLINTARY_MANIFEST_ELEMENTS(PLINTARY_MANIFEST_ELEMENT_NAME)
 #undef PLINTARY_MANIFEST_ELEMENT_NAME
 
