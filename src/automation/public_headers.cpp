@@ -2,6 +2,7 @@
 #include "automation/public_headers.h"
 
 #include "automation/error_report.h"
+#include "automation/interface_rows.h"
 #include "automation/interface_table.h"
 #include "util/dwf_result.h"
 
@@ -12,74 +13,6 @@
 namespace DWFAutomation {
 
 namespace {
-
-enum class Kind {
-    Property,
-    Add,
-    Set,
-    Get,
-    GetAt,
-    Count,
-    OutTextResultData,
-    TextResultText,
-    TextResultData,
-    NoArguments
-};
-
-#define PLINTARY_HEADER_KIND_PROP Kind::Property
-#define PLINTARY_HEADER_KIND_ADD Kind::Add
-#define PLINTARY_HEADER_KIND_SET Kind::Set
-#define PLINTARY_HEADER_KIND_GET Kind::Get
-#define PLINTARY_HEADER_KIND_GETAT Kind::GetAt
-#define PLINTARY_HEADER_KIND_COUNT Kind::Count
-#define PLINTARY_HEADER_KIND_OUT_TEXT_RESULT_DATA Kind::OutTextResultData
-#define PLINTARY_HEADER_KIND_TEXT_RESULT_TEXT Kind::TextResultText
-#define PLINTARY_HEADER_KIND_TEXT_RESULT_DATA Kind::TextResultData
-#define PLINTARY_HEADER_KIND_NO_ARGUMENTS Kind::NoArguments
-
-// One row of an interface's member table; a and b as in the table ("_" when unused).
-struct Member {
-    Kind kind;
-    int dispid;
-    const char* name;
-    const char* a;
-    const char* b;
-    const char* result;
-};
-
-#define PLINTARY_HEADER_MEMBER(X, kind, dispid, name, a, b, result)                                \
-    {PLINTARY_HEADER_KIND_##kind, dispid, #name, #a, #b, #result},
-#define PLINTARY_HEADER_MEMBERS(kind, Class, Interface, Model, clsid, iid, versioned, progId,      \
-                                script)                                                            \
-    const Member Interface##HeaderMembers[] = {                                                    \
-        PLINTARY_MEMBERS_##Interface(PLINTARY_HEADER_MEMBER, _)};
-PLINTARY_CLASSES(PLINTARY_HEADER_MEMBERS)
-#undef PLINTARY_HEADER_MEMBERS
-#undef PLINTARY_HEADER_MEMBER
-
-struct HeaderClass {
-    const char* name;
-    const char* interfaceName;
-    const char* clsid;  // braced
-    const char* iid;    // braced
-    const char* versionedProgId;
-    const char* progId;
-    const Member* members;
-    size_t memberCount;
-};
-
-#define PLINTARY_HEADER_CLASS(kind, Class, Interface, Model, clsid, iid, versioned, progId,        \
-                              script)                                                              \
-    {#Class,                                                                                       \
-     #Interface,                                                                                   \
-     clsid,                                                                                        \
-     iid,                                                                                          \
-     versioned,                                                                                    \
-     progId,                                                                                       \
-     Interface##HeaderMembers,                                                                     \
-     sizeof Interface##HeaderMembers / sizeof Interface##HeaderMembers[0]},
-const HeaderClass kClasses[] = {PLINTARY_CLASSES(PLINTARY_HEADER_CLASS)};
-#undef PLINTARY_HEADER_CLASS
 
 // What the wrapper's operations do, for the comments of the header.
 struct Operation {
@@ -136,35 +69,35 @@ std::string Method(const char* name, const std::string& parameters) {
            ") = 0;\n";
 }
 
-void AppendMember(std::string& out, const HeaderClass& headerClass, const Member& member) {
+void AppendMember(std::string& out, const ClassRow& headerClass, const MemberRow& member) {
     const std::string dispid = "DISPID " + std::to_string(member.dispid);
     const std::string child = std::string(member.a);
     const std::string data = std::string(member.b);
     const std::string result = member.result;
     switch (member.kind) {
-        case Kind::Property:
+        case MemberKind::Property:
             out += Comment(dispid + ": the attribute " + member.name + ", as text.");
             out += Method((std::string("get_") + member.name).c_str(), "BSTR* " + result);
             out += Method((std::string("put_") + member.name).c_str(), "BSTR newVal");
             return;
-        case Kind::Add:
+        case MemberKind::Add:
             out += Comment(dispid + ": appends a new " + child + " to the list and answers it.");
             out += Method(member.name, child + "** " + result);
             return;
-        case Kind::Set:
+        case MemberKind::Set:
             out += Comment(dispid + ": installs a new " + child +
                            " in place of the one held and answers it.");
             out += Method(member.name, child + "** " + result);
             return;
-        case Kind::Get:
+        case MemberKind::Get:
             out += Comment(dispid + ": the " + child + " held, or null.");
             out += Method(member.name, child + "** " + result);
             return;
-        case Kind::GetAt:
+        case MemberKind::GetAt:
             out += Comment(dispid + ": the " + child + " at the 1-based index, or null.");
             out += Method(member.name, "LONG index, " + child + "** " + result);
             return;
-        case Kind::Count:
+        case MemberKind::Count:
             out += Comment(dispid + ": the number of elements in the list.");
             out += Method(member.name, "LONG* " + result);
             return;
@@ -173,26 +106,25 @@ void AppendMember(std::string& out, const HeaderClass& headerClass, const Member
     const char* contract = ContractOf(member.name);
     out += Comment(dispid + ": " + (contract != nullptr ? contract : headerClass.interfaceName));
     switch (member.kind) {
-        case Kind::OutTextResultData:
+        case MemberKind::OutTextResultData:
             out += Method(member.name, "BSTR* " + child + ", " + data + "** " + result);
             return;
-        case Kind::TextResultText:
+        case MemberKind::TextResultText:
             out += Method(member.name, "BSTR " + child + ", BSTR* " + result);
             return;
-        case Kind::TextResultData:
+        case MemberKind::TextResultData:
             out += Method(member.name, "BSTR " + child + ", " + data + "** " + result);
             return;
         default: out += Method(member.name, ""); return;
     }
 }
 
-void AppendInterface(std::string& out, const HeaderClass& headerClass) {
+void AppendInterface(std::string& out, const ClassRow& headerClass) {
     out += Line(std::string("/* ") + headerClass.interfaceName + ", the interface of " +
                 headerClass.name + " (ProgID \"" + headerClass.progId + "\"). */");
     out += Line(std::string("struct PLINTARY_UUID(\"") + std::string(headerClass.iid + 1, 36) +
                 "\") " + headerClass.interfaceName + " : public IDispatch {");
-    for (size_t i = 0; i < headerClass.memberCount; ++i)
-        AppendMember(out, headerClass, headerClass.members[i]);
+    for (const MemberRow& member : headerClass.members) AppendMember(out, headerClass, member);
     out += Line("");
     out += Line("protected:");
     out += Line(std::string("    ~") + headerClass.interfaceName + "() = default;");
@@ -257,7 +189,7 @@ std::string InterfacesHeader() {
     out += Line("");
     out +=
         Line("/* Each class: its CLSID, ProgID and versioned ProgID, and its interface's IID. */");
-    for (const HeaderClass& headerClass : kClasses) {
+    for (const ClassRow& headerClass : ClassRows()) {
         out += Line(std::string("PLINTARY_IDENTITY(CLSID_") + headerClass.name + ", " +
                     GuidArguments(headerClass.clsid) + ");");
         out += Line(std::string("PLINTARY_IDENTITY(IID_") + headerClass.interfaceName + ", " +
@@ -270,13 +202,13 @@ std::string InterfacesHeader() {
     out += Line("");
     out += Line("#if defined(__cplusplus)");
     out += Line("");
-    for (const HeaderClass& headerClass : kClasses)
+    for (const ClassRow& headerClass : ClassRows())
         out += Line(std::string("struct ") + headerClass.interfaceName + ";");
     out += Line("");
-    for (const HeaderClass& headerClass : kClasses) AppendInterface(out, headerClass);
+    for (const ClassRow& headerClass : ClassRows()) AppendInterface(out, headerClass);
     out += Line("#else");
     out += Line("");
-    for (const HeaderClass& headerClass : kClasses)
+    for (const ClassRow& headerClass : ClassRows())
         out += Line(std::string("typedef struct ") + headerClass.interfaceName + " " +
                     headerClass.interfaceName + ";");
     out += Line("");

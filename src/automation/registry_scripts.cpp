@@ -1,5 +1,6 @@
 #include "automation/registry_scripts.h"
 
+#include "automation/interface_rows.h"
 #include "automation/interface_table.h"
 
 namespace DWFAutomation {
@@ -7,20 +8,6 @@ namespace DWFAutomation {
 namespace {
 
 constexpr int kAppIdScript = 101;
-
-struct ScriptClass {
-    const char* name;
-    const char* clsid;
-    const char* versionedProgId;
-    const char* progId;
-    int script;
-};
-
-#define PLINTARY_SCRIPT_CLASS(kind, Class, Interface, Model, clsid, iid, versioned, progId,        \
-                              script)                                                              \
-    {#Class, clsid, versioned, progId, script},
-const ScriptClass kClasses[] = {PLINTARY_CLASSES(PLINTARY_SCRIPT_CLASS)};
-#undef PLINTARY_SCRIPT_CLASS
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -42,7 +29,7 @@ std::string AppIdScript() {
            "}\r\n";
 }
 
-std::string ClassScript(const ScriptClass& c) {
+std::string ClassScript(const ClassRow& c) {
     const std::string description = Quoted(std::string(c.name) + " Class");
     const std::string clsid = Quoted(c.clsid);
     return "HKCR\r\n"
@@ -97,7 +84,7 @@ std::string ClassScript(const ScriptClass& c) {
 std::vector<RegistryScript> RegistryScripts() {
     std::vector<RegistryScript> scripts;
     scripts.push_back({kAppIdScript, AppIdScript()});
-    for (const ScriptClass& c : kClasses) scripts.push_back({c.script, ClassScript(c)});
+    for (const ClassRow& c : ClassRows()) scripts.push_back({c.script, ClassScript(c)});
     return scripts;
 }
 

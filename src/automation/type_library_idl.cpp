@@ -1,6 +1,7 @@
 // The type library's IDL text, expanded from the interface table.
 #include "automation/type_library_idl.h"
 
+#include "automation/interface_rows.h"
 #include "automation/interface_table.h"
 
 #include <cstddef>
@@ -10,65 +11,6 @@
 namespace DWFAutomation {
 
 namespace {
-
-enum class MemberKind {
-    Property,
-    ObjectResult,         // add, set and get: () -> child
-    IndexedObjectResult,  // get at: (index) -> child
-    Count,
-    OutTextResultData,
-    TextResultText,
-    TextResultData,
-    NoArguments,
-};
-
-#define PLINTARY_IDL_KIND_PROP MemberKind::Property
-#define PLINTARY_IDL_KIND_ADD MemberKind::ObjectResult
-#define PLINTARY_IDL_KIND_SET MemberKind::ObjectResult
-#define PLINTARY_IDL_KIND_GET MemberKind::ObjectResult
-#define PLINTARY_IDL_KIND_GETAT MemberKind::IndexedObjectResult
-#define PLINTARY_IDL_KIND_COUNT MemberKind::Count
-#define PLINTARY_IDL_KIND_OUT_TEXT_RESULT_DATA MemberKind::OutTextResultData
-#define PLINTARY_IDL_KIND_TEXT_RESULT_TEXT MemberKind::TextResultText
-#define PLINTARY_IDL_KIND_TEXT_RESULT_DATA MemberKind::TextResultData
-#define PLINTARY_IDL_KIND_NO_ARGUMENTS MemberKind::NoArguments
-
-// One row of an interface's member table; a and b as in the table ("_" when unused).
-struct Member {
-    MemberKind kind;
-    int dispid;
-    const char* name;
-    const char* a;
-    const char* b;
-    const char* result;
-};
-
-#define PLINTARY_IDL_MEMBER(X, kind, dispid, name, a, b, result)                                   \
-    {PLINTARY_IDL_KIND_##kind, dispid, #name, #a, #b, #result},
-#define PLINTARY_IDL_MEMBERS(kind, Class, Interface, Model, clsid, iid, versioned, progId, script) \
-    const Member Interface##IdlMembers[] = {PLINTARY_MEMBERS_##Interface(PLINTARY_IDL_MEMBER, _)};
-PLINTARY_CLASSES(PLINTARY_IDL_MEMBERS)
-#undef PLINTARY_IDL_MEMBERS
-#undef PLINTARY_IDL_MEMBER
-
-struct IdlClass {
-    const char* name;
-    const char* interfaceName;
-    const char* clsid;  // braced
-    const char* iid;    // braced
-    const Member* members;
-    size_t memberCount;
-};
-
-#define PLINTARY_IDL_CLASS(kind, Class, Interface, Model, clsid, iid, versioned, progId, script)   \
-    {#Class,                                                                                       \
-     #Interface,                                                                                   \
-     clsid,                                                                                        \
-     iid,                                                                                          \
-     Interface##IdlMembers,                                                                        \
-     sizeof Interface##IdlMembers / sizeof Interface##IdlMembers[0]},
-const IdlClass kClasses[] = {PLINTARY_CLASSES(PLINTARY_IDL_CLASS)};
-#undef PLINTARY_IDL_CLASS
 
 // Where the type library departs from the table. These are what clients have always seen
 // in it, so they stay: the help string of IEDMBillOfMaterialItem's SetEDMAttachments
@@ -109,13 +51,15 @@ std::string Uuid(const char* braced) {
 }
 
 // A member's parameters; for a property, those of its read.
-std::vector<Parameter> Parameters(const Member& member) {
+std::vector<Parameter> Parameters(const MemberRow& member) {
     const std::string child = std::string(member.a) + "**";  // add, set, get, get at
     const std::string data = std::string(member.b) + "**";   // the wrapper's data results
     switch (member.kind) {
         case MemberKind::Property: return {{"out, retval", "BSTR*", member.result}};
-        case MemberKind::ObjectResult: return {{"out, retval", child, member.result}};
-        case MemberKind::IndexedObjectResult:
+        case MemberKind::Add:
+        case MemberKind::Set:
+        case MemberKind::Get: return {{"out, retval", child, member.result}};
+        case MemberKind::GetAt:
             return {{"in", "LONG", "index"}, {"out, retval", child, member.result}};
         case MemberKind::Count: return {{"out, retval", "LONG*", member.result}};
         case MemberKind::OutTextResultData:
@@ -139,7 +83,7 @@ std::string ParameterList(const std::vector<Parameter>& parameters, bool bare) {
     return text;
 }
 
-void AppendMember(std::string& idl, const IdlClass& idlClass, const Member& member) {
+void AppendMember(std::string& idl, const ClassRow& idlClass, const MemberRow& member) {
     const Irregularity* irregularity = FindIrregularity(idlClass.interfaceName, member.dispid);
     const std::string helpName =
         irregularity && irregularity->helpName ? irregularity->helpName : member.name;
@@ -157,7 +101,7 @@ void AppendMember(std::string& idl, const IdlClass& idlClass, const Member& memb
            "(" + ParameterList(Parameters(member), bare) + ");\n";
 }
 
-void AppendInterface(std::string& idl, const IdlClass& idlClass) {
+void AppendInterface(std::string& idl, const ClassRow& idlClass) {
     idl += "[\n";
     idl += "    object,\n";
     idl += "    uuid(" + Uuid(idlClass.iid) + "),\n";
@@ -169,12 +113,11 @@ void AppendInterface(std::string& idl, const IdlClass& idlClass) {
     idl += "]\n";
     idl += std::string("interface ") + idlClass.interfaceName + " : IDispatch\n";
     idl += "{\n";
-    for (size_t i = 0; i < idlClass.memberCount; ++i)
-        AppendMember(idl, idlClass, idlClass.members[i]);
+    for (const MemberRow& member : idlClass.members) AppendMember(idl, idlClass, member);
     idl += "};\n\n";
 }
 
-void AppendCoclass(std::string& idl, const IdlClass& idlClass) {
+void AppendCoclass(std::string& idl, const ClassRow& idlClass) {
     idl += "    [\n";
     idl += "        uuid(" + Uuid(idlClass.clsid) + "),\n";
     idl += std::string("        helpstring(\"") + idlClass.name + " Class\")\n";
@@ -195,11 +138,11 @@ std::string TypeLibraryIdl() {
 
     // Every interface is declared before any is defined, so that each may name the others
     // as parameter types.
-    for (const IdlClass& idlClass : kClasses)
+    for (const ClassRow& idlClass : ClassRows())
         idl += std::string("interface ") + idlClass.interfaceName + ";\n";
     idl += "\n";
 
-    for (const IdlClass& idlClass : kClasses) AppendInterface(idl, idlClass);
+    for (const ClassRow& idlClass : ClassRows()) AppendInterface(idl, idlClass);
 
     idl += "[\n";
     idl += "    uuid(" + Uuid(PLINTARY_LIBRARY_LIBID) + "),\n";
@@ -210,7 +153,7 @@ std::string TypeLibraryIdl() {
     idl += "library " PLINTARY_LIBRARY_NAME "\n";
     idl += "{\n";
     idl += "    importlib(\"stdole2.tlb\");\n";
-    for (const IdlClass& idlClass : kClasses) {
+    for (const ClassRow& idlClass : ClassRows()) {
         idl += "\n";
         AppendCoclass(idl, idlClass);
     }

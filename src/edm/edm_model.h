@@ -35,7 +35,9 @@ namespace DWFEDM {
     }
 
 // The children's classes come first, so that each class is complete where its parent
-// converts to it.
+// converts to it. Kept out of clang-format, which takes the access label inside a macro
+// for an expression and joins it to the next line.
+// clang-format off
 #define PLINTARY_EDM_CLASS(Class, element, opening)                                                \
     class Class : public EDMElement {                                                              \
     public:                                                                                        \
@@ -48,9 +50,11 @@ namespace DWFEDM {
         };                                                                                         \
         PLINTARY_EDM_CHILDREN_##Class(PLINTARY_EDM_LIST_ACCESS, PLINTARY_EDM_SINGLE_ACCESS)        \
                                                                                                    \
-            private : friend class EDMElement;                                                     \
+    private:                                                                                       \
+        friend class EDMElement;                                                                   \
         explicit Class(EDMStore& store) : EDMElement(Id, store) {}                                 \
     };
+// clang-format on
 PLINTARY_EDM_CLASSES(PLINTARY_EDM_CLASS)
 #undef PLINTARY_EDM_CLASS
 #undef PLINTARY_EDM_SINGLE_ACCESS

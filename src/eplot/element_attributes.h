@@ -1,12 +1,15 @@
 // What the page model's elements share about their attributes: the ordered list from which
-// both an element's start tag and its validity come, number lists of a fixed length, and
-// the result codes of attribute setters.
+// both an element's start tag and its validity come, number lists of a fixed length, the
+// expansion of the attribute descriptions (eplot/eplot_description.h) and the result codes
+// of attribute setters.
 #pragma once
 
+#include "eplot/eplot_description.h"
 #include "util/dwf_result.h"
 #include "util/string.h"
 #include "util/vector.h"
 #include "xml/list_attributes.h"
+#include "xml/typed_attributes.h"
 #include "xml/xml_object.h"
 
 #include <cstddef>
@@ -138,5 +141,21 @@ private:
 
 using FixedLengthDoubleList = FixedLengthList<DoubleItems>;
 using FixedLengthLongList = FixedLengthList<LongItems>;
+
+// The attribute types the descriptions name.
+using StringAttribute = DWFXmlObjects::XmlStringAttribute;
+using LongAttribute = DWFXmlObjects::XmlLongAttribute;
+using DoubleAttribute = DWFXmlObjects::XmlDoubleAttribute;
+using ConstrainedDoubleAttribute = DWFXmlObjects::XmlConstrainedDoubleAttribute;
+using BooleanAttribute = DWFXmlObjects::XmlBooleanAttribute;
+
+#define PLINTARY_EPLOT_MEMBER(member, Type, ...) Type member{__VA_ARGS__};
+#define PLINTARY_EPLOT_ADDRESS(member, Type, ...) &member,
+// The members of the attributes the class adds, as its description gives them.
+#define PLINTARY_EPLOT_DECLARE_ATTRIBUTES(Class)                                                   \
+    PLINTARY_EPLOT_ATTRIBUTES_##Class(PLINTARY_EPLOT_MEMBER)
+// The braced list of those members, in written order, for an AttributeList.
+#define PLINTARY_EPLOT_ATTRIBUTE_LIST(Class)                                                       \
+    { PLINTARY_EPLOT_ATTRIBUTES_##Class(PLINTARY_EPLOT_ADDRESS) }
 
 }  // namespace DWFEPlot

@@ -25,14 +25,10 @@ EPlotPaper::EPlotPaper() {
     color_.SetValue(String(kWhite));
 }
 
-AttributeList EPlotPaper::Attributes() const {
-    return {&show_, &units_, &width_, &height_, &clip_, &color_};
-}
-
-bool EPlotPaper::IsValid() const { return Attributes().AllValid(); }
+bool EPlotPaper::IsValid() const { return attributes_.AllValid(); }
 
 void EPlotPaper::Serialize(DWFXmlObjects::XmlWriter& writer) const {
-    WriteLeafElement(writer, *this, Attributes());
+    WriteLeafElement(writer, *this, attributes_);
 }
 
 // Written so that NaN is refused along with the values that are not positive.
@@ -73,15 +69,11 @@ EPlotPage::EPlotPage()
     color_.SetValue(String(kGrey));
 }
 
-AttributeList EPlotPage::Attributes() const {
-    return {&version_, &plotOrder_, &name_, &objectId_, &color_};
-}
-
-bool EPlotPage::IsValid() const { return Attributes().AllValid(); }
+bool EPlotPage::IsValid() const { return attributes_.AllValid(); }
 
 void EPlotPage::Serialize(DWFXmlObjects::XmlWriter& writer) const {
     writer.OpenObject(*this);
-    Attributes().WriteTo(writer);
+    attributes_.WriteTo(writer);
     if (properties_->IsValid() && !properties_->empty()) properties_->Serialize(writer);
     if (paper_->IsValid()) paper_->Serialize(writer);
     if (resources_->IsValid()) resources_->Serialize(writer);

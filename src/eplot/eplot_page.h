@@ -23,10 +23,12 @@ public:
 
     // White, with no size or units yet, which leaves it invalid.
     EPlotPaper();
+    EPlotPaper(const EPlotPaper&) = delete;
+    EPlotPaper& operator=(const EPlotPaper&) = delete;
 
     bool IsValid() const override;
     void Serialize(DWFXmlObjects::XmlWriter& writer) const override;
-    AttributeList Attributes() const;
+    const AttributeList& Attributes() const { return attributes_; }
 
     // Invalid_Argument_Error unless the value is greater than 0.
     DWF::DwfResult::Enum SetWidth(double width);
@@ -44,12 +46,8 @@ public:
     DWF::DwfResult::Enum GetColor(DWFUtil::Vector<int32_t>& color) const;
 
 private:
-    DWFXmlObjects::XmlBooleanAttribute show_{"show"};
-    DWFXmlObjects::XmlStringAttribute units_{"units", true};
-    DWFXmlObjects::XmlConstrainedDoubleAttribute width_{"width", true};
-    DWFXmlObjects::XmlConstrainedDoubleAttribute height_{"height", true};
-    FixedLengthDoubleList clip_{"clip", 4, ItemSign::NonNegative};
-    FixedLengthLongList color_{"color", 3};
+    PLINTARY_EPLOT_DECLARE_ATTRIBUTES(EPlotPaper)
+    AttributeList attributes_ PLINTARY_EPLOT_ATTRIBUTE_LIST(EPlotPaper);
 };
 
 class EPlotPage : public DWFXmlObjects::XmlObject {
@@ -59,13 +57,15 @@ public:
     // Version 1.1, plot order 1, grey, a new compact identifier as name, and new empty
     // properties, resources and paper.
     EPlotPage();
+    EPlotPage(const EPlotPage&) = delete;
+    EPlotPage& operator=(const EPlotPage&) = delete;
 
     bool IsValid() const override;
     // The whole descriptor document; the page's own prefix mappings are declared on it.
     void Serialize(DWFXmlObjects::XmlWriter& writer) const override;
     // Resolves its own name, then the properties, resources and paper; always true.
     bool ResolveNamespace(const DWFUtil::ObjectRef<DWFXmlFramework::XmlNamespace>& ns) override;
-    AttributeList Attributes() const;
+    const AttributeList& Attributes() const { return attributes_; }
 
     // Invalid_Argument_Error for a negative value.
     DWF::DwfResult::Enum SetPlotOrder(double plotOrder);
@@ -83,11 +83,8 @@ public:
     EPlotPaper& Paper() const { return *paper_; }
 
 private:
-    DWFXmlObjects::XmlDoubleAttribute plotOrder_{"plotOrder"};
-    DWFXmlObjects::XmlStringAttribute version_{"version", true};
-    DWFXmlObjects::XmlStringAttribute name_{"name", true};
-    DWFXmlObjects::XmlStringAttribute objectId_{"objectId"};
-    FixedLengthLongList color_{"color", 3};
+    PLINTARY_EPLOT_DECLARE_ATTRIBUTES(EPlotPage)
+    AttributeList attributes_ PLINTARY_EPLOT_ATTRIBUTE_LIST(EPlotPage);
     DWFUtil::ObjectRef<EPlotProperties> properties_;
     DWFUtil::ObjectRef<EPlotResources> resources_;
     DWFUtil::ObjectRef<EPlotPaper> paper_;

@@ -12,24 +12,17 @@ EPlotAnyProperty::EPlotAnyProperty(const String& name) {
     name_.SetValue(name);
 }
 
-AttributeList EPlotAnyProperty::Attributes() const { return {&name_}; }
-
-bool EPlotAnyProperty::IsValid() const { return Attributes().AllValid(); }
+bool EPlotAnyProperty::IsValid() const { return attributes_.AllValid(); }
 
 void EPlotAnyProperty::Serialize(DWFXmlObjects::XmlWriter& writer) const {
-    WriteLeafElement(writer, *this, Attributes());
+    WriteLeafElement(writer, *this, attributes_);
 }
 
 EPlotSimpleProperty::EPlotSimpleProperty(const String& name, const String& value)
     : EPlotAnyProperty(name) {
     SetDefaultName(String("SimpleProperty"));
+    AddAttributes(PLINTARY_EPLOT_ATTRIBUTE_LIST(EPlotSimpleProperty));
     value_.SetValue(value);
-}
-
-AttributeList EPlotSimpleProperty::Attributes() const {
-    AttributeList list = EPlotAnyProperty::Attributes();
-    list.Add({&value_});
-    return list;
 }
 
 EPlotProperties::EPlotProperties() { SetDefaultName(String("Properties")); }

@@ -9,6 +9,7 @@
 #include "util/vector.h"
 #include "xml/xml_object.h"
 
+#include <initializer_list>
 #include <utility>
 
 namespace DWFEPlot {
@@ -18,15 +19,25 @@ namespace DWFEPlot {
 class EPlotAnyProperty : public DWFXmlObjects::XmlObject {
 public:
     explicit EPlotAnyProperty(const DWFUtil::String& name);
+    EPlotAnyProperty(const EPlotAnyProperty&) = delete;
+    EPlotAnyProperty& operator=(const EPlotAnyProperty&) = delete;
 
     bool IsValid() const override;
     void Serialize(DWFXmlObjects::XmlWriter& writer) const override;
 
-    virtual AttributeList Attributes() const;
+    // The attributes in written order, those of the derived class after these.
+    const AttributeList& Attributes() const { return attributes_; }
     const DWFUtil::String& Name() const { return name_.CurrentValue(); }
 
+protected:
+    // A derived class's own attributes, appended by its constructor after its base's.
+    void AddAttributes(std::initializer_list<const DWFXmlObjects::XmlAttributeObject*> attributes) {
+        attributes_.Add(attributes);
+    }
+
 private:
-    DWFXmlObjects::XmlStringAttribute name_{"name", true};
+    PLINTARY_EPLOT_DECLARE_ATTRIBUTES(EPlotAnyProperty)
+    AttributeList attributes_ PLINTARY_EPLOT_ATTRIBUTE_LIST(EPlotAnyProperty);
 };
 
 // A property with a text value, element "SimpleProperty".
@@ -34,11 +45,10 @@ class EPlotSimpleProperty : public EPlotAnyProperty {
 public:
     EPlotSimpleProperty(const DWFUtil::String& name, const DWFUtil::String& value);
 
-    AttributeList Attributes() const override;
     const DWFUtil::String& Value() const { return value_.CurrentValue(); }
 
 private:
-    DWFXmlObjects::XmlStringAttribute value_{"value", true};
+    PLINTARY_EPLOT_DECLARE_ATTRIBUTES(EPlotSimpleProperty)
 };
 
 class EPlotProperties : public DWFXmlObjects::XmlObject {

@@ -22,14 +22,10 @@ EPlotResource::EPlotResource(const char* elementName, const char* typeName) : ty
     SetDefaultName(String(elementName));
 }
 
-AttributeList EPlotResource::Attributes() const {
-    return {&role_, &mime_, &href_, &title_, &size_, &objectId_};
-}
-
-bool EPlotResource::IsValid() const { return Attributes().AllValid(); }
+bool EPlotResource::IsValid() const { return attributes_.AllValid(); }
 
 void EPlotResource::Serialize(DWFXmlObjects::XmlWriter& writer) const {
-    WriteLeafElement(writer, *this, Attributes());
+    WriteLeafElement(writer, *this, attributes_);
 }
 
 DwfResult::Enum EPlotResource::SetObjectId(const String& objectId) {
@@ -50,14 +46,8 @@ EPlotGraphicResource::EPlotGraphicResource()
 
 EPlotGraphicResource::EPlotGraphicResource(const char* elementName, const char* typeName)
     : EPlotResource(elementName, typeName) {
+    AddAttributes(PLINTARY_EPLOT_ATTRIBUTE_LIST(EPlotGraphicResource));
     transform_.SetValue(String(IdentityTransform));
-}
-
-AttributeList EPlotGraphicResource::Attributes() const {
-    AttributeList list = EPlotResource::Attributes();
-    list.Add({&show_, &transform_, &extents_, &clip_, &author_, &description_, &creationTime_,
-              &modificationTime_, &orientation_, &effectiveResolution_, &zOrder_});
-    return list;
 }
 
 DwfResult::Enum EPlotGraphicResource::SetTransform(const Vector<double>& matrix) {
@@ -104,14 +94,8 @@ DwfResult::Enum EPlotGraphicResource::GetClip(Vector<double>& clip) const {
 
 EPlotImageResource::EPlotImageResource(int32_t parentResourceIndex)
     : EPlotGraphicResource("ImageResource", "EPlotImageResource") {
+    AddAttributes(PLINTARY_EPLOT_ATTRIBUTE_LIST(EPlotImageResource));
     parentResourceIndex_.SetLong(parentResourceIndex);
-}
-
-AttributeList EPlotImageResource::Attributes() const {
-    AttributeList list = EPlotGraphicResource::Attributes();
-    list.Add({&parentResourceIndex_, &invertColors_, &scanned_, &originalExtents_, &colorDepth_,
-              &scannedResolution_});
-    return list;
 }
 
 DwfResult::Enum EPlotImageResource::SetInvertColors(bool invert) {
@@ -133,12 +117,8 @@ DwfResult::Enum EPlotImageResource::GetOriginalExtents(Vector<double>& extents) 
     return originalExtents_.Read(extents);
 }
 
-EPlotFontResource::EPlotFontResource() : EPlotResource("FontResource", "EPlotFontResource") {}
-
-AttributeList EPlotFontResource::Attributes() const {
-    AttributeList list = EPlotResource::Attributes();
-    list.Add({&request_, &privilege_, &characterCode_, &canonicalName_, &logfontName_});
-    return list;
+EPlotFontResource::EPlotFontResource() : EPlotResource("FontResource", "EPlotFontResource") {
+    AddAttributes(PLINTARY_EPLOT_ATTRIBUTE_LIST(EPlotFontResource));
 }
 
 DwfResult::Enum EPlotFontResource::SetRequest(int32_t request) {

@@ -13,6 +13,7 @@
 #include "xml/xml_object.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace DWFEPlot {
 
@@ -20,11 +21,14 @@ class EPlotResource : public DWFXmlObjects::XmlObject {
 public:
     EPlotResource();
 
+    EPlotResource(const EPlotResource&) = delete;
+    EPlotResource& operator=(const EPlotResource&) = delete;
+
     bool IsValid() const override;
     void Serialize(DWFXmlObjects::XmlWriter& writer) const override;
 
     // The attributes in written order, those of the derived classes after these.
-    virtual AttributeList Attributes() const;
+    const AttributeList& Attributes() const { return attributes_; }
 
     DWF::DwfResult::Enum SetObjectId(const DWFUtil::String& objectId);
     DWF::DwfResult::Enum SetRole(const DWFUtil::String& role);
@@ -46,13 +50,14 @@ public:
 protected:
     EPlotResource(const char* elementName, const char* typeName);
 
+    // A derived class's own attributes, appended by its constructor after its base's.
+    void AddAttributes(std::initializer_list<const DWFXmlObjects::XmlAttributeObject*> attributes) {
+        attributes_.Add(attributes);
+    }
+
 private:
-    DWFXmlObjects::XmlStringAttribute objectId_{"objectId"};
-    DWFXmlObjects::XmlStringAttribute role_{"role"};
-    DWFXmlObjects::XmlStringAttribute mime_{"mime"};
-    DWFXmlObjects::XmlStringAttribute href_{"href"};
-    DWFXmlObjects::XmlStringAttribute title_{"title"};
-    DWFXmlObjects::XmlLongAttribute size_{"size"};
+    PLINTARY_EPLOT_DECLARE_ATTRIBUTES(EPlotResource)
+    AttributeList attributes_ PLINTARY_EPLOT_ATTRIBUTE_LIST(EPlotResource);
     DWFUtil::String typeName_;
 };
 
@@ -62,8 +67,6 @@ public:
     static const char* const IdentityTransform;
 
     EPlotGraphicResource();
-
-    AttributeList Attributes() const override;
 
     // Exactly 16 values (4x4, row by row), else Invalid_Argument_Error.
     DWF::DwfResult::Enum SetTransform(const DWFUtil::Vector<double>& matrix);
@@ -88,25 +91,13 @@ protected:
     EPlotGraphicResource(const char* elementName, const char* typeName);
 
 private:
-    FixedLengthDoubleList transform_{"transform", 16, ItemSign::Any, true};
-    FixedLengthDoubleList extents_{"extents", 4};
-    FixedLengthDoubleList clip_{"clip", 4};
-    DWFXmlObjects::XmlStringAttribute author_{"author"};
-    DWFXmlObjects::XmlStringAttribute description_{"description"};
-    DWFXmlObjects::XmlStringAttribute creationTime_{"creationTime"};
-    DWFXmlObjects::XmlStringAttribute modificationTime_{"modificationTime"};
-    DWFXmlObjects::XmlStringAttribute orientation_{"orientation"};
-    DWFXmlObjects::XmlLongAttribute effectiveResolution_{"effectiveResolution"};
-    DWFXmlObjects::XmlLongAttribute zOrder_{"zOrder"};
-    DWFXmlObjects::XmlBooleanAttribute show_{"show"};
+    PLINTARY_EPLOT_DECLARE_ATTRIBUTES(EPlotGraphicResource)
 };
 
 class EPlotImageResource : public EPlotGraphicResource {
 public:
     // The 1-based position of the image's parent in the page's resources, -1 for none.
     explicit EPlotImageResource(int32_t parentResourceIndex);
-
-    AttributeList Attributes() const override;
 
     DWF::DwfResult::Enum SetInvertColors(bool invert);
     DWF::DwfResult::Enum SetScanned(bool scanned);
@@ -119,12 +110,7 @@ public:
     int32_t ParentResourceIndex() const { return parentResourceIndex_.GetLong(); }
 
 private:
-    DWFXmlObjects::XmlBooleanAttribute invertColors_{"invertColors"};
-    DWFXmlObjects::XmlBooleanAttribute scanned_{"scanned"};
-    FixedLengthDoubleList originalExtents_{"originalExtents", 4};
-    DWFXmlObjects::XmlLongAttribute colorDepth_{"colorDepth"};
-    DWFXmlObjects::XmlLongAttribute scannedResolution_{"scannedResolution"};
-    DWFXmlObjects::XmlLongAttribute parentResourceIndex_{"parentResourceIndex"};
+    PLINTARY_EPLOT_DECLARE_ATTRIBUTES(EPlotImageResource)
 };
 
 class EPlotFontResource : public EPlotResource {
@@ -135,8 +121,6 @@ public:
 
     EPlotFontResource();
 
-    AttributeList Attributes() const override;
-
     DWF::DwfResult::Enum SetRequest(int32_t request);
     // A Privilege number, else Invalid_Argument_Error.
     DWF::DwfResult::Enum SetPrivilege(int32_t privilege);
@@ -146,11 +130,7 @@ public:
     DWF::DwfResult::Enum SetLogfontName(const DWFUtil::String& name);
 
 private:
-    DWFXmlObjects::XmlLongAttribute request_{"request", true};
-    DWFXmlObjects::XmlStringAttribute privilege_{"privilege", true};
-    DWFXmlObjects::XmlStringAttribute characterCode_{"characterCode", true};
-    DWFXmlObjects::XmlStringAttribute canonicalName_{"canonicalName", true};
-    DWFXmlObjects::XmlStringAttribute logfontName_{"logfontName", true};
+    PLINTARY_EPLOT_DECLARE_ATTRIBUTES(EPlotFontResource)
 };
 
 // A page's resources in the order they were added.

@@ -1,7 +1,8 @@
-// The string attributes of a manifest element, made, checked, written and bound from one
-// description per class.
+// The string attributes of a manifest element, made, checked, written and bound from the
+// class's description (manifest/manifest_description.h).
 #pragma once
 
+#include "manifest/manifest_description.h"
 #include "util/ref_count.h"
 #include "util/string.h"
 #include "xml/xml_name.h"
@@ -28,12 +29,43 @@ struct AttributeDef {
     const char* defaultValue = nullptr;
 };
 
-// The attributes in the order of their descriptions, which is the order they are written in.
-template <size_t N>
+// Each described class gets <Class>Attributes: its Field enum, Count and defs, in the
+// description's order.
+#define PLINTARY_MANIFEST_FIELD(field, name, need, binding, unset) field,
+#define PLINTARY_MANIFEST_DEF(field, name, need, binding, unset)                                   \
+    AttributeDef{name, Need::need, Binding::binding, unset},
+#define PLINTARY_MANIFEST_DESCRIBE(Class)                                                          \
+    struct Class##Attributes {                                                                     \
+        enum Field : size_t {                                                                      \
+            PLINTARY_MANIFEST_ATTRIBUTES_##Class(PLINTARY_MANIFEST_FIELD) Count                    \
+        };                                                                                         \
+        static constexpr AttributeDef defs[] = {                                                   \
+            PLINTARY_MANIFEST_ATTRIBUTES_##Class(PLINTARY_MANIFEST_DEF)};                          \
+    };
+
+PLINTARY_MANIFEST_DESCRIBED(PLINTARY_MANIFEST_DESCRIBE)
+
+#undef PLINTARY_MANIFEST_DESCRIBE
+#undef PLINTARY_MANIFEST_DEF
+#undef PLINTARY_MANIFEST_FIELD
+
+// The element name of each class, as PLINTARY_MANIFEST_ELEMENTS gives it.
+template <class Class>
+inline constexpr const char* kElementName = nullptr;
+#define PLINTARY_MANIFEST_ELEMENT_NAME(Class, element)                                             \
+    class Class;                                                                                   \
+    template <>                                                                                    \
+    inline constexpr const char* kElementName<Class> = element;
+PLINTARY_MANIFEST_ELEMENTS(PLINTARY_MANIFEST_ELEMENT_NAME)
+#undef PLINTARY_MANIFEST_ELEMENT_NAME
+
+// The attributes in the order of their description, which is the order they are written in.
+template <class Description>
 class AttributeTable {
 public:
-    explicit AttributeTable(const AttributeDef (&defs)[N])
-        : AttributeTable(defs, std::make_index_sequence<N>{}) {}
+    static constexpr size_t N = Description::Count;
+
+    AttributeTable() : AttributeTable(std::make_index_sequence<N>{}) {}
 
     DWFUtil::String Value(size_t index) const {
         const DWFXmlObjects::XmlStringAttribute& attribute = attributes_[index];
@@ -69,15 +101,14 @@ public:
 
 private:
     template <size_t... I>
-    AttributeTable(const AttributeDef (&defs)[N], std::index_sequence<I...>)
-        : defs_(defs), attributes_{{Make(defs[I])...}} {}
+    explicit AttributeTable(std::index_sequence<I...>) : attributes_{{Make(defs_[I])...}} {}
 
     static DWFXmlObjects::XmlStringAttribute Make(const AttributeDef& def) {
         return DWFXmlObjects::XmlStringAttribute(DWFXmlFramework::SharedName(def.name),
                                                  def.need == Need::Required);
     }
 
-    const AttributeDef* defs_;
+    static constexpr const AttributeDef* defs_ = Description::defs;
     std::array<DWFXmlObjects::XmlStringAttribute, N> attributes_;
 };
 

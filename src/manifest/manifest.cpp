@@ -11,22 +11,10 @@ using DWFXmlObjects::XmlWriter;
 
 namespace {
 
-const AttributeDef kInterfaceAttributes[] = {
-    {"objectId", Need::Required, Binding::Plain},
-    {"name", Need::Required, Binding::Plain},
-    {"href", Need::Required, Binding::Plain},
-};
-
-const AttributeDef kManifestAttributes[] = {
-    {"version", Need::Required, Binding::Plain},
-    {"objectId", Need::Required, Binding::Plain},
-};
-
-const char kSectionIndex[] = "sectionIndex";
 const char kManifestVersion[] = "6.0";
 
 DWFXmlObjects::XmlLongAttribute SectionIndexAttribute(int32_t index) {
-    DWFXmlObjects::XmlLongAttribute attribute(String(kSectionIndex), true);
+    DWFXmlObjects::XmlLongAttribute attribute(String(kSectionIndexAttribute), true);
     attribute.SetLong(index);
     return attribute;
 }
@@ -34,10 +22,10 @@ DWFXmlObjects::XmlLongAttribute SectionIndexAttribute(int32_t index) {
 }  // namespace
 
 Interface::Interface(const String& objectId, const String& name, const String& href)
-    : ManifestElement("Interface"), attributes_(kInterfaceAttributes) {
-    attributes_.Set(ObjectIdField, objectId);
-    attributes_.Set(NameField, name);
-    attributes_.Set(HrefField, href);
+    : ManifestElement(kElementName<Interface>) {
+    attributes_.Set(Field::ObjectId, objectId);
+    attributes_.Set(Field::Name, name);
+    attributes_.Set(Field::Href, href);
 }
 
 Interface::Interface(const Interface& other)
@@ -45,7 +33,7 @@ Interface::Interface(const Interface& other)
 
 void Interface::WriteContent(XmlWriter& writer) const { attributes_.WriteTo(writer); }
 
-Interfaces::Interfaces() : ElementList("Interfaces") {}
+Interfaces::Interfaces() : ElementList(kElementName<Interfaces>) {}
 
 void Interfaces::Add(const ObjectRef<Interface>& item) {
     if (item.IsNull()) return;
@@ -57,7 +45,8 @@ int32_t Interfaces::Find(const String& objectId) const {
 }
 
 Dependency::Dependency(int32_t sectionIndex)
-    : ManifestElement("Dependency"), sectionIndex_(SectionIndexAttribute(sectionIndex)) {}
+    : ManifestElement(kElementName<Dependency>),
+      sectionIndex_(SectionIndexAttribute(sectionIndex)) {}
 
 void Dependency::WriteContent(XmlWriter& writer) const { writer.WriteAttribute(sectionIndex_); }
 
@@ -66,7 +55,7 @@ bool Dependency::ResolveContent(const ObjectRef<XmlNamespace>& ns) {
 }
 
 Dependencies::Dependencies(int32_t sectionIndex)
-    : ElementList("Dependencies"), sectionIndex_(SectionIndexAttribute(sectionIndex)) {}
+    : ElementList(kElementName<Dependencies>), sectionIndex_(SectionIndexAttribute(sectionIndex)) {}
 
 void Dependencies::Add(const ObjectRef<Dependency>& dependency) {
     if (!dependency.IsNull()) Append(dependency);
@@ -91,9 +80,9 @@ bool Dependencies::ResolveContent(const ObjectRef<XmlNamespace>& ns) {
     return own && items;
 }
 
-Manifest::Manifest() : ManifestElement("Manifest"), attributes_(kManifestAttributes) {
-    attributes_.Set(VersionField, String(kManifestVersion));
-    attributes_.Set(ObjectIdField, DWFUtil::NewObjectId(false));
+Manifest::Manifest() : ManifestElement(kElementName<Manifest>) {
+    attributes_.Set(Field::Version, String(kManifestVersion));
+    attributes_.Set(Field::ObjectId, DWFUtil::NewObjectId(false));
 }
 
 Manifest::Manifest(const ObjectRef<Properties>& properties, const ObjectRef<Sections>& sections)

@@ -25,9 +25,9 @@ public:
     // Copies the three values only, not the element name, text or declarations.
     Interface(const Interface& other);
 
-    DWFUtil::String ObjectId() const { return attributes_.Value(ObjectIdField); }
-    DWFUtil::String Name() const { return attributes_.Value(NameField); }
-    DWFUtil::String Href() const { return attributes_.Value(HrefField); }
+    DWFUtil::String ObjectId() const { return attributes_.Value(Field::ObjectId); }
+    DWFUtil::String Name() const { return attributes_.Value(Field::Name); }
+    DWFUtil::String Href() const { return attributes_.Value(Field::Href); }
 
     bool IsValid() const override { return attributes_.AllValid(); }
 
@@ -39,8 +39,8 @@ protected:
     }
 
 private:
-    enum Field { ObjectIdField, NameField, HrefField, FieldCount };
-    AttributeTable<FieldCount> attributes_;
+    using Field = InterfaceAttributes;
+    AttributeTable<Field> attributes_;
 };
 
 class Interfaces : public ElementList<Interface> {
@@ -109,10 +109,12 @@ public:
     Manifest(const DWFUtil::ObjectRef<Properties>& properties,
              const DWFUtil::ObjectRef<Sections>& sections);
 
-    DWFUtil::String Version() const { return attributes_.Value(VersionField); }
-    DWFUtil::String ObjectId() const { return attributes_.Value(ObjectIdField); }
-    void SetVersion(const DWFUtil::String& version) { attributes_.Set(VersionField, version); }
-    void SetObjectId(const DWFUtil::String& objectId) { attributes_.Set(ObjectIdField, objectId); }
+    DWFUtil::String Version() const { return attributes_.Value(Field::Version); }
+    DWFUtil::String ObjectId() const { return attributes_.Value(Field::ObjectId); }
+    void SetVersion(const DWFUtil::String& version) { attributes_.Set(Field::Version, version); }
+    void SetObjectId(const DWFUtil::String& objectId) {
+        attributes_.Set(Field::ObjectId, objectId);
+    }
 
     const DWFUtil::ObjectRef<Interfaces>& GetInterfaces() const { return interfaces_; }
     const DWFUtil::ObjectRef<Properties>& GetProperties() const { return properties_; }
@@ -141,12 +143,12 @@ protected:
     bool ResolveContent(const DWFUtil::ObjectRef<DWFXmlFramework::XmlNamespace>& ns) override;
 
 private:
-    enum Field { VersionField, ObjectIdField, FieldCount };
     DWFUtil::ObjectRef<Sections> sections_;
     DWFUtil::ObjectRef<Interfaces> interfaces_;
     DWFUtil::ObjectRef<Properties> properties_;
     DWFUtil::Vector<DWFUtil::ObjectRef<Dependencies>> dependencies_;
-    AttributeTable<FieldCount> attributes_;
+    using Field = ManifestAttributes;
+    AttributeTable<Field> attributes_;
 };
 
 }  // namespace DWFManifest

@@ -41,59 +41,17 @@ namespace {
 
 const char kSupportedVersion[] = "6.0";
 
-XmlStringAttribute StringAttribute(const char* name) {
-    return XmlStringAttribute(SharedName(name), false);
-}
-
 template <size_t N, size_t... I>
-std::array<XmlStringAttribute, N> StringAttributes(const char* const (&names)[N],
-                                                   std::index_sequence<I...>) {
-    return {{StringAttribute(names[I])...}};
+std::array<XmlStringAttribute, N> UnrequiredAttributes(const DWFManifest::AttributeDef (&defs)[N],
+                                                       std::index_sequence<I...>) {
+    return {{XmlStringAttribute(SharedName(defs[I].name), false)...}};
 }
 
-template <size_t N>
-std::array<XmlStringAttribute, N> StringAttributes(const char* const (&names)[N]) {
-    return StringAttributes(names, std::make_index_sequence<N>{});
+// A child element named as its class's element.
+template <class Child>
+void RegisterElement(XmlBuilder& parent) {
+    parent.RegisterChild<Child>(String(DWFManifest::kElementName<typename Child::Object>));
 }
-
-template <size_t N>
-void ReadAll(std::array<XmlStringAttribute, N>& attributes, const ParserAttributes& parsed) {
-    for (XmlStringAttribute& attribute : attributes) XmlBuilder::ReadAttribute(attribute, parsed);
-}
-
-// The attributes each three-attribute object is made from, in its constructor's order.
-template <class Model>
-struct ConstructorAttributes;
-template <>
-struct ConstructorAttributes<Interface> {
-    static constexpr const char* names[] = {"objectId", "name", "href"};
-};
-template <>
-struct ConstructorAttributes<Source> {
-    static constexpr const char* names[] = {"provider", "href", "objectId"};
-};
-template <>
-struct ConstructorAttributes<Resource> {
-    static constexpr const char* names[] = {"role", "mime", "href"};
-};
-
-// The element each list's items are read from.
-template <class List>
-const char* ItemElement();
-template <>
-const char* ItemElement<Interfaces>() {
-    return "Interface";
-}
-template <>
-const char* ItemElement<Toc>() {
-    return "Resource";
-}
-template <>
-const char* ItemElement<Sections>() {
-    return "Section";
-}
-
-const char* const kPropertyAttributes[] = {"name", "category", "type", "units", "value"};
 
 // The object takes the element's name as read, so it keeps the document's prefix, and
 // the element's text.
@@ -126,29 +84,31 @@ void CheckVersion(const XmlStringAttribute& version) {
 
 }  // namespace
 
-template <class Model>
-AttributeObjectBuilder<Model>::AttributeObjectBuilder(const NameRef& name)
-    : XmlBuilder(name), attributes_(StringAttributes(ConstructorAttributes<Model>::names)) {}
+template <class Description>
+DescribedAttributes<Description>::DescribedAttributes()
+    : attributes_(UnrequiredAttributes(Description::defs,
+                                       std::make_index_sequence<Description::Count>{})) {}
 
-template <class Model>
-void AttributeObjectBuilder<Model>::SetAttributes(const ParserAttributes& attributes) {
-    ReadAll(attributes_, attributes);
+template <class Description>
+void DescribedAttributes<Description>::Read(const ParserAttributes& parsed) {
+    for (XmlStringAttribute& attribute : attributes_) XmlBuilder::ReadAttribute(attribute, parsed);
 }
 
-template <class Model>
-void AttributeObjectBuilder<Model>::Finish() {
+template <class Model, class Description>
+void AttributeObjectBuilder<Model, Description>::Finish() {
+    static_assert(Description::Count == 3, "the object is made from three attributes");
     result_ = MakeRef<Model>(attributes_[0].GetValue(), attributes_[1].GetValue(),
                              attributes_[2].GetValue());
     TakeElement(*result_, *this);
 }
 
-template class AttributeObjectBuilder<Interface>;
-template class AttributeObjectBuilder<Source>;
-template class AttributeObjectBuilder<Resource>;
+template class AttributeObjectBuilder<Interface, DWFManifest::InterfaceAttributes>;
+template class AttributeObjectBuilder<Source, DWFManifest::SourceAttributes>;
+template class AttributeObjectBuilder<Resource, DWFManifest::ResourceAttributes>;
 
 template <class List, class ItemBuilder>
 ListBuilder<List, ItemBuilder>::ListBuilder(const NameRef& name) : XmlBuilder(name) {
-    RegisterChild<ItemBuilder>(ItemElement<List>());
+    RegisterElement<ItemBuilder>(*this);
 }
 
 template <class List, class ItemBuilder>
@@ -175,22 +135,25 @@ template class ListBuilder<Toc, ResourceBuilder>;
 template class ListBuilder<Sections, SectionBuilder>;
 
 template <class Model>
-PropertyBuilderFor<Model>::PropertyBuilderFor(const NameRef& name)
-    : XmlBuilder(name), attributes_(StringAttributes(kPropertyAttributes)) {}
+PropertyBuilderFor<Model>::PropertyBuilderFor(const NameRef& name) : XmlBuilder(name) {}
 
 template <class Model>
 void PropertyBuilderFor<Model>::SetAttributes(const ParserAttributes& attributes) {
-    ReadAll(attributes_, attributes);
+    anyProperty_.Read(attributes);
+    simpleProperty_.Read(attributes);
 }
 
 template <class Model>
 void PropertyBuilderFor<Model>::Finish() {
-    const XmlStringAttribute& type = attributes_[TypeField];
+    using Any = DWFManifest::AnyPropertyAttributes;
+    using Simple = DWFManifest::SimplePropertyAttributes;
+    const XmlStringAttribute& type = simpleProperty_[Simple::Type];
     if (type.IsSet() && DWFXmlObjects::XmlStringEnum::Find(type.GetValue()) == nullptr) return;
-    result_ = MakeRef<Model>(attributes_[NameField].GetValue(), attributes_[ValueField].GetValue());
+    result_ = MakeRef<Model>(anyProperty_[Any::Name].GetValue(),
+                             simpleProperty_[Simple::Value].GetValue());
     TakeElement(*result_, *this);
-    const XmlStringAttribute& category = attributes_[CategoryField];
-    const XmlStringAttribute& units = attributes_[UnitsField];
+    const XmlStringAttribute& category = anyProperty_[Any::Category];
+    const XmlStringAttribute& units = simpleProperty_[Simple::Units];
     if (category.IsSet()) result_->SetCategory(category.GetValue());
     if (units.IsSet()) result_->SetUnits(units.GetValue());
     if (type.IsSet() && type.GetValue() != "string") result_->SetType(type.GetValue());
@@ -201,8 +164,8 @@ template class PropertyBuilderFor<SimpleProperty>;
 
 PropertiesBuilder::PropertiesBuilder(const NameRef& name)
     : XmlBuilder(name), result_(MakeRef<Properties>()) {
-    RegisterChild<PropertyBuilder>("Property");
-    RegisterChild<SimplePropertyBuilder>("SimpleProperty");
+    RegisterElement<PropertyBuilder>(*this);
+    RegisterElement<SimplePropertyBuilder>(*this);
 }
 
 template <class Child>
@@ -218,27 +181,24 @@ ChildHandlerTable PropertiesBuilder::GetChildHandlers() const {
     return handlers;
 }
 
-SectionBuilder::SectionBuilder(const NameRef& name)
-    : XmlBuilder(name),
-      name_(StringAttribute("name")),
-      type_(StringAttribute("type")),
-      title_(StringAttribute("title")) {
-    RegisterChild<SourceBuilder>("Source");
-    RegisterChild<TocBuilder>("Toc");
+SectionBuilder::SectionBuilder(const NameRef& name) : XmlBuilder(name) {
+    RegisterElement<SourceBuilder>(*this);
+    RegisterElement<TocBuilder>(*this);
 }
 
 void SectionBuilder::SetAttributes(const ParserAttributes& attributes) {
-    ReadAttribute(name_, attributes);
-    ReadAttribute(type_, attributes);
-    ReadAttribute(title_, attributes);
+    attributes_.Read(attributes);
 }
 
 void SectionBuilder::Finish() {
+    using Field = DWFManifest::SectionAttributes;
     if (source_.IsNull() || toc_.IsNull()) return;
-    result_ = MakeRef<Section>(name_.GetValue(), source_, toc_);
+    result_ = MakeRef<Section>(attributes_[Field::Name].GetValue(), source_, toc_);
     TakeElement(*result_, *this);
-    if (type_.IsSet()) result_->SetType(type_.GetValue());
-    if (title_.IsSet()) result_->SetTitle(title_.GetValue());
+    const XmlStringAttribute& type = attributes_[Field::Type];
+    const XmlStringAttribute& title = attributes_[Field::Title];
+    if (type.IsSet()) result_->SetType(type.GetValue());
+    if (title.IsSet()) result_->SetTitle(title.GetValue());
 }
 
 ChildHandlerTable SectionBuilder::GetChildHandlers() const {
@@ -254,7 +214,7 @@ bool SectionBuilder::TakeSource(SourceBuilder& child) { return Keep(source_, chi
 bool SectionBuilder::TakeToc(TocBuilder& child) { return Keep(toc_, child.Result()); }
 
 DependencyBuilder::DependencyBuilder(const NameRef& name)
-    : XmlBuilder(name), sectionIndex_(String("sectionIndex")) {}
+    : XmlBuilder(name), sectionIndex_(String(DWFManifest::kSectionIndexAttribute)) {}
 
 void DependencyBuilder::SetAttributes(const ParserAttributes& attributes) {
     ReadAttribute(sectionIndex_, attributes);
@@ -263,8 +223,8 @@ void DependencyBuilder::SetAttributes(const ParserAttributes& attributes) {
 void DependencyBuilder::Finish() { result_ = MakeRef<Dependency>(sectionIndex_.GetLong()); }
 
 DependenciesBuilder::DependenciesBuilder(const NameRef& name)
-    : XmlBuilder(name), sectionIndex_(String("sectionIndex")) {
-    RegisterChild<DependencyBuilder>("Dependency");
+    : XmlBuilder(name), sectionIndex_(String(DWFManifest::kSectionIndexAttribute)) {
+    RegisterElement<DependencyBuilder>(*this);
 }
 
 void DependenciesBuilder::SetAttributes(const ParserAttributes& attributes) {
@@ -286,20 +246,16 @@ bool DependenciesBuilder::Take(DependencyBuilder& child) {
     return Append(dependencies_, child.Result());
 }
 
-ManifestBuilder::ManifestBuilder()
-    : XmlBuilder(String("Manifest")),
-      version_(StringAttribute("version")),
-      objectId_(StringAttribute("objectId")) {
-    RegisterChild<SectionsBuilder>("Sections");
-    RegisterChild<PropertiesBuilder>("Properties");
-    RegisterChild<DependenciesBuilder>("Dependencies");
-    RegisterChild<InterfacesBuilder>("Interfaces");
+ManifestBuilder::ManifestBuilder() : XmlBuilder(String(DWFManifest::kElementName<Manifest>)) {
+    RegisterElement<SectionsBuilder>(*this);
+    RegisterElement<PropertiesBuilder>(*this);
+    RegisterElement<DependenciesBuilder>(*this);
+    RegisterElement<InterfacesBuilder>(*this);
 }
 
 void ManifestBuilder::SetAttributes(const ParserAttributes& attributes) {
-    ReadAttribute(version_, attributes);
-    ReadAttribute(objectId_, attributes);
-    CheckVersion(version_);
+    attributes_.Read(attributes);
+    CheckVersion(attributes_[DWFManifest::ManifestAttributes::Version]);
 }
 
 void ManifestBuilder::Finish() {
@@ -307,8 +263,10 @@ void ManifestBuilder::Finish() {
     result_ = MakeRef<Manifest>();
     TakeElement(*result_, *this);
     result_->AddPrefixMappings(GetPrefixMappings());
-    if (version_.IsSet()) result_->SetVersion(version_.GetValue());
-    if (objectId_.IsSet()) result_->SetObjectId(objectId_.GetValue());
+    const XmlStringAttribute& version = attributes_[DWFManifest::ManifestAttributes::Version];
+    const XmlStringAttribute& objectId = attributes_[DWFManifest::ManifestAttributes::ObjectId];
+    if (version.IsSet()) result_->SetVersion(version.GetValue());
+    if (objectId.IsSet()) result_->SetObjectId(objectId.GetValue());
     result_->SetSections(sections_);
     result_->SetProperties(properties_);
     result_->SetInterfaces(interfaces_);

@@ -5,6 +5,7 @@
 // manifest's own validity check. Repeated items are dropped by the model's add operations.
 #pragma once
 
+#include "manifest/attribute_table.h"
 #include "manifest/manifest.h"
 #include "manifest/properties.h"
 #include "manifest/sections.h"
@@ -17,37 +18,61 @@
 #include "xml/xml_object.h"
 
 #include <array>
+#include <cstddef>
 
 namespace DWFManifestBuilders {
 
-// An element whose object is made from three of its attributes, in the order the object's
-// constructor takes them: Interface (objectId, name, href), Source (provider, href,
-// objectId), Resource (role, mime, href). A missing attribute gives the empty text.
-template <class Model>
+// The text attributes of a described class (DWFManifest::<Class>Attributes) as an element
+// gives them, by the description's fields; none is required.
+template <class Description>
+class DescribedAttributes {
+public:
+    DescribedAttributes();
+
+    void Read(const DWFXmlBuilder::ParserAttributes& parsed);
+    const DWFXmlObjects::XmlStringAttribute& operator[](size_t field) const {
+        return attributes_[field];
+    }
+
+private:
+    std::array<DWFXmlObjects::XmlStringAttribute, Description::Count> attributes_;
+};
+
+// An element whose object is made from its three described attributes, which its
+// constructor takes in the description's order: Interface (objectId, name, href), Source
+// (provider, href, objectId), Resource (role, mime, href). A missing attribute gives the
+// empty text.
+template <class Model, class Description>
 class AttributeObjectBuilder : public DWFXmlBuilder::XmlBuilder {
 public:
     using Object = Model;
 
-    explicit AttributeObjectBuilder(const DWFXmlBuilder::NameRef& name);
+    explicit AttributeObjectBuilder(const DWFXmlBuilder::NameRef& name) : XmlBuilder(name) {}
 
-    void SetAttributes(const DWFXmlBuilder::ParserAttributes& attributes) override;
+    void SetAttributes(const DWFXmlBuilder::ParserAttributes& attributes) override {
+        attributes_.Read(attributes);
+    }
     void Finish() override;
 
     const DWFUtil::ObjectRef<Model>& Result() const { return result_; }
 
 private:
-    std::array<DWFXmlObjects::XmlStringAttribute, 3> attributes_;
+    DescribedAttributes<Description> attributes_;
     DWFUtil::ObjectRef<Model> result_;
 };
 
-using InterfaceBuilder = AttributeObjectBuilder<DWFManifest::Interface>;
-using SourceBuilder = AttributeObjectBuilder<DWFManifest::Source>;
-using ResourceBuilder = AttributeObjectBuilder<DWFManifest::Resource>;
+using InterfaceBuilder =
+    AttributeObjectBuilder<DWFManifest::Interface, DWFManifest::InterfaceAttributes>;
+using SourceBuilder = AttributeObjectBuilder<DWFManifest::Source, DWFManifest::SourceAttributes>;
+using ResourceBuilder =
+    AttributeObjectBuilder<DWFManifest::Resource, DWFManifest::ResourceAttributes>;
 
 // A list element: the list is made only when at least one item was built.
 template <class List, class ItemBuilder>
 class ListBuilder : public DWFXmlBuilder::XmlBuilder {
 public:
+    using Object = List;
+
     explicit ListBuilder(const DWFXmlBuilder::NameRef& name);
 
     // The list element's own attributes are not read.
@@ -72,6 +97,8 @@ using TocBuilder = ListBuilder<DWFManifest::Toc, ResourceBuilder>;
 template <class Model>
 class PropertyBuilderFor : public DWFXmlBuilder::XmlBuilder {
 public:
+    using Object = Model;
+
     explicit PropertyBuilderFor(const DWFXmlBuilder::NameRef& name);
 
     void SetAttributes(const DWFXmlBuilder::ParserAttributes& attributes) override;
@@ -80,8 +107,8 @@ public:
     const DWFUtil::ObjectRef<Model>& Result() const { return result_; }
 
 private:
-    enum Field { NameField, CategoryField, TypeField, UnitsField, ValueField, FieldCount };
-    std::array<DWFXmlObjects::XmlStringAttribute, FieldCount> attributes_;
+    DescribedAttributes<DWFManifest::AnyPropertyAttributes> anyProperty_;
+    DescribedAttributes<DWFManifest::SimplePropertyAttributes> simpleProperty_;
     DWFUtil::ObjectRef<Model> result_;
 };
 
@@ -92,6 +119,8 @@ using SimplePropertyBuilder = PropertyBuilderFor<DWFManifest::SimpleProperty>;
 // list; each property is added as its element ends.
 class PropertiesBuilder : public DWFXmlBuilder::XmlBuilder {
 public:
+    using Object = DWFManifest::Properties;
+
     explicit PropertiesBuilder(const DWFXmlBuilder::NameRef& name);
 
     // The list element's own attributes are not read.
@@ -124,9 +153,7 @@ private:
     bool TakeSource(SourceBuilder& child);
     bool TakeToc(TocBuilder& child);
 
-    DWFXmlObjects::XmlStringAttribute name_;
-    DWFXmlObjects::XmlStringAttribute type_;
-    DWFXmlObjects::XmlStringAttribute title_;
+    DescribedAttributes<DWFManifest::SectionAttributes> attributes_;
     DWFUtil::ObjectRef<DWFManifest::Source> source_;
     DWFUtil::ObjectRef<DWFManifest::Toc> toc_;
     DWFUtil::ObjectRef<DWFManifest::Section> result_;
@@ -137,6 +164,8 @@ using SectionsBuilder = ListBuilder<DWFManifest::Sections, SectionBuilder>;
 // The section index is 0 when it is missing or not a number.
 class DependencyBuilder : public DWFXmlBuilder::XmlBuilder {
 public:
+    using Object = DWFManifest::Dependency;
+
     explicit DependencyBuilder(const DWFXmlBuilder::NameRef& name);
 
     void SetAttributes(const DWFXmlBuilder::ParserAttributes& attributes) override;
@@ -153,6 +182,8 @@ private:
 // by DependencyBuilder.
 class DependenciesBuilder : public DWFXmlBuilder::XmlBuilder {
 public:
+    using Object = DWFManifest::Dependencies;
+
     explicit DependenciesBuilder(const DWFXmlBuilder::NameRef& name);
 
     void SetAttributes(const DWFXmlBuilder::ParserAttributes& attributes) override;
@@ -193,8 +224,7 @@ private:
     bool TakeInterfaces(InterfacesBuilder& child);
     bool AddDependencies(DependenciesBuilder& child);
 
-    DWFXmlObjects::XmlStringAttribute version_;
-    DWFXmlObjects::XmlStringAttribute objectId_;
+    DescribedAttributes<DWFManifest::ManifestAttributes> attributes_;
     DWFUtil::ObjectRef<DWFManifest::Sections> sections_;
     DWFUtil::ObjectRef<DWFManifest::Properties> properties_;
     DWFUtil::ObjectRef<DWFManifest::Interfaces> interfaces_;

@@ -1,10 +1,14 @@
 #include "manifest/manifest_namespace.h"
 
+#include "manifest/attribute_table.h"
+
 #include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/make_ref.h"
 
+#include <cstring>
 #include <new>
+#include <vector>
 
 namespace DWFManifest {
 
@@ -17,11 +21,29 @@ const char* const ManifestNamespace::SchemaUrl = "http://www.tavro.example/globa
 
 namespace {
 
-const char* const kRegisteredNames[] = {
-    "Dependencies", "Dependency",   "Manifest", "Resource",   "Section",  "Sections",
-    "Interface",    "Interfaces",   "Toc",      "Properties", "Property", "SimpleProperty",
-    "Source",       "sectionIndex", "href",     "role",       "mime",
-};
+// The names that take the manifest's prefix, each once: every element's, the section
+// index and every bound attribute's. A name given twice would make a second name object
+// that the namespace drops, and the reading namespace's names are never freed.
+std::vector<const char*> PrefixedNames() {
+    std::vector<const char*> names;
+    const auto add = [&names](const char* name) {
+        for (const char* known : names) {
+            if (std::strcmp(known, name) == 0) return;
+        }
+        names.push_back(name);
+    };
+#define PLINTARY_MANIFEST_ELEMENT_NAME(Class, element) add(element);
+    PLINTARY_MANIFEST_ELEMENTS(PLINTARY_MANIFEST_ELEMENT_NAME)
+#undef PLINTARY_MANIFEST_ELEMENT_NAME
+    add(kSectionIndexAttribute);
+#define PLINTARY_MANIFEST_BOUND_NAMES(Class)                                                       \
+    for (const AttributeDef& def : Class##Attributes::defs) {                                      \
+        if (def.binding == Binding::Bound) add(def.name);                                          \
+    }
+    PLINTARY_MANIFEST_DESCRIBED(PLINTARY_MANIFEST_BOUND_NAMES)
+#undef PLINTARY_MANIFEST_BOUND_NAMES
+    return names;
+}
 
 // An object that lives as long as the process: its count is not kept.
 template <class Base>
@@ -49,7 +71,7 @@ ManifestNamespace::ManifestNamespace()
 ManifestNamespace::ManifestNamespace(const String& namespaceName, const String& schemaLocation,
                                      NameMaker makeName)
     : XmlNamespace(namespaceName, schemaLocation) {
-    for (const char* name : kRegisteredNames) Register(makeName(namespaceName, String(name)));
+    for (const char* name : PrefixedNames()) Register(makeName(namespaceName, String(name)));
 }
 
 ObjectRef<ManifestNamespace> ManifestNamespace::ForReading() {

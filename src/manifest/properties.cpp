@@ -8,24 +8,9 @@ namespace DWFManifest {
 using DWFUtil::ObjectRef;
 using DWFUtil::String;
 
-namespace {
-
-const AttributeDef kAnyPropertyAttributes[] = {
-    {"name", Need::Required, Binding::Plain},
-    {"category", Need::Optional, Binding::Plain},
-};
-
-const AttributeDef kSimplePropertyAttributes[] = {
-    {"type", Need::Optional, Binding::Plain, "string"},
-    {"units", Need::Optional, Binding::Plain},
-    {"value", Need::Required, Binding::Plain},
-};
-
-}  // namespace
-
 AnyProperty::AnyProperty(const char* elementName, const String& name)
-    : ManifestElement(elementName), attributes_(kAnyPropertyAttributes) {
-    attributes_.Set(NameField, name);
+    : ManifestElement(elementName) {
+    attributes_.Set(Field::Name, name);
 }
 
 void AnyProperty::WriteContent(DWFXmlObjects::XmlWriter& writer) const {
@@ -33,21 +18,21 @@ void AnyProperty::WriteContent(DWFXmlObjects::XmlWriter& writer) const {
 }
 
 SimpleProperty::SimpleProperty(const String& name, const String& value)
-    : SimpleProperty("SimpleProperty", name, value) {}
+    : SimpleProperty(kElementName<SimpleProperty>, name, value) {}
 
 SimpleProperty::SimpleProperty(const String& name, const VARIANT& value)
-    : SimpleProperty("SimpleProperty", name, value) {}
+    : SimpleProperty(kElementName<SimpleProperty>, name, value) {}
 
 SimpleProperty::SimpleProperty(const char* elementName, const String& name, const String& value)
-    : AnyProperty(elementName, name), attributes_(kSimplePropertyAttributes) {
-    attributes_.Set(ValueField, value);
+    : AnyProperty(elementName, name) {
+    attributes_.Set(Field::Value, value);
 }
 
 SimpleProperty::SimpleProperty(const char* elementName, const String& name, const VARIANT& value)
-    : AnyProperty(elementName, name), attributes_(kSimplePropertyAttributes) {
+    : AnyProperty(elementName, name) {
     const VariantText text = DescribeVariant(value);
-    if (text.hasValue) attributes_.Set(ValueField, text.value);
-    if (text.type != nullptr) attributes_.Set(TypeField, String(text.type));
+    if (text.hasValue) attributes_.Set(Field::Value, text.value);
+    if (text.type != nullptr) attributes_.Set(Field::Type, String(text.type));
 }
 
 bool SimpleProperty::IsValid() const {
@@ -61,12 +46,12 @@ void SimpleProperty::WriteContent(DWFXmlObjects::XmlWriter& writer) const {
 }
 
 Property::Property(const String& name, const String& value)
-    : SimpleProperty("Property", name, value) {}
+    : SimpleProperty(kElementName<Property>, name, value) {}
 
 Property::Property(const String& name, const VARIANT& value)
-    : SimpleProperty("Property", name, value) {}
+    : SimpleProperty(kElementName<Property>, name, value) {}
 
-Properties::Properties() : ElementList("Properties") {}
+Properties::Properties() : ElementList(kElementName<Properties>) {}
 
 bool Properties::Add(const ObjectRef<AnyProperty>& property) {
     if (property.IsNull()) return false;

@@ -15,9 +15,11 @@ namespace DWFManifest {
 // from it do.
 class AnyProperty : public ManifestElement {
 public:
-    DWFUtil::String Name() const { return attributes_.Value(NameField); }
-    DWFUtil::String Category() const { return attributes_.Value(CategoryField); }
-    void SetCategory(const DWFUtil::String& category) { attributes_.Set(CategoryField, category); }
+    DWFUtil::String Name() const { return attributes_.Value(Field::Name); }
+    DWFUtil::String Category() const { return attributes_.Value(Field::Category); }
+    void SetCategory(const DWFUtil::String& category) {
+        attributes_.Set(Field::Category, category);
+    }
 
     bool IsValid() const override { return attributes_.AllValid(); }
 
@@ -31,8 +33,8 @@ protected:
     }
 
 private:
-    enum Field { NameField, CategoryField, FieldCount };
-    AttributeTable<FieldCount> attributes_;
+    using Field = AnyPropertyAttributes;
+    AttributeTable<Field> attributes_;
 };
 
 // A property with a value. Its name and value never change once it is made, which is what
@@ -44,16 +46,16 @@ public:
     // value without text form leaves both unset.
     SimpleProperty(const DWFUtil::String& name, const VARIANT& value);
 
-    DWFUtil::String Value() const { return attributes_.Value(ValueField); }
-    DWFUtil::String Units() const { return attributes_.Value(UnitsField); }
+    DWFUtil::String Value() const { return attributes_.Value(Field::Value); }
+    DWFUtil::String Units() const { return attributes_.Value(Field::Units); }
     // "string" while no type has been set.
-    DWFUtil::String Type() const { return attributes_.Value(TypeField); }
-    bool HasValue() const { return attributes_.IsSet(ValueField); }
-    bool HasType() const { return attributes_.IsSet(TypeField); }
-    void SetUnits(const DWFUtil::String& units) { attributes_.Set(UnitsField, units); }
+    DWFUtil::String Type() const { return attributes_.Value(Field::Type); }
+    bool HasValue() const { return attributes_.IsSet(Field::Value); }
+    bool HasType() const { return attributes_.IsSet(Field::Type); }
+    void SetUnits(const DWFUtil::String& units) { attributes_.Set(Field::Units, units); }
     // Any text is taken; a type that is not an XML Schema type name makes the property
     // invalid.
-    void SetType(const DWFUtil::String& type) { attributes_.Set(TypeField, type); }
+    void SetType(const DWFUtil::String& type) { attributes_.Set(Field::Type, type); }
 
     bool IsValid() const override;
 
@@ -65,8 +67,8 @@ protected:
     void WriteContent(DWFXmlObjects::XmlWriter& writer) const override;
 
 private:
-    enum Field { TypeField, UnitsField, ValueField, FieldCount };
-    AttributeTable<FieldCount> attributes_;
+    using Field = SimplePropertyAttributes;
+    AttributeTable<Field> attributes_;
 };
 
 // The same as SimpleProperty under the element name "Property", which is what packages carry.

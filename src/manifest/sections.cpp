@@ -7,40 +7,18 @@ using DWFUtil::String;
 using DWFXmlFramework::XmlNamespace;
 using DWFXmlObjects::XmlWriter;
 
-namespace {
-
-const AttributeDef kResourceAttributes[] = {
-    {"role", Need::Optional, Binding::Bound},
-    {"mime", Need::Optional, Binding::Bound},
-    {"href", Need::Required, Binding::Bound},
-};
-
-const AttributeDef kSourceAttributes[] = {
-    {"provider", Need::Optional, Binding::Plain, ""},
-    {"href", Need::Required, Binding::Bound},
-    {"objectId", Need::Optional, Binding::Plain},
-};
-
-const AttributeDef kSectionAttributes[] = {
-    {"type", Need::Optional, Binding::Plain},
-    {"name", Need::Required, Binding::Plain},
-    {"title", Need::Optional, Binding::Plain},
-};
-
-}  // namespace
-
 Resource::Resource(const String& role, const String& mime, const String& href)
-    : ManifestElement("Resource"), attributes_(kResourceAttributes) {
-    attributes_.Set(RoleField, role);
-    attributes_.Set(MimeField, mime);
-    attributes_.Set(HrefField, href);
+    : ManifestElement(kElementName<Resource>) {
+    attributes_.Set(Field::Role, role);
+    attributes_.Set(Field::Mime, mime);
+    attributes_.Set(Field::Href, href);
 }
 
 void Resource::WriteContent(XmlWriter& writer) const { attributes_.WriteTo(writer); }
 
 bool Resource::ResolveContent(const ObjectRef<XmlNamespace>& ns) { return attributes_.Bind(ns); }
 
-Toc::Toc() : ElementList("Toc") {}
+Toc::Toc() : ElementList(kElementName<Toc>) {}
 
 void Toc::Add(const ObjectRef<Resource>& resource) {
     if (resource.IsNull()) return;
@@ -49,10 +27,10 @@ void Toc::Add(const ObjectRef<Resource>& resource) {
 }
 
 Source::Source(const String& provider, const String& href, const String& objectId)
-    : ManifestElement("Source"), attributes_(kSourceAttributes) {
-    attributes_.Set(ProviderField, provider);
-    attributes_.Set(HrefField, href);
-    if (!objectId.IsEmpty()) attributes_.Set(ObjectIdField, objectId);
+    : ManifestElement(kElementName<Source>) {
+    attributes_.Set(Field::Provider, provider);
+    attributes_.Set(Field::Href, href);
+    if (!objectId.IsEmpty()) attributes_.Set(Field::ObjectId, objectId);
 }
 
 void Source::WriteContent(XmlWriter& writer) const { attributes_.WriteTo(writer); }
@@ -60,8 +38,8 @@ void Source::WriteContent(XmlWriter& writer) const { attributes_.WriteTo(writer)
 bool Source::ResolveContent(const ObjectRef<XmlNamespace>& ns) { return attributes_.Bind(ns); }
 
 Section::Section(const String& name, const ObjectRef<Source>& source, const ObjectRef<Toc>& toc)
-    : ManifestElement("Section"), toc_(toc), source_(source), attributes_(kSectionAttributes) {
-    attributes_.Set(NameField, name);
+    : ManifestElement(kElementName<Section>), toc_(toc), source_(source) {
+    attributes_.Set(Field::Name, name);
 }
 
 bool Section::IsValid() const {
@@ -80,7 +58,7 @@ bool Section::ResolveContent(const ObjectRef<XmlNamespace>& ns) {
     return source && toc;
 }
 
-Sections::Sections() : ElementList("Sections") {}
+Sections::Sections() : ElementList(kElementName<Sections>) {}
 
 void Sections::Add(const ObjectRef<Section>& section) {
     if (!section.IsNull()) Append(section);

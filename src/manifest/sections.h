@@ -16,9 +16,9 @@ class Resource : public ManifestElement {
 public:
     Resource(const DWFUtil::String& role, const DWFUtil::String& mime, const DWFUtil::String& href);
 
-    DWFUtil::String Role() const { return attributes_.Value(RoleField); }
-    DWFUtil::String Mime() const { return attributes_.Value(MimeField); }
-    DWFUtil::String Href() const { return attributes_.Value(HrefField); }
+    DWFUtil::String Role() const { return attributes_.Value(Field::Role); }
+    DWFUtil::String Mime() const { return attributes_.Value(Field::Mime); }
+    DWFUtil::String Href() const { return attributes_.Value(Field::Href); }
 
     bool IsValid() const override { return attributes_.AllValid(); }
 
@@ -27,8 +27,8 @@ protected:
     bool ResolveContent(const DWFUtil::ObjectRef<DWFXmlFramework::XmlNamespace>& ns) override;
 
 private:
-    enum Field { RoleField, MimeField, HrefField, FieldCount };
-    AttributeTable<FieldCount> attributes_;
+    using Field = ResourceAttributes;
+    AttributeTable<Field> attributes_;
 };
 
 class Toc : public ElementList<Resource> {
@@ -52,9 +52,9 @@ public:
     Source(const DWFUtil::String& provider, const DWFUtil::String& href,
            const DWFUtil::String& objectId);
 
-    DWFUtil::String Provider() const { return attributes_.Value(ProviderField); }
-    DWFUtil::String Href() const { return attributes_.Value(HrefField); }
-    DWFUtil::String ObjectId() const { return attributes_.Value(ObjectIdField); }
+    DWFUtil::String Provider() const { return attributes_.Value(Field::Provider); }
+    DWFUtil::String Href() const { return attributes_.Value(Field::Href); }
+    DWFUtil::String ObjectId() const { return attributes_.Value(Field::ObjectId); }
 
     bool IsValid() const override { return attributes_.AllValid(); }
 
@@ -63,8 +63,8 @@ protected:
     bool ResolveContent(const DWFUtil::ObjectRef<DWFXmlFramework::XmlNamespace>& ns) override;
 
 private:
-    enum Field { ProviderField, HrefField, ObjectIdField, FieldCount };
-    AttributeTable<FieldCount> attributes_;
+    using Field = SourceAttributes;
+    AttributeTable<Field> attributes_;
 };
 
 class Section : public ManifestElement {
@@ -72,11 +72,11 @@ public:
     Section(const DWFUtil::String& name, const DWFUtil::ObjectRef<Source>& source,
             const DWFUtil::ObjectRef<Toc>& toc);
 
-    DWFUtil::String Name() const { return attributes_.Value(NameField); }
-    DWFUtil::String Type() const { return attributes_.Value(TypeField); }
-    DWFUtil::String Title() const { return attributes_.Value(TitleField); }
-    void SetType(const DWFUtil::String& type) { attributes_.Set(TypeField, type); }
-    void SetTitle(const DWFUtil::String& title) { attributes_.Set(TitleField, title); }
+    DWFUtil::String Name() const { return attributes_.Value(Field::Name); }
+    DWFUtil::String Type() const { return attributes_.Value(Field::Type); }
+    DWFUtil::String Title() const { return attributes_.Value(Field::Title); }
+    void SetType(const DWFUtil::String& type) { attributes_.Set(Field::Type, type); }
+    void SetTitle(const DWFUtil::String& title) { attributes_.Set(Field::Title, title); }
 
     const DWFUtil::ObjectRef<Source>& GetSource() const { return source_; }
     const DWFUtil::ObjectRef<Toc>& GetToc() const { return toc_; }
@@ -88,10 +88,10 @@ protected:
     bool ResolveContent(const DWFUtil::ObjectRef<DWFXmlFramework::XmlNamespace>& ns) override;
 
 private:
-    enum Field { TypeField, NameField, TitleField, FieldCount };
     DWFUtil::ObjectRef<Toc> toc_;
     DWFUtil::ObjectRef<Source> source_;
-    AttributeTable<FieldCount> attributes_;
+    using Field = SectionAttributes;
+    AttributeTable<Field> attributes_;
 };
 
 class Sections : public ElementList<Section> {

@@ -8,6 +8,7 @@ set(generated ${CMAKE_BINARY_DIR})
 set(host_tool ${CMAKE_BINARY_DIR}/host/make_module_sources)
 set(host_tool_sources
     ${PROJECT_SOURCE_DIR}/tools/make_module_sources.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/automation/interface_rows.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/automation/type_library_idl.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/automation/registry_scripts.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/automation/public_headers.cpp
@@ -19,6 +20,7 @@ add_custom_command(
           ${host_tool_sources} -o ${host_tool}
   DEPENDS ${host_tool_sources}
           ${CMAKE_CURRENT_SOURCE_DIR}/automation/interface_table.h
+          ${CMAKE_CURRENT_SOURCE_DIR}/automation/interface_rows.h
           ${CMAKE_CURRENT_SOURCE_DIR}/automation/type_library_idl.h
           ${CMAKE_CURRENT_SOURCE_DIR}/automation/registry_scripts.h
           ${CMAKE_CURRENT_SOURCE_DIR}/automation/public_headers.h

@@ -87,19 +87,19 @@ public:
     // The header code, with the version as major × 100 + minor ("06.00" gives 600; 0
     // when there is none) and, for a DWF package, the package type (GetTypeInfo). The
     // answer is kept once the header is recognised.
-    virtual int32_t GetVersion(int32_t& version, DWFUtil::String& type);
+    int32_t GetVersion(int32_t& version, DWFUtil::String& type);
     // Returns Success, File_Not_In_DWF, or Toolkit_Usage_Error without an archive.
-    virtual DWF::DwfResult::Enum GetFileInfo(const DWFUtil::String& entryName, EntryInfo& info);
+    DWF::DwfResult::Enum GetFileInfo(const DWFUtil::String& entryName, EntryInfo& info);
     // The package type: the name of the first entry whose name contains ".TYPEINFO",
     // without its last nine characters; empty when there is none.
-    virtual DWFUtil::String GetTypeInfo();
+    DWFUtil::String GetTypeInfo();
     // False for the empty name.
-    virtual bool HasFile(const DWFUtil::String& entryName);
-    virtual bool GetExtractedPath(const DWFUtil::String& entryName, DWFUtil::String& path);
-    virtual void AddExtractedPath(const DWFUtil::String& entryName, const DWFUtil::String& path);
+    bool HasFile(const DWFUtil::String& entryName);
+    bool GetExtractedPath(const DWFUtil::String& entryName, DWFUtil::String& path);
+    void AddExtractedPath(const DWFUtil::String& entryName, const DWFUtil::String& path);
     // Keeps the header code and version; the code Unrecognised is not kept.
-    virtual void SetPackageVersion(int32_t code, int32_t version);
-    virtual void SetTypeInfo(const DWFUtil::String& type) { typeInfo_ = type; }
+    void SetPackageVersion(int32_t code, int32_t version);
+    void SetTypeInfo(const DWFUtil::String& type) { typeInfo_ = type; }
 
     // The directory, in archive order: every record it holds, whatever the end record
     // counts.

@@ -113,11 +113,11 @@ const NamedEntity* MatchEntity(std::string_view text, size_t at) {
 
 }  // namespace
 
-String::String(const WideChar* text, bool) {
+String::String(const WideChar* text) {
     if (text != nullptr) *this = FromWide(text);
 }
 
-String::String(const char* text, bool) {
+String::String(const char* text) {
     if (text != nullptr && text[0] != 0)
         text_ = Allocating([&] { return Repaired(text, std::strlen(text)); });
 }
@@ -130,8 +130,6 @@ String::String(const WideChar* source, uint32_t start, uint32_t count) {
 String::String(const char* source, uint32_t start, uint32_t count) {
     if (source != nullptr) *this = FromUtf8(std::string_view(source + start, count));
 }
-
-String::String(const String& other, bool) : String(other) {}
 
 String String::FromUtf8(std::string_view text) {
     return Adopt(Allocating([&] { return Repaired(text.data(), text.size()); }));

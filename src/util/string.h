@@ -18,13 +18,11 @@ namespace DWFUtil {
 class String {
 public:
     String() = default;
-    // A zero-terminated text; null or empty gives the empty string. The copy flag is kept
-    // for callers that pass it: the text is always copied, so no string borrows storage.
-    String(const WideChar* text, bool copy = true);  // NOLINT: implicit by design
-    String(const char* text, bool copy = true);      // NOLINT: implicit by design
+    // A zero-terminated text, copied; null or empty gives the empty string.
+    String(const WideChar* text);  // NOLINT: implicit by design
+    String(const char* text);      // NOLINT: implicit by design
     String(const WideChar* source, uint32_t start, uint32_t count);
     String(const char* source, uint32_t start, uint32_t count);
-    String(const String& other, bool copy);
     String(const String&) = default;
     String(String&&) noexcept = default;
     String& operator=(const String&) = default;

@@ -164,7 +164,7 @@ TEST(String, ConstructionFromRangeAndCopies) {
     EXPECT_EQ(String("abcdef", 2, 3), "cde");
     EXPECT_EQ(String(u"abcdef", 1, 2), "bc");
     const String original(u"xyz");
-    const String copy(original, false);
+    const String copy(original);
     EXPECT_EQ(copy, original);
     String assigned;
     assigned = original;
