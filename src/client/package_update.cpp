@@ -96,6 +96,11 @@ struct OldPackage {
             DWFAutomation::CheckProduct(*reader.GetManifest());
         if (!check.mismatches.empty()) throw DWFAutomation::ForeignPackage{ForeignDetail(check)};
         edmEntry = std::string(check.edmEntry.NarrowView());
+        // Packages of product version 0.2 keep the EDM document in the section's
+        // descriptor, which an update writes anew.
+        if (EntryNameKey(edmEntry) == EntryNameKey(kDescriptorEntry))
+            throw DwfError(DwfResult::Unsupported_File_Type_Error,
+                           "a package of DwfProductVersion 0.2 is not updated: create it anew");
         manifest = EntryText(reader, kManifestEntry);
         descriptor = EntryText(reader, kDescriptorEntry);
         storedFiles = DWFInspect::StoredFiles(
