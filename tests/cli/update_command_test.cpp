@@ -179,18 +179,21 @@ void Overwrite(const fs::path& package, const std::string& found, size_t skip,
 
 TEST_F(CliUpdate, WhatCannotBeUpdatedIsRefusedBeforeAnythingIsWritten) {
     if (!HasPython()) GTEST_SKIP() << "no python3";
-    // Another product's package: the example with another SourceProductName.
+    // Another product's package (another SourceProductName), and one of product version 0.2.
     ASSERT_TRUE(RunPython(R"(
 import sys, zipfile, io
-old = zipfile.ZipFile('old.dwf')
-out = io.BytesIO()
-with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as new:
-    for info in old.infolist():
-        data = old.read(info)
-        if info.filename == 'manifest.xml':
-            data = data.replace(b'value="Quillbridge"', b'value="Another"')
-        new.writestr(info, data)
-open('foreign.dwf', 'wb').write(b'(DWF V06.00)' + out.getvalue())
+def rewritten(name, old_text, new_text):
+    old = zipfile.ZipFile('old.dwf')
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as new:
+        for info in old.infolist():
+            data = old.read(info)
+            if info.filename == 'manifest.xml':
+                data = data.replace(old_text, new_text)
+            new.writestr(info, data)
+    open(name, 'wb').write(b'(DWF V06.00)' + out.getvalue())
+rewritten('foreign.dwf', b'value="Quillbridge"', b'value="Another"')
+rewritten('older.dwf', b'"DwfProductVersion" value="0.3"', b'"DwfProductVersion" value="0.2"')
 )",
                           {}));
     fs::copy_file(dir_ / "old.dwf", dir_ / "directory.dwf");
@@ -208,6 +211,7 @@ open('foreign.dwf', 'wb').write(b'(DWF V06.00)' + out.getvalue())
     };
     const Case cases[] = {
         {{"foreign.dwf"}, 1, "(0x80040217)"},
+        {{"older.dwf"}, 1, "DwfProductVersion 0.2"},
         {{"directory.dwf"}, 1, "Corrupt_File_Error"},
         {{"local.dwf"}, 1, "Corrupt_File_Error"},
         {{"header.dwf"}, 1, "Corrupt_File_Error"},
