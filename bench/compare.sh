@@ -6,7 +6,8 @@
 #   PLINTARY    the command line to time (default build-release/cli/plintary, made with
 #               cmake -B build-release -DCMAKE_BUILD_TYPE=Release)
 # Settings, all optional:
-#   ROWS        which groups of rows to run (default "store edm million structure catalog view tables")
+#   ROWS        which groups of rows to run (default "store edm million structure catalog view tables
+#               update")
 #   STORE_SIZE  the size of each input of the storing rows, as head -c takes it (default 1G;
 #               STORE_SIZE=256M for a quick run)
 #   ITEMS       the EDM rows' size in items of the benchmark shape (default 100000); the
@@ -33,7 +34,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 plintary=$(realpath "${1:-$here/../build-release/cli/plintary}")
-ROWS=${ROWS:-store edm million structure catalog view tables}
+ROWS=${ROWS:-store edm million structure catalog view tables update}
 STORE_SIZE=${STORE_SIZE:-1G}
 ITEMS=${ITEMS:-100000}
 GEN_EDM=${GEN_EDM:-$here/../../shared/bench/gen_edm.py}
@@ -323,6 +324,29 @@ tables_rows() {
     rm -f "$package"
 }
 
+# update of the EDM document of a package that holds STORE_SIZE of random attachments,
+# against cp of the package followed by sync of the copy (our outputs are synced before
+# they are renamed): every other entry is copied as it is, so the two should cost alike.
+update_rows() {
+    local noise=$1 package=$CACHE/update-$STORE_SIZE.dwf updated=$OUT/updated.dwf
+    if [ ! -f "$package" ]; then
+        echo "making $package" >&2
+        TMPDIR=$OUT "$plintary" -q create --data "$here/../examples/assembly.json" \
+            --attach "$noise" -o "$package" >/dev/null
+    fi
+    local json=$OUT/update.json
+    "$plintary" read --omit-initial "$package" |
+        python3 -c 'import json, sys; t = json.load(sys.stdin); t["description"] = "revised"; json.dump(t, sys.stdout)' >"$json"
+    echo "update of the EDM document in a package of $(du -h "$package" | cut -f1)"
+    PREPARE="rm -f $OUT/copy.dwf" measure_row "cp + sync of the copy" \
+        sh -c "cp '$package' '$OUT/copy.dwf' && sync '$OUT/copy.dwf'"
+    local copy_seconds=$LAST_SECONDS
+    PREPARE="rm -f $updated" measure_row "plintary update --data" \
+        env TMPDIR="$OUT" "$plintary" -q update "$package" --data "$json" -o "$updated"
+    echo "    update: $(ratio "$LAST_SECONDS" "$copy_seconds")x the time of cp + sync"
+    rm -f "$updated" "$OUT/copy.dwf" "$json"
+}
+
 # The files under /usr/share one after another, as often as it takes to fill STORE_SIZE.
 usr_share_mix() {
     set +o pipefail
@@ -362,6 +386,9 @@ if [[ " $ROWS " == *" edm "* ]]; then
 fi
 if [[ " $ROWS " == *" tables "* ]]; then
     tables_rows "$ITEMS"
+fi
+if [[ " $ROWS " == *" update "* ]]; then
+    update_rows "$(cached_input "random-$STORE_SIZE" head -c "$STORE_SIZE" /dev/urandom)"
 fi
 if [[ " $ROWS " == *" million "* ]]; then
     RUNS=1 edm_rows 1000000

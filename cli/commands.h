@@ -28,5 +28,6 @@ int RunDiff(const CommandLine& line);
 int RunTable(const CommandLine& line);
 int RunCatalog(const CommandLine& line);
 int RunView(const CommandLine& line);
+int RunUpdate(const CommandLine& line);
 
 }  // namespace PlintaryCli

@@ -10,6 +10,7 @@
 #include "package_input.h"
 #include "progress.h"
 #include "run_files.h"
+#include "table_arguments.h"
 
 #include <sys/stat.h>
 
@@ -37,43 +38,6 @@ struct CreateOptions {
 
 using PlintaryClient::StoredFile;
 
-// KIND=FILE of --table.
-DWFInspect::TableFile TableFileOf(const std::string& given) {
-    const size_t equals = given.find('=');
-    DWFInspect::TableFile table{};
-    if (equals == std::string::npos || equals + 1 == given.size())
-        throw UsageError("create: --table wants KIND=FILE, not " + given);
-    const std::string kind = given.substr(0, equals);
-    if (!DWFInspect::TableOfName(kind, table.of) || !DWFInspect::ReadableTable(table.of))
-        throw UsageError("create: --table " + kind +
-                         ": not a kind of table that reads back (items, bom, manufacturers, "
-                         "attachments, attributes, alternates, package)");
-    table.path = given.substr(equals + 1);
-    return table;
-}
-
-DWFInspect::TableReadOptions TableReadOptionsOf(const CommandLine& line) {
-    DWFInspect::TableReadOptions options;
-    const std::string format = line.Value("format");
-    if (!format.empty()) {
-        if (format != "csv" && format != "tsv")
-            throw UsageError("create: unknown --format " + format);
-        options.formatGiven = true;
-        options.format =
-            format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv;
-    }
-    if (line.Has("delimiter")) {
-        const std::string delimiter = line.Value("delimiter");
-        if (delimiter.size() != 1 || delimiter == "\"" || delimiter == "\r" || delimiter == "\n")
-            throw UsageError(
-                "create: --delimiter wants one character other than a quote or a "
-                "line break, not " +
-                delimiter);
-        options.delimiter = delimiter[0];
-    }
-    return options;
-}
-
 // The tables' tree as an EDM JSON document, its initial texts left out; every fault of the
 // tables is printed before the run is refused.
 std::string DocumentOfTables(const std::vector<DWFInspect::TableFile>& tables,
@@ -83,13 +47,8 @@ std::string DocumentOfTables(const std::vector<DWFInspect::TableFile>& tables,
         DWFJson::JsonStringSink sink(document);
         DWFInspect::WriteTablesDocument(tables, options, sink);
         return document;
-    } catch (const DWFInspect::TableFileFault& fault) {
-        throw std::runtime_error(fault.what());
-    } catch (const DWFInspect::TableContentFault& fault) {
-        const std::vector<std::string>& faults = fault.Faults();
-        for (size_t i = 0; i + 1 < faults.size(); ++i)
-            std::fprintf(stderr, "plintary: %s\n", faults[i].c_str());
-        throw UsageError(faults.back());
+    } catch (...) {
+        RethrowTableFault();
     }
 }
 
@@ -99,7 +58,7 @@ CreateOptions OptionsOf(const CommandLine& line) {
         const std::string name = given.first->longName;
         if (name == "attach" || name == "attach-record")
             options.files.push_back({given.second, name != "attach"});
-        if (name == "table") options.tables.push_back(TableFileOf(given.second));
+        if (name == "table") options.tables.push_back(TableFileOf("create", given.second));
     }
     if (!options.tables.empty() && !options.dataPath.empty())
         throw UsageError("create: give the EDM data by --data or by --table, not both");
@@ -244,12 +203,13 @@ int RunCreate(const CommandLine& line) {
     const bool toStandardOutput = toOutput && OutputFile::IsStandardOutput(options.outputPath);
     if (toOutput) CheckOutputPath(options.outputPath);
     const std::string tablesDocument =
-        options.tables.empty() ? std::string()
-                               : DocumentOfTables(options.tables, TableReadOptionsOf(line));
+        options.tables.empty()
+            ? std::string()
+            : DocumentOfTables(options.tables, TableReadOptionsOf("create", line));
     if (line.Has("strict")) {
         RefuseFindings(options.dataPath);
         if (!options.tables.empty()) {
-            DWFInspect::TableReadOptions asWritten = TableReadOptionsOf(line);
+            DWFInspect::TableReadOptions asWritten = TableReadOptionsOf("create", line);
             asWritten.asWritten = true;
             const std::string written = DocumentOfTables(options.tables, asWritten);
             DWFJson::JsonMemorySource input(written);

@@ -69,6 +69,7 @@ int Dispatch(const CommandLine& line) {
     if (name == "table") return RunTable(line);
     if (name == "catalog") return RunCatalog(line);
     if (name == "view") return RunView(line);
+    if (name == "update") return RunUpdate(line);
     return RunInfo(line);
 }
 

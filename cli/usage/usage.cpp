@@ -336,6 +336,37 @@ const std::vector<CommandInfo>& Commands() {
           "needs them, and rows are made as they scroll into view, so that a package of 100,000 "
           "items opens at once in the browser."},
          {"The HTML page, UTF-8, on standard output unless -o is given."}},
+        {"update",
+         "change the EDM data and stored files of a package, copying every other entry as it is",
+         {{"PACKAGE", ValueKind::File}},
+         {{'o', "output", "NEW.dwf|-", ValueKind::File, kOnce,
+           "Write the updated package to NEW.dwf (wanted), whose folder must exist; it may name "
+           "PACKAGE itself. A file there is replaced only by the complete new package."},
+          {0, "data", "EDM.json|-", ValueKind::File, kOnce,
+           "Replace the EDM tree by this JSON document's, as create --data reads it; the files "
+           "its attachments name with \"file\" are stored. Without --data or --table the tree "
+           "stays."},
+          {0, "table", "KIND=FILE", ValueKind::File, kRepeatable,
+           "Replace the EDM tree by the one these tables hold, as create --table reads them."},
+          {0, "format", "csv|tsv", ValueKind::None, kOnce,
+           "The format of the --table files; without it a .tsv file is TSV and any other CSV."},
+          {0, "delimiter", "CHAR", ValueKind::None, kOnce,
+           "The field delimiter of CSV tables: , (the default) or ;."},
+          {0, "attach", "FILE", ValueKind::File, kRepeatable,
+           "Store FILE in the package, as create --attach does."},
+          {0, "remove", "ENTRY", ValueKind::None, kRepeatable,
+           "Take the stored file ENTRY out of the package. Refused while an attachment record "
+           "of the tree (the new one, with --data or --table) still names it."}},
+         {"Updates a package that this component wrote: the EDM document is replaced by the new "
+          "tree, files are added or removed, and the manifest and the EDM section's descriptor "
+          "follow. Every other entry is copied as its compressed bytes, unopened: the same local "
+          "header, CRC, sizes and data. Nothing is inflated or deflated again but what changes, "
+          "so an update costs about a copy of the file.",
+          "A package of another product, or one whose header, directory or local headers do not "
+          "read, is refused with its code before anything is written, and so is a removal that "
+          "the package does not allow."},
+         {"A JSON object on standard output, as create prints it: {\"package\": NEW, \"files\": "
+          "[{\"path\": SOURCE, \"entry\": ENTRY}, ...]} for the files stored; nothing with -o -."}},
         {"version",
          "print the versions of the program, of the packages it writes and of its type library",
          {},
@@ -459,6 +490,8 @@ const std::vector<ExampleInfo>& Examples() {
          "generate-edm | plintary create --data - -o - | plintary read --compact -"},
         {"One entry to a file:",
          "plintary extract assembly.dwf 'TavroEDM\\EDMdata.xml' -o edm.xml"},
+        {"Replace the EDM data of a package in place, keeping its stored files as they are:",
+         "plintary update assembly.dwf --data assembly.json -o assembly.dwf"},
     };
     return examples;
 }

@@ -669,4 +669,46 @@ TEST_F(CliFaults, ASignalDuringAnOutputLeavesTheOldFileOrTheNewOne) {
     EXPECT_TRUE(TemporaryDirectoryIsEmpty());
 }
 
+// A signal while update waits for its new EDM data, and while it writes the new package over
+// the old one: the old package stays as it was (or, had the new one been complete first, the
+// new one is whole), and nothing of the run is left.
+TEST_F(CliFaults, ASignalEndsUpdateAndLeavesTheOldPackage) {
+    WriteFile(dir_ / "noise.bin", Noise(48 << 20));
+    const Outcome made = Run({"create", "--attach", "noise.bin", "-o", "old.dwf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string old = FileText(dir_ / "old.dwf");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove(dir_ / "edm.fifo");
+        ASSERT_EQ(mkfifo((dir_ / "edm.fifo").c_str(), 0600), 0);
+        const pid_t pid = Start({"update", "old.dwf", "--data", "edm.fifo", "-o", "old.dwf"});
+        const int fifo = open((dir_ / "edm.fifo").c_str(), O_WRONLY);
+        ASSERT_GE(fifo, 0);
+        const std::string start = R"({"items": [{"itemID": "P-1"},)";
+        ASSERT_EQ(write(fifo, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+        EXPECT_TRUE(AwaitWhileRunning(pid, [&] { return RunFolderHas("_Gorvex.dwf"); }));
+        kill(pid, signal);
+        EXPECT_EQ(Wait(pid), 128 + signal);
+        close(fifo);
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+        EXPECT_TRUE(FileText(dir_ / "old.dwf") == old);
+        EXPECT_FALSE(Holds(dir_, ".old.dwf."));
+    }
+    WriteFile(dir_ / "small.txt", "a small file");
+    const pid_t pid = Start({"update", "old.dwf", "--attach", "small.txt", "-o", "old.dwf"});
+    const bool writing = AwaitWhileRunning(pid, [&] { return Holds(dir_, ".old.dwf."); });
+    kill(pid, SIGTERM);
+    const int status = Wait(pid);
+    const std::string left = FileText(dir_ / "old.dwf");
+    if (status == 128 + SIGTERM && writing) {
+        EXPECT_TRUE(left == old);
+    } else {
+        ASSERT_EQ(status, 0) << FileText(dir_ / "stderr");
+        EXPECT_GT(left.size(), old.size());
+        EXPECT_EQ(Run({"validate", "old.dwf"}).status, 0);
+    }
+    EXPECT_FALSE(Holds(dir_, ".old.dwf."));
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+}
+
 }  // namespace

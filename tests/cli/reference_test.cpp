@@ -107,7 +107,7 @@ TEST_F(CliReference, TheCompletionOffersCommandsOptionsAndFiles) {
     using Words = std::vector<std::string>;
     EXPECT_EQ(Complete({"plintary", ""}),
               (Words{"catalog", "create", "diff", "extract", "help", "info", "read", "table",
-                     "validate", "version", "view"}));
+                     "update", "validate", "version", "view"}));
     EXPECT_EQ(Complete({"plintary", "re"}), (Words{"read"}));
     EXPECT_EQ(Complete({"plintary", "help", "ex"}), (Words{"extract"}));
     EXPECT_EQ(Complete({"plintary", "--h"}), (Words{"--help"}));
