@@ -3,15 +3,10 @@
 // they are equal, 1 when they differ, 2 on trouble.
 #include "com_client.h"
 #include "command_line.h"
-#include "edm_json.h"
-#include "inspect/diff_report.h"
 #include "inspect_support.h"
 #include "package_input.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 
 namespace PlintaryCli {
 
@@ -21,27 +16,12 @@ int Compare(const CommandLine& line) {
     const bool json = line.Has("json");
     if (line.arguments[0] == "-" && line.arguments[1] == "-")
         throw UsageError("diff: only one of A and B can be - (standard input)");
-    std::unique_ptr<DWFInspect::TreeSource> before;
-    std::unique_ptr<DWFInspect::TreeSource> after;
-    Inspecting([&] {
-        before = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0]));
-        after = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[1]));
-    });
+    const std::string before = PackagePath(line.arguments[0]);
+    const std::string after = PackagePath(line.arguments[1]);
     DWFJson::JsonFileSink sink(stdout);
     bool differ = false;
-    if (json) {
-        DWFJson::JsonWriter writer(sink);
-        writer.StartArray();
-        DWFInspect::DiffJsonSink changes(writer);
-        differ = DWFInspect::DiffTrees(*before, *after, changes);
-        writer.EndArray();
-        FinishOutput(writer);
-    } else {
-        DWFInspect::DiffTextSink changes(sink);
-        differ = DWFInspect::DiffTrees(*before, *after, changes);
-        const int error = changes.Error() != 0 ? changes.Error() : sink.Flush();
-        if (error != 0) throw OutputError("standard output", error);
-    }
+    Inspecting([&] { differ = PlintaryClient::Diff(before, after, json, StandardOutput(sink)); });
+    if (json) EndJsonLine();
     return differ ? 1 : 0;
 }
 

@@ -2,23 +2,16 @@
 // sections with their resources) and the package header, as the component's package
 // summary writes it (inspect/package_summary.h), which the C entry's plintary_info shares.
 #include "command_line.h"
-#include "edm_json.h"
-#include "inspect/package_summary.h"
+#include "inspect_support.h"
 #include "package_input.h"
-#include "parsing_run.h"
 
 namespace PlintaryCli {
 
 int RunInfo(const CommandLine& line) {
     const std::string package = PackagePath(line.arguments[0]);
     DWFJson::JsonFileSink sink(stdout);
-    DWFJson::JsonWriter writer(sink);
-    try {
-        DWFInspect::WritePackageSummary(package, writer);
-    } catch (const DWF::DwfError& failure) {
-        throw ResultFailure(failure);
-    }
-    FinishOutput(writer);
+    PlintaryClient::Info(package, StandardOutput(sink));
+    EndJsonLine();
     return 0;
 }
 

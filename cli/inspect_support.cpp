@@ -1,24 +1,27 @@
 #include "inspect_support.h"
 
-#include "automation/wrapper_state.h"
 #include "com_client.h"
-#include "inspect/tree_source.h"
-#include "parsing_run.h"
+
+#include <cerrno>
+#include <cstdio>
 
 namespace PlintaryCli {
 
 void Inspecting(const std::function<void()>& operation) {
-    using DWFAutomation::ForeignPackage;
     try {
-        operation();
-    } catch (const DWF::DwfError& failure) {
-        throw ResultFailure(failure);
-    } catch (const ForeignPackage& foreign) {
-        throw ComFailure(static_cast<HRESULT>(ForeignPackage::Code), ForeignPackage::Text,
-                         foreign.detail);
-    } catch (const DWFInspect::DataFault& fault) {
+        PlintaryClient::Inspecting(operation);
+    } catch (const PlintaryClient::DataFault& fault) {
         throw UsageError(fault.what());
     }
+}
+
+PlintaryClient::DocumentOutput StandardOutput(DWFJson::JsonSink& sink) {
+    return PlintaryClient::DocumentOutput{sink, "standard output"};
+}
+
+void EndJsonLine() {
+    if (std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0)
+        throw OutputError("standard output", errno);
 }
 
 }  // namespace PlintaryCli

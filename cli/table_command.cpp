@@ -2,14 +2,10 @@
 // CSV or TSV, written as the tree is walked.
 #include "com_client.h"
 #include "command_line.h"
-#include "inspect/table_export.h"
-#include "inspect/tree_source.h"
 #include "inspect_support.h"
 #include "package_input.h"
 
 #include <cstdio>
-#include <cstring>
-#include <memory>
 
 namespace PlintaryCli {
 
@@ -21,14 +17,13 @@ int RunTable(const CommandLine& line) {
     const std::string format = line.Value("format");
     if (!format.empty() && format != "csv" && format != "tsv")
         throw UsageError("table: unknown --format " + format);
-    std::unique_ptr<DWFInspect::TreeSource> tree;
-    Inspecting(
-        [&] { tree = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0])); });
+    const std::string path = PackagePath(line.arguments[0]);
     DWFJson::JsonFileSink sink(stdout);
-    const int error = DWFInspect::WriteTable(
-        tree->Root(), of,
-        format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv, sink);
-    if (error != 0) throw OutputError("standard output", error);
+    Inspecting([&] {
+        PlintaryClient::Table(
+            path, of, format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv,
+            StandardOutput(sink));
+    });
     return 0;
 }
 

@@ -3,8 +3,6 @@
 // without errors, 1 with errors, 2 for bad arguments.
 #include "com_client.h"
 #include "command_line.h"
-#include "edm_json.h"
-#include "inspect/validation.h"
 #include "inspect_support.h"
 #include "package_input.h"
 
@@ -15,44 +13,41 @@
 
 namespace PlintaryCli {
 
+namespace {
+
+size_t ValidateDocument(const std::string& path, bool json, DWFJson::JsonSink& sink) {
+    if (path == "-") {
+        DWFJson::JsonFileSource input(stdin);
+        DWFJson::JsonSpoolingSource source(input);
+        return PlintaryClient::ValidateData(source, "standard input", std::string(), json,
+                                            StandardOutput(sink));
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
+    if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
+    DWFJson::JsonFileSource source(file.get());
+    const size_t slash = path.find_last_of('/');
+    return PlintaryClient::ValidateData(
+        source, path, slash == std::string::npos ? std::string() : path.substr(0, slash + 1), json,
+        StandardOutput(sink));
+}
+
+}  // namespace
+
 int RunValidate(const CommandLine& line) {
     const bool data = line.Has("data");
     if (data == !line.arguments.empty())
         throw UsageError("validate: give a PACKAGE or --data EDM.json, one of them");
-    DWFInspect::Findings findings;
+    const bool json = line.Has("json");
+    DWFJson::JsonFileSink sink(stdout);
+    size_t errors = 0;
     Inspecting([&] {
-        if (!data) {
-            DWFInspect::ValidatePackage(PackagePath(line.arguments[0]), findings);
-            return;
-        }
-        const std::string path = line.Value("data");
-        if (path == "-") {
-            DWFJson::JsonFileSource input(stdin);
-            DWFJson::JsonSpoolingSource source(input);
-            DWFInspect::ValidateData(source, "standard input", std::string(), findings);
-            return;
-        }
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             std::fclose);
-        if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
-        DWFJson::JsonFileSource source(file.get());
-        const size_t slash = path.find_last_of('/');
-        DWFInspect::ValidateData(
-            source, path, slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
-            findings);
+        errors = data ? ValidateDocument(line.Value("data"), json, sink)
+                      : PlintaryClient::ValidatePackage(PackagePath(line.arguments[0]), json,
+                                                        StandardOutput(sink));
     });
-    if (line.Has("json")) {
-        DWFJson::JsonFileSink sink(stdout);
-        DWFJson::JsonWriter writer(sink);
-        DWFInspect::WriteFindingsJson(findings, writer);
-        FinishOutput(writer);
-    } else {
-        const std::string text = DWFInspect::FindingsText(findings);
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-            std::fflush(stdout) != 0)
-            throw OutputError("standard output", errno);
-    }
-    return findings.ErrorCount() == 0 ? 0 : 1;
+    if (json) EndJsonLine();
+    return errors == 0 ? 0 : 1;
 }
 
 }  // namespace PlintaryCli
