@@ -24,6 +24,7 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/include/plintary/com.h
   ${PROJECT_SOURCE_DIR}/include/plintary/module.h
   ${PROJECT_SOURCE_DIR}/include/plintary/api.h
+  ${PROJECT_SOURCE_DIR}/include/plintary/plintary.hpp
   ${PROJECT_SOURCE_DIR}/include/plintary/error_detail.h
   ${PROJECT_BINARY_DIR}/include/plintary/version.h
   ${PLINTARY_GENERATED_HEADERS}
