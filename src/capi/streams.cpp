@@ -103,18 +103,24 @@ SourceInput::SourceInput(const plintary_source* source) {
             if (source->fd < 0)
                 throw Failure{E_INVALIDARG, "the source's fd is no file descriptor"};
             fdSource_ = std::make_unique<DWFJson::JsonFdSource>(source->fd);
-            source_ = fdSource_.get();
+            Spool(*fdSource_);
             break;
         case PLINTARY_STREAM_CALLBACK:
             if (source->read == nullptr) throw Failure{E_POINTER, "the source's read is null"};
             callbackSource_ = std::make_unique<Callback>(source->read, source->state);
-            source_ = callbackSource_.get();
+            Spool(*callbackSource_);
             break;
         default: throw Failure{E_INVALIDARG, "the source's kind names no kind of stream"};
     }
 }
 
+void SourceInput::Spool(DWFJson::JsonSource& inner) {
+    spooled_ = std::make_unique<DWFJson::JsonSpoolingSource>(inner);
+    source_ = spooled_.get();
+}
+
 SourceInput::~SourceInput() {
+    spooled_.reset();
     fileSource_.reset();
     if (file_ != nullptr) std::fclose(file_);
 }

@@ -71,11 +71,16 @@ public:
 private:
     class Callback;
 
+    // A refused document is read a second time for the message with line and column, so a
+    // stream that cannot go back is read through a spool.
+    void Spool(DWFJson::JsonSource& inner);
+
     std::string name_;
     std::FILE* file_ = nullptr;
     std::unique_ptr<DWFJson::JsonFileSource> fileSource_;
     std::unique_ptr<DWFJson::JsonFdSource> fdSource_;
     std::unique_ptr<Callback> callbackSource_;
+    std::unique_ptr<DWFJson::JsonSpoolingSource> spooled_;
     DWFJson::JsonSource* source_ = nullptr;
 };
 
