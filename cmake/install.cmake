@@ -64,6 +64,7 @@ install(CODE "
   file(WRITE \"\${staging}/_location.py\"
        \"# Where the library lies, relative to this folder: written by cmake --install.\\nLIBRARY = '\${library}'\\n\")
   file(INSTALL \"${PROJECT_SOURCE_DIR}/python/plintary/__init__.py\" \"\${staging}/_location.py\"
+       \"${PROJECT_SOURCE_DIR}/python/plintary/py.typed\" \"${PROJECT_BINARY_DIR}/python/plintary/__init__.pyi\"
        DESTINATION \"\${prefix}/\${site}/plintary\")
 ")
 

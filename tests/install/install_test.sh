@@ -213,6 +213,8 @@ if [ -z "$site" ]; then
 else
     LD_PRELOAD=$preload PYTHONPATH=$site run python-client "$python" "$source_dir/examples/python/client.py" \
         "$input" "$work/python.dwf" "$work/python.copy" && check_copy "$work/python.copy" "the Python client"
+    [ -e "$site/plintary/py.typed" ] && [ -e "$site/plintary/__init__.pyi" ] &&
+        ok "the Python module has its typed interface" || fail "no py.typed or __init__.pyi in $site/plintary"
     LD_PRELOAD=$preload PYTHONPATH=$site run python-module-location "$python" -c \
         "import plintary, os, sys; sys.exit(not plintary.__file__.startswith('$site'))"
 fi

@@ -207,3 +207,48 @@ def test_runs_on_threads_of_their_own(work):
         thread.join()
     assert errors == []
     assert answers == [expected] * 8
+
+
+def _typed_members():
+    """The generated interface's TypedDicts: name -> {member: annotation text}."""
+    import ast
+    folder = os.path.dirname(plintary.__file__)
+    assert os.path.exists(os.path.join(folder, "py.typed"))
+    with open(os.path.join(folder, "__init__.pyi")) as interface:
+        tree = ast.parse(interface.read())
+    return {node.name: {item.target.id: ast.unparse(item.annotation) for item in node.body
+                        if isinstance(item, ast.AnnAssign)}
+            for node in tree.body if isinstance(node, ast.ClassDef)}
+
+
+def test_the_typed_interface_describes_the_tree_read_gives(work):
+    """Every key of a full tree that read gives is a member of its TypedDict, and every
+    call of the module is declared."""
+    types = _typed_members()
+    with open(os.path.join(os.environ["PLINTARY_SOURCE_DIR"], "examples", "assembly.json")) as f:
+        data = json.load(f)
+    made = plintary.create(data, output="a.dwf",
+                           base_directory=os.path.join(os.environ["PLINTARY_SOURCE_DIR"],
+                                                       "examples"))
+    tree = plintary.read(made["package"])
+
+    def check(value, name):
+        members = types[name]
+        for key, member in value.items():
+            assert key in members, "%s has no %s" % (name, key)
+            annotation = members[key].strip("'\"")
+            if isinstance(member, list):
+                child = annotation[len("List["):-1].strip("'\"")
+                for element in member:
+                    check(element, child)
+            elif isinstance(member, dict):
+                check(member, annotation)
+            else:
+                assert annotation == "str", "%s.%s is %s" % (name, key, annotation)
+    check(tree, "PackageData")
+    assert set(types["PackageData"]) >= {"documentID", "items", "attachments", "otherAttributes"}
+    import ast
+    with open(os.path.join(os.path.dirname(plintary.__file__), "__init__.pyi")) as interface:
+        declared = {node.name for node in ast.parse(interface.read()).body
+                    if isinstance(node, ast.FunctionDef)}
+    assert declared >= set(plintary.__all__) - {"Error", "__version__"}
