@@ -1,6 +1,5 @@
 #include "client/inspect_runs.h"
 
-#include "automation/error_report.h"
 #include "client/com_failure.h"
 #include "inspect/diff_report.h"
 #include "inspect/findings.h"
@@ -34,14 +33,10 @@ size_t WriteFindings(const DWFInspect::Findings& findings, bool json, const Docu
 }  // namespace
 
 void Inspecting(const std::function<void()>& operation) {
-    using DWFAutomation::ForeignPackage;
     try {
         operation();
     } catch (const DWF::DwfError& failure) {
         throw ResultFailure(failure);
-    } catch (const ForeignPackage& foreign) {
-        throw ComFailure(static_cast<HRESULT>(ForeignPackage::Code), ForeignPackage::Text,
-                         foreign.detail);
     } catch (const DWFInspect::DataFault& fault) {
         throw DataFault(fault.what());
     }

@@ -1,8 +1,8 @@
 // The package tools of the inspect layer (validate, diff, table, info) as the component's
 // own tools run them, the command line and the C entry alike: each reads its input, writes
 // its document to a sink as it goes and throws what fails as the tools take failures:
-// ComFailure for the library's (InitParser's code and detail for a package that another
-// product wrote), DataFault for a JSON document that is no EDM data, OutputError naming the
+// ComFailure for the library's (Target_Dwf_File_Format_Not_Match_GorvexWrapper with a
+// detail for a package that another product wrote), DataFault for a JSON document that is no EDM data, OutputError naming the
 // output when the sink fails. JSON documents end without a line feed; text ends each line.
 #pragma once
 

@@ -37,9 +37,9 @@ struct Content {
 
 class TreeSource {
 public:
-    // Throws the reader's DwfError for a package that cannot be read,
-    // DWFAutomation::ForeignPackage (with a detail) for one that another product wrote,
-    // DataFault for a JSON document that is no EDM data.
+    // Throws the reader's DwfError for a package that cannot be read, one of
+    // Target_Dwf_File_Format_Not_Match_GorvexWrapper with a detail for one that another
+    // product wrote, DataFault for a JSON document that is no EDM data.
     explicit TreeSource(const std::string& path);
     ~TreeSource();
     TreeSource(const TreeSource&) = delete;
