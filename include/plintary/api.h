@@ -1,4 +1,5 @@
-/* The flat C entry of Plintary: the common jobs of the command line, one call each, for C
+/** @file api.h
+ * The flat C entry of Plintary: the common jobs of the command line, one call each, for C
  * and for the foreign-function interfaces of other languages (ctypes, cffi, P/Invoke, ...),
  * which need no vtables to call it. Not on Windows, whose clients use COM.
  *
@@ -45,7 +46,7 @@
 
 #if !defined(_WIN32)
 
-/* Makes a package from EDM data: the tree is filled from the JSON document of data_length
+/** Makes a package from EDM data: the tree is filled from the JSON document of data_length
  * bytes at data (length 0: no EDM data, and data may be null); each attachment whose
  * "file" member names a file has that file stored in the package (a relative path from
  * base_directory, or from the working directory when that is null or empty) and, unless the
@@ -60,28 +61,49 @@
  *   {"package": PATH, "files": [{"path": SOURCE, "entry": ENTRY}, ...]}
  * without the final line feed; its byte count goes to *result_length unless that is null.
  * A failed call leaves no package, neither at output nor in the temporary directory, and
- * what was at output as it was. */
+ * what was at output as it was.
+ * @param data the EDM JSON document, or null with data_length 0
+ * @param data_length its byte count
+ * @param base_directory where relative "file" members start, or null
+ * @param files file_count paths stored as well
+ * @param file_count how many
+ * @param output where the package goes, or null
+ * @param result receives the result document, unless null
+ * @param result_length receives its byte count, unless null
+ * @return S_OK or a failure code */
 PLINTARY_COM_API HRESULT plintary_create(const char* data, size_t data_length,
                                          const char* base_directory, const char* const* files,
                                          size_t file_count, const char* output, char** result,
                                          size_t* result_length);
 
-/* The EDM tree of the package at path, as the JSON document that `plintary read` prints
+/** The EDM tree of the package at path, as the JSON document that `plintary read` prints
  * (without the final line feed), into *json and *json_length (which may be null).
  * Packages that another product wrote fail with
- * PLINTARY_E_Target_Dwf_File_Format_Not_Match_GorvexWrapper. */
+ * PLINTARY_E_Target_Dwf_File_Format_Not_Match_GorvexWrapper.
+ * @param package the package's path
+ * @param json receives the document, freed with plintary_free
+ * @param json_length receives its byte count, unless null
+ * @return S_OK or a failure code */
 PLINTARY_COM_API HRESULT plintary_read(const char* package, char** json, size_t* json_length);
 
-/* Writes the bytes of the package's entry to the file at output (taken as plintary_create
+/** Writes the bytes of the package's entry to the file at output (taken as plintary_create
  * takes it), replacing what was there; any package's, also one whose EDM document is
  * broken. PLINTARY_E_File_Not_In_DWF when the package has no such entry, and then no file
  * is made; a copy that fails (a damaged entry, a full disk) leaves what was at output as
- * it was. */
+ * it was.
+ * @param package the package's path
+ * @param entry the entry's name
+ * @param output the file to write
+ * @return S_OK or a failure code */
 PLINTARY_COM_API HRESULT plintary_extract(const char* package, const char* entry,
                                           const char* output);
 
-/* What the package's manifest says about it and its header, as `plintary info` prints it
- * (without the final line feed), into *json and *json_length (which may be null). */
+/** What the package's manifest says about it and its header, as `plintary info` prints it
+ * (without the final line feed), into *json and *json_length (which may be null).
+ * @param package the package's path
+ * @param json receives the document, freed with plintary_free
+ * @param json_length receives its byte count, unless null
+ * @return S_OK or a failure code */
 PLINTARY_COM_API HRESULT plintary_info(const char* package, char** json, size_t* json_length);
 
 /** Options of a run, by the names of the command line's long options; an empty handle
@@ -89,11 +111,12 @@ PLINTARY_COM_API HRESULT plintary_info(const char* package, char** json, size_t*
  * long as it is not changed meanwhile. */
 typedef struct plintary_options plintary_options;
 
-/** A new handle with no option set; null when memory runs out. Free it with
- * plintary_options_free. */
+/** A new handle with no option set. Free it with plintary_options_free.
+ * @return the handle, or null when memory runs out */
 PLINTARY_COM_API plintary_options* plintary_options_new(void);
 
-/** Frees the handle; null is allowed. */
+/** Frees the handle; null is allowed.
+ * @param options the handle */
 PLINTARY_COM_API void plintary_options_free(plintary_options* options);
 
 /** Sets an option, replacing its earlier value; a null value takes it back to its default.
@@ -253,18 +276,19 @@ PLINTARY_COM_API HRESULT plintary_diff(const char* before, const char* after,
 PLINTARY_COM_API HRESULT plintary_table(const char* input, const plintary_options* options,
                                         const plintary_sink* out);
 
-/* Frees a document that a function of this entry handed out; null is allowed. */
+/** Frees a document that a function of this entry handed out; null is allowed.
+ * @param memory the document */
 PLINTARY_COM_API void plintary_free(void* memory);
 
-/* The calling thread's last error, which each function of this entry sets: 0 and empty
+/** The calling thread's last error, which each function of this entry sets: 0 and empty
  * texts after a success. The texts stay valid until the thread's next call of a function
  * of this entry, and are never null.
- *   code     the failure code the function returned
- *   message  what went wrong, as the command line says it (after "plintary: ")
- *   detail   the reason behind it where one is known (the file, the system's words), or
- *            the empty text */
+ * @return the failure code the last function returned */
 PLINTARY_COM_API HRESULT plintary_last_error_code(void);
+/** @return what went wrong, as the command line says it (after "plintary: ") */
 PLINTARY_COM_API const char* plintary_last_error_message(void);
+/** @return the reason behind it where one is known (the file, the system's words), or the
+ * empty text */
 PLINTARY_COM_API const char* plintary_last_error_detail(void);
 
 #endif /* !_WIN32 */

@@ -44,11 +44,11 @@ public:
           code_(code),
           message_(std::move(message)),
           detail_(std::move(detail)) {}
-    /** The failure code (negative), such as PLINTARY_E_FILE_OPEN_Error. */
+    /** @return the failure code (negative), such as PLINTARY_E_FILE_OPEN_Error */
     HRESULT code() const noexcept { return code_; }
-    /** What went wrong, as the command line says it after "plintary: ". */
+    /** @return what went wrong, as the command line says it after "plintary: " */
     const std::string& message() const noexcept { return message_; }
-    /** The reason behind it where one is known, else empty. */
+    /** @return the reason behind it where one is known, else empty */
     const std::string& detail() const noexcept { return detail_; }
 
 private:
@@ -62,13 +62,14 @@ enum class Progress { bytes = PLINTARY_PROGRESS_BYTES, items = PLINTARY_PROGRESS
 
 namespace detail {
 
-/** The exception a callback threw during the calling thread's current call. */
+/** @return the exception a callback threw during the calling thread's current call */
 inline std::exception_ptr& pending() {
     static thread_local std::exception_ptr thrown;
     return thrown;
 }
 
-/** Throws the callback's exception, else the C entry's failure for a failed code. */
+/** Throws the callback's exception, else the C entry's failure for a failed code.
+ * @param code what the C entry answered */
 inline void check(HRESULT code) {
     if (std::exception_ptr thrown = std::exchange(pending(), nullptr))
         std::rethrow_exception(thrown);
@@ -111,7 +112,7 @@ public:
         return *this;
     }
 
-    /** The C entry's handle, valid while this object lives. */
+    /** @return the C entry's handle, valid while this object lives */
     const plintary_options* get() const noexcept { return handle_.get(); }
 
 private:
@@ -138,33 +139,35 @@ public:
     using WriteFunction = std::function<void(std::string_view bytes)>;
 
     /** A file, replaced only by the complete document; "-" is standard output.
-     * @param file its path */
+     * @param file its path @return the sink */
     static Sink path(std::string file) {
         Sink sink;
         sink.path_ = std::move(file);
         sink.sink_.kind = PLINTARY_STREAM_PATH;
         return sink;
     }
-    /** An open file descriptor, which stays open. @param fd the descriptor */
+    /** An open file descriptor, which stays open. @param fd the descriptor @return the sink */
     static Sink fd(int fd) {
         Sink sink;
         sink.sink_.kind = PLINTARY_STREAM_FD;
         sink.sink_.fd = fd;
         return sink;
     }
-    /** A function given each piece of the document. @param write the function */
+    /** A function given each piece of the document. @param write the function
+     * @return the sink */
     static Sink callback(WriteFunction write) {
         Sink sink;
         sink.write_ = std::make_shared<WriteFunction>(std::move(write));
         sink.sink_.kind = PLINTARY_STREAM_CALLBACK;
         return sink;
     }
-    /** Appends the document to text, which must outlive the call. @param text the string */
+    /** Appends the document to text, which must outlive the call. @param text the string
+     * @return the sink */
     static Sink string(std::string& text) {
         return callback([&text](std::string_view bytes) { text.append(bytes); });
     }
 
-    /** The C entry's description, valid while this object lives. */
+    /** @return the C entry's description, valid while this object lives */
     const plintary_sink* get() const noexcept {
         sink_.path = path_.c_str();
         sink_.write = write_ ? &write : nullptr;
@@ -195,21 +198,22 @@ public:
     /** Fills up to the buffer's size; answers the count, 0 at the end. */
     using ReadFunction = std::function<size_t(char* buffer, size_t capacity)>;
 
-    /** A file. @param file its path */
+    /** A file. @param file its path @return the source */
     static Source path(std::string file) {
         Source source;
         source.path_ = std::move(file);
         source.source_.kind = PLINTARY_STREAM_PATH;
         return source;
     }
-    /** An open file descriptor, read from where it stands. @param fd the descriptor */
+    /** An open file descriptor, read from where it stands. @param fd the descriptor
+     * @return the source */
     static Source fd(int fd) {
         Source source;
         source.source_.kind = PLINTARY_STREAM_FD;
         source.source_.fd = fd;
         return source;
     }
-    /** A function that fills buffers. @param read the function */
+    /** A function that fills buffers. @param read the function @return the source */
     static Source callback(ReadFunction read) {
         Source source;
         source.read_ = std::make_shared<ReadFunction>(std::move(read));
@@ -217,7 +221,7 @@ public:
         return source;
     }
     /** The document itself, which must outlive the source; each call reads it from its
-     * start. @param text the document */
+     * start. @param text the document @return the source */
     static Source text(std::string_view text) {
         auto at = std::make_shared<size_t>(0);
         Source source = callback([text, at](char* buffer, size_t capacity) {
@@ -230,7 +234,7 @@ public:
         return source;
     }
 
-    /** The C entry's description, valid while this object lives. */
+    /** @return the C entry's description, valid while this object lives */
     const plintary_source* get() const noexcept {
         if (start_) *start_ = 0;
         source_.path = path_.c_str();
@@ -259,7 +263,7 @@ private:
 /** Makes a package (plintary_create_with) and answers `plintary create`'s document.
  * @param data the EDM JSON, or null for none @param files more files to store
  * @param output where the package goes (empty: it stays in the temporary folder)
- * @param options the options @throws Error */
+ * @param options the options @return the result document @throws Error */
 inline std::string create(const Source* data, const std::vector<std::string>& files = {},
                           const std::string& output = {}, const Options& options = Options()) {
     std::vector<const char*> paths;
