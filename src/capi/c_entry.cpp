@@ -231,20 +231,23 @@ HRESULT plintary_create_with(const plintary_source* data, const char* base_direc
                 throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
             input.attached.emplace_back(files[i]);
         }
-        std::unique_ptr<SourceInput> source;
-        if (data != nullptr) {
-            source = std::make_unique<SourceInput>(data);
-            input.data = &source->Source();
-            input.dataName = source->Name();
-            input.baseDirectory = source->BaseDirectory();
-        }
-        if (base_directory != nullptr) input.baseDirectory = base_directory;
         input.output = output != nullptr ? output : "";
         input.strict = OptionFlag(options, "strict");
         std::unique_ptr<SinkOutput> out;
         if (result != nullptr) out = std::make_unique<SinkOutput>(result);
         std::string created;
-        Run(options, [&](RunProgress& progress) { created = CreatePackage(input, progress); });
+        Run(options, [&](RunProgress& progress) {
+            // Inside the run, so that a spool of the data lies in the run's temporary folder.
+            std::unique_ptr<SourceInput> source;
+            if (data != nullptr) {
+                source = std::make_unique<SourceInput>(data);
+                input.data = &source->Source();
+                input.dataName = source->Name();
+                input.baseDirectory = source->BaseDirectory();
+            }
+            if (base_directory != nullptr) input.baseDirectory = base_directory;
+            created = CreatePackage(input, progress);
+        });
         if (!out) return;
         PlintaryClient::DocumentOutput document = out->Document(StyleOf(options));
         const int error = document.sink.Write(created.data(), created.size());

@@ -339,6 +339,29 @@ TEST_F(CAbilities, TheTemporaryFolderIsTheRunsOwn) {
     EXPECT_EQ(package.parent_path(), dir_ / "own");
     EXPECT_TRUE(fs::exists(package));
     EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+
+    // With the process's TMPDIR gone, data from a callback is still spooled (in the run's
+    // folder), so that a refused document gets its message with line and column.
+    setenv("TMPDIR", (dir_ / "absent").c_str(), 1);
+    struct Once {
+        bool given = false;
+    } once;
+    plintary_source broken{};
+    broken.kind = PLINTARY_STREAM_CALLBACK;
+    broken.read = [](void* state, char* buffer, size_t) -> ptrdiff_t {
+        auto& self = *static_cast<Once*>(state);
+        if (self.given) return 0;
+        self.given = true;
+        std::memcpy(buffer, R"({"items": [)", 11);
+        return 11;
+    };
+    broken.state = &once;
+    EXPECT_EQ(plintary_create_with(&broken, nullptr, nullptr, 0, nullptr, options.get(), &sink),
+              E_INVALIDARG);
+    EXPECT_EQ(
+        std::string(plintary_last_error_message()).rfind("parse error at line 1, column 12", 0), 0u)
+        << plintary_last_error_message();
+    setenv("TMPDIR", temporary_.c_str(), 1);
 }
 
 struct Told {
