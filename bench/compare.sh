@@ -6,7 +6,7 @@
 #   PLINTARY    the command line to time (default build-release/cli/plintary, made with
 #               cmake -B build-release -DCMAKE_BUILD_TYPE=Release)
 # Settings, all optional:
-#   ROWS        which groups of rows to run (default "store edm million")
+#   ROWS        which groups of rows to run (default "store edm million structure catalog view tables")
 #   STORE_SIZE  the size of each input of the storing rows, as head -c takes it (default 1G;
 #               STORE_SIZE=256M for a quick run)
 #   ITEMS       the EDM rows' size in items of the benchmark shape (default 100000); the
@@ -16,12 +16,16 @@
 #               measuring
 #   THREADS     the thread count of the threaded rows (default nproc, at most 16)
 #   RUNS        timed runs per row (default 3)
+#   PACKAGES    the catalogue rows' count of packages of 100 items each (default 1000)
 #   CACHE       where the inputs are made once and kept between runs
 #               (default ${TMPDIR:-/tmp}/plintary-bench)
 #   OUT         where the outputs go, removed at the end (default a new folder in /dev/shm,
 #               so that no disk's speed is timed)
 #   BASELINE    another plintary (of an earlier commit, say) for a row of its own, run with
-#               PLINTARY_THREADS unset
+#               PLINTARY_THREADS unset; in the structure rows, its validate is the one the
+#               structure checks are compared with
+#   TREE_LARGE  the largest product structure of the structure rows' linearity (default
+#               1000000 items; 10,000 and ITEMS are measured too)
 #
 # More rows: write a function that makes its inputs under $CACHE with cached_input, calls
 # measure_row for each command (LAST_SECONDS and LAST_RSS_MIB hold the row's figures
@@ -29,12 +33,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 plintary=$(realpath "${1:-$here/../build-release/cli/plintary}")
-ROWS=${ROWS:-store edm million}
+ROWS=${ROWS:-store edm million structure catalog view tables}
 STORE_SIZE=${STORE_SIZE:-1G}
 ITEMS=${ITEMS:-100000}
 GEN_EDM=${GEN_EDM:-$here/../../shared/bench/gen_edm.py}
 RUNS=${RUNS:-3}
 CACHE=${CACHE:-${TMPDIR:-/tmp}/plintary-bench}
+PACKAGES=${PACKAGES:-1000}
 nproc=$(nproc)
 THREADS=${THREADS:-$((nproc < 16 ? nproc : 16))}
 
@@ -185,6 +190,139 @@ linearity_rows() {
     done
 }
 
+# The product structure of N items (gen_edm.py --tree), its package made once.
+tree_inputs() {
+    local n=$1
+    TREE_JSON=$(cached_input "tree-$n.json" python3 "$GEN_EDM" "$n" --tree)
+    TREE_PACKAGE=$CACHE/tree-$n.dwf
+    if [ ! -f "$TREE_PACKAGE" ]; then
+        echo "making $TREE_PACKAGE" >&2
+        TMPDIR=$OUT "$plintary" -q create --data "$TREE_JSON" -o "$TREE_PACKAGE" >/dev/null
+    fi
+}
+
+declare -A TREE_SECONDS TREE_RSS
+
+# table --of flat, where-used and tree on a product structure of N items against read of
+# the same package, and validate (with its structure checks) against the baseline's.
+structure_rows() {
+    local n=$1 job
+    tree_inputs "$n"
+    echo "product structure of $n items"
+    measure_row "plintary read" sh -c "TMPDIR='$OUT' '$plintary' read '$TREE_PACKAGE' >/dev/null"
+    local read_seconds=$LAST_SECONDS read_rss=$LAST_RSS_MIB
+    TREE_SECONDS[read $n]=$LAST_SECONDS TREE_RSS[read $n]=$LAST_RSS_MIB
+    for job in flat where-used tree; do
+        measure_row "plintary table --of $job" \
+            sh -c "TMPDIR='$OUT' '$plintary' table --of $job '$TREE_PACKAGE' >/dev/null"
+        TREE_SECONDS[$job $n]=$LAST_SECONDS TREE_RSS[$job $n]=$LAST_RSS_MIB
+        echo "    $job: $(ratio "$LAST_SECONDS" "$read_seconds")x the time of read," \
+            "$(ratio "$LAST_RSS_MIB" "$read_rss")x its memory"
+    done
+    measure_row "plintary validate" sh -c "TMPDIR='$OUT' '$plintary' validate '$TREE_PACKAGE' >/dev/null"
+    TREE_SECONDS[validate $n]=$LAST_SECONDS TREE_RSS[validate $n]=$LAST_RSS_MIB
+    if [ -n "${BASELINE:-}" ]; then
+        local validate_seconds=$LAST_SECONDS validate_rss=$LAST_RSS_MIB
+        measure_row "baseline plintary validate" \
+            sh -c "TMPDIR='$OUT' '$BASELINE' validate '$TREE_PACKAGE' >/dev/null"
+        echo "    validate: $(ratio "$validate_seconds" "$LAST_SECONDS")x the time of the" \
+            "baseline's, $(ratio "$validate_rss" "$LAST_RSS_MIB")x its memory"
+    fi
+}
+
+# From the smallest structure to each larger one: time and memory against items.
+structure_linearity() {
+    local small=$1 large job
+    shift
+    for large in "$@"; do
+        echo "linearity of the structure rows, $small to $large items ($((large / small))x)"
+        for job in read flat where-used validate; do
+            echo "    $job: $(ratio "${TREE_SECONDS[$job $large]}" "${TREE_SECONDS[$job $small]}")x the time," \
+                "$(ratio "${TREE_RSS[$job $large]}" "${TREE_RSS[$job $small]}")x the memory"
+        done
+    done
+}
+
+# PACKAGES packages of 100 items, each its own document (its documentID numbered), made once.
+catalog_inputs() {
+    CATALOG_DIR=$CACHE/catalog-$PACKAGES
+    [ -f "$CATALOG_DIR/.complete" ] && return
+    echo "making $PACKAGES packages in $CATALOG_DIR" >&2
+    local json
+    json=$(cached_input "items-100.json" python3 "$GEN_EDM" 100)
+    mkdir -p "$CATALOG_DIR"
+    for ((k = 0; k < PACKAGES; k++)); do
+        sed "s/\"DOC-100\"/\"DOC-100-$k\"/" "$json" >"$OUT/package.json"
+        TMPDIR=$OUT "$plintary" -q create --data "$OUT/package.json" \
+            -o "$CATALOG_DIR/$(printf 'p%05d.dwf' "$k")" >/dev/null
+    done
+    rm -f "$OUT/package.json"
+    touch "$CATALOG_DIR/.complete"
+}
+
+# catalog into SQLite on every core and on one, against read of each package to /dev/null,
+# and a second run over the same folder, which skips every package unread.
+catalog_rows() {
+    catalog_inputs
+    local database=$OUT/catalog.db workers
+    workers=$(nproc)
+    echo "catalogue of $PACKAGES packages of 100 items into SQLite"
+    measure_row "plintary read of each package to /dev/null" \
+        sh -c "for p in '$CATALOG_DIR'/*.dwf; do TMPDIR='$OUT' '$plintary' read \"\$p\" >/dev/null; done"
+    local read_seconds=$LAST_SECONDS
+    PREPARE="rm -f $database $database-wal $database-shm" measure_row "plintary catalog -j 1" \
+        sh -c "TMPDIR='$OUT' '$plintary' catalog -j 1 '$database' '$CATALOG_DIR' >/dev/null"
+    local single_seconds=$LAST_SECONDS
+    PREPARE="rm -f $database $database-wal $database-shm" measure_row "plintary catalog -j $workers" \
+        sh -c "TMPDIR='$OUT' '$plintary' catalog -j $workers '$database' '$CATALOG_DIR' >/dev/null"
+    local parallel_seconds=$LAST_SECONDS
+    TMPDIR=$OUT "$plintary" catalog "$database" "$CATALOG_DIR" >/dev/null
+    measure_row "plintary catalog, the second run" \
+        sh -c "TMPDIR='$OUT' '$plintary' catalog '$database' '$CATALOG_DIR' >/dev/null"
+    echo "    -j $workers: $(ratio "$single_seconds" "$parallel_seconds")x the throughput of -j 1," \
+        "$(ratio "$read_seconds" "$parallel_seconds")x that of read to /dev/null;" \
+        "the second run $(ratio "$LAST_SECONDS" "$parallel_seconds")x the time of the first"
+    rm -f "$database" "$database-wal" "$database-shm"
+}
+
+# The page of view of a product structure of N items: writing it, its size against the
+# package's deflated EDM document (embedded files aside, of which these packages have none)
+# and its first render in headless Chromium (bench/view_render.py, Debian's chromium).
+view_rows() {
+    local n=$1 page=$OUT/view.html
+    tree_inputs "$n"
+    echo "view of a product structure of $n items"
+    measure_row "plintary view" sh -c "TMPDIR='$OUT' '$plintary' view '$TREE_PACKAGE' -o '$page'"
+    local page_size edm_size render
+    page_size=$(stat -c %s "$page")
+    edm_size=$(python3 -c 'import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).getinfo("TavroEDM\\EDMdata.xml").compress_size)' "$TREE_PACKAGE")
+    render=$(/usr/bin/python3 "$here/view_render.py" "$page" "$RUNS")
+    echo "    page $(awk -v s="$page_size" 'BEGIN { printf "%.1f", s / 1048576 }') MiB:" \
+        "$(ratio "$page_size" "$edm_size")x the deflated EDMdata.xml; first render in Chromium $render s"
+}
+
+# create --table of the N items' tables, every kind table writes of their package, against
+# create --data of the same tree as the JSON read writes of it.
+tables_rows() {
+    local n=$1 package=$OUT/tables.dwf kind table arguments=()
+    edm_inputs "$n"
+    for kind in items bom manufacturers attachments attributes alternates package; do
+        table=$(cached_input "items-$n-$kind.csv" "$plintary" table --of "$kind" "$EDM_PACKAGE")
+        arguments+=(--table "$kind=$table")
+    done
+    local json
+    json=$(cached_input "items-$n-read.json" "$plintary" read --omit-initial "$EDM_PACKAGE")
+    echo "tables of $n items ($(du -ch "$CACHE/items-$n-"*.csv | tail -1 | cut -f1) of CSV)"
+    PREPARE="rm -f $package" measure_row "plintary create --data of the same tree" \
+        env TMPDIR="$OUT" "$plintary" -q create --data "$json" -o "$package"
+    local json_seconds=$LAST_SECONDS json_rss=$LAST_RSS_MIB
+    PREPARE="rm -f $package" measure_row "plintary create --table" \
+        env TMPDIR="$OUT" "$plintary" -q create "${arguments[@]}" -o "$package"
+    echo "    create --table: $(ratio "$LAST_SECONDS" "$json_seconds")x the time of create --data," \
+        "$(ratio "$LAST_RSS_MIB" "$json_rss")x its memory"
+    rm -f "$package"
+}
+
 # The files under /usr/share one after another, as often as it takes to fill STORE_SIZE.
 usr_share_mix() {
     set +o pipefail
@@ -222,6 +360,23 @@ if [[ " $ROWS " == *" edm "* ]]; then
     linearity_rows $((ITEMS / 10)) "$ITEMS"
     inspect_rows "$ITEMS"
 fi
+if [[ " $ROWS " == *" tables "* ]]; then
+    tables_rows "$ITEMS"
+fi
 if [[ " $ROWS " == *" million "* ]]; then
     RUNS=1 edm_rows 1000000
+fi
+if [[ " $ROWS " == *" structure "* ]]; then
+    TREE_LARGE=${TREE_LARGE:-1000000}
+    structure_rows 10000
+    structure_rows "$ITEMS"
+    RUNS=1 structure_rows "$TREE_LARGE"
+    structure_linearity 10000 "$ITEMS" "$TREE_LARGE"
+fi
+if [[ " $ROWS " == *" catalog "* ]]; then
+    catalog_rows
+fi
+if [[ " $ROWS " == *" view "* ]]; then
+    view_rows 10000
+    view_rows "$ITEMS"
 fi

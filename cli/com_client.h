@@ -17,7 +17,7 @@ using PlintaryClient::CountingStream;
 using PlintaryClient::CreateObject;
 using PlintaryClient::FailureOf;
 using PlintaryClient::FailureText;
-using PlintaryClient::MoveFile;
+using PlintaryClient::FileMove;
 using PlintaryClient::OutputError;
 using PlintaryClient::OutputFile;
 using PlintaryClient::WriteAll;

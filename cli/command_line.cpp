@@ -147,6 +147,13 @@ std::string ArgumentName(const ArgumentInfo& argument) {
 
 bool IsOptionalArgument(const ArgumentInfo& argument) { return argument.name[0] == '['; }
 
+// "PACKAGE|DIR..." takes one argument or more, "[PACKAGE|DIR...]" any number.
+bool IsRepeatedArgument(const ArgumentInfo& argument) {
+    std::string name = argument.name;
+    if (!name.empty() && name.back() == ']') name.pop_back();
+    return name.size() > 3 && name.compare(name.size() - 3, 3, "...") == 0;
+}
+
 }  // namespace
 
 bool CommandLine::Has(const char* longName) const {
@@ -238,7 +245,9 @@ CommandLine ParseCommandLine(const CommandInfo& command, const Arguments& argume
     if (line.arguments.size() < required)
         throw UsageError(name + ": missing " +
                          ArgumentName(command.arguments[line.arguments.size()]));
-    if (line.arguments.size() > command.arguments.size())
+    const bool repeated =
+        !command.arguments.empty() && IsRepeatedArgument(command.arguments.back());
+    if (line.arguments.size() > command.arguments.size() && !repeated)
         throw UsageError(name + ": unexpected argument " +
                          line.arguments[command.arguments.size()]);
     return line;

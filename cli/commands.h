@@ -1,8 +1,7 @@
 // The commands of the command line, one file each, described in usage/usage.h. A command
 // takes its parsed arguments and answers the process's exit status. It throws UsageError
-// for bad arguments or input (status 2), ComFailure for a failed call to the component
-// and std::runtime_error for any other failure (status 1); main turns each into one line
-// on stderr.
+// for bad arguments or input (status 2) and lets any other failure go, whichever layer
+// threw it (status 1); main turns each into one line on stderr (failures.h).
 #pragma once
 
 #include <stdexcept>
@@ -27,5 +26,7 @@ int RunInfo(const CommandLine& line);
 int RunValidate(const CommandLine& line);
 int RunDiff(const CommandLine& line);
 int RunTable(const CommandLine& line);
+int RunCatalog(const CommandLine& line);
+int RunView(const CommandLine& line);
 
 }  // namespace PlintaryCli

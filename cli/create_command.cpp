@@ -5,8 +5,8 @@
 #include "com_client.h"
 #include "command_line.h"
 #include "edm_json.h"
+#include "inspect/table_import.h"
 #include "inspect/validation.h"
-#include "inspect_support.h"
 #include "progress.h"
 #include "run_files.h"
 
@@ -31,17 +31,79 @@ struct CreateOptions {
     std::string dataPath;                // empty: no data; "-": standard input
     std::vector<CommandLineFile> files;  // in the order given
     std::string outputPath;              // empty: the package stays in TMPDIR
+    std::vector<DWFInspect::TableFile> tables;
 };
 
 using PlintaryClient::StoredFile;
 
+// KIND=FILE of --table.
+DWFInspect::TableFile TableFileOf(const std::string& given) {
+    const size_t equals = given.find('=');
+    DWFInspect::TableFile table{};
+    if (equals == std::string::npos || equals + 1 == given.size())
+        throw UsageError("create: --table wants KIND=FILE, not " + given);
+    const std::string kind = given.substr(0, equals);
+    if (!DWFInspect::TableOfName(kind, table.of) || !DWFInspect::ReadableTable(table.of))
+        throw UsageError("create: --table " + kind +
+                         ": not a kind of table that reads back (items, bom, manufacturers, "
+                         "attachments, attributes, alternates, package)");
+    table.path = given.substr(equals + 1);
+    return table;
+}
+
+DWFInspect::TableReadOptions TableReadOptionsOf(const CommandLine& line) {
+    DWFInspect::TableReadOptions options;
+    const std::string format = line.Value("format");
+    if (!format.empty()) {
+        if (format != "csv" && format != "tsv")
+            throw UsageError("create: unknown --format " + format);
+        options.formatGiven = true;
+        options.format =
+            format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv;
+    }
+    if (line.Has("delimiter")) {
+        const std::string delimiter = line.Value("delimiter");
+        if (delimiter.size() != 1 || delimiter == "\"" || delimiter == "\r" || delimiter == "\n")
+            throw UsageError(
+                "create: --delimiter wants one character other than a quote or a "
+                "line break, not " +
+                delimiter);
+        options.delimiter = delimiter[0];
+    }
+    return options;
+}
+
+// The tables' tree as an EDM JSON document, its initial texts left out; every fault of the
+// tables is printed before the run is refused.
+std::string DocumentOfTables(const std::vector<DWFInspect::TableFile>& tables,
+                             const DWFInspect::TableReadOptions& options) {
+    try {
+        std::string document;
+        DWFJson::JsonStringSink sink(document);
+        DWFInspect::WriteTablesDocument(tables, options, sink);
+        return document;
+    } catch (const DWFInspect::TableFileFault& fault) {
+        throw std::runtime_error(fault.what());
+    } catch (const DWFInspect::TableContentFault& fault) {
+        const std::vector<std::string>& faults = fault.Faults();
+        for (size_t i = 0; i + 1 < faults.size(); ++i)
+            std::fprintf(stderr, "plintary: %s\n", faults[i].c_str());
+        throw UsageError(faults.back());
+    }
+}
+
 CreateOptions OptionsOf(const CommandLine& line) {
-    CreateOptions options{line.Value("data"), {}, line.Value("output")};
+    CreateOptions options{line.Value("data"), {}, line.Value("output"), {}};
     for (const auto& given : line.options) {
         const std::string name = given.first->longName;
         if (name == "attach" || name == "attach-record")
             options.files.push_back({given.second, name != "attach"});
+        if (name == "table") options.tables.push_back(TableFileOf(given.second));
     }
+    if (!options.tables.empty() && !options.dataPath.empty())
+        throw UsageError("create: give the EDM data by --data or by --table, not both");
+    if (options.tables.empty() && (line.Has("format") || line.Has("delimiter")))
+        throw UsageError("create: --format and --delimiter apply only to --table");
     return options;
 }
 
@@ -152,6 +214,17 @@ std::string LeaveInTemporaryDirectory(const std::string& package) {
     return kept;
 }
 
+void RefuseFindingsIn(DWFJson::JsonSource& input, const std::string& name,
+                      const std::string& directory) {
+    DWFInspect::Findings findings;
+    DWFInspect::ValidateData(input, name, directory.empty() ? directory : directory + "/",
+                             findings);
+    if (findings.Empty()) return;
+    std::fputs(DWFInspect::FindingsText(findings).c_str(), stderr);
+    throw UsageError("create --strict: " + std::to_string(findings.All().size()) +
+                     " finding(s) in " + name + "; nothing written");
+}
+
 // --strict: a document with any finding of validate, warnings included, is refused before
 // anything is written.
 void RefuseFindings(const std::string& dataPath) {
@@ -161,16 +234,7 @@ void RefuseFindings(const std::string& dataPath) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(dataPath.c_str(), "rb"));
     if (!file) throw UsageError("cannot read " + dataPath + ": " + std::strerror(errno));
     DWFJson::JsonFileSource input(file.get());
-    DWFInspect::Findings findings;
-    const std::string directory = DirectoryOf(dataPath);
-    Inspecting([&] {
-        DWFInspect::ValidateData(input, dataPath, directory.empty() ? directory : directory + "/",
-                                 findings);
-    });
-    if (findings.Empty()) return;
-    std::fputs(DWFInspect::FindingsText(findings).c_str(), stderr);
-    throw UsageError("create --strict: " + std::to_string(findings.All().size()) +
-                     " finding(s) in " + dataPath + "; nothing written");
+    RefuseFindingsIn(input, dataPath, DirectoryOf(dataPath));
 }
 
 }  // namespace
@@ -180,30 +244,51 @@ int RunCreate(const CommandLine& line) {
     const bool toOutput = !options.outputPath.empty();
     const bool toStandardOutput = toOutput && OutputFile::IsStandardOutput(options.outputPath);
     if (toOutput) CheckOutputPath(options.outputPath);
-    if (line.Has("strict")) RefuseFindings(options.dataPath);
+    const std::string tablesDocument =
+        options.tables.empty() ? std::string()
+                               : DocumentOfTables(options.tables, TableReadOptionsOf(line));
+    if (line.Has("strict")) {
+        RefuseFindings(options.dataPath);
+        if (!options.tables.empty()) {
+            DWFInspect::TableReadOptions asWritten = TableReadOptionsOf(line);
+            asWritten.asWritten = true;
+            const std::string written = DocumentOfTables(options.tables, asWritten);
+            DWFJson::JsonMemorySource input(written);
+            RefuseFindingsIn(input, "the tables", std::string());
+        }
+    }
     Progress progress(line.flags.quiet, line.flags.verbose);
     CreationRun run;
-    const std::vector<AttachedFile> attached = FillFromDocument(options.dataPath, run.Data());
+    std::vector<AttachedFile> attached = FillFromDocument(options.dataPath, run.Data());
+    if (!options.tables.empty()) {
+        DWFJson::JsonMemorySource input(tablesDocument);
+        attached = FillPackageData(input, "the tables", std::string(), run.Data());
+    }
     const std::vector<StoredFile> stored = StoreFiles(run, attached, options.files, progress);
     progress.WritingItems(ItemCount(run.Data()));
     run.Finish();
-    std::string package = options.outputPath;
     if (toOutput) {
-        MoveFile(run.PackagePath(), options.outputPath, [&](uint64_t done, uint64_t total) {
+        // All but the rename over OUT first, then the result: a result that cannot be
+        // written fails the run with OUT as it was.
+        FileMove move(run.PackagePath(), options.outputPath, [&](uint64_t done, uint64_t total) {
             if (done == 0)
                 progress.Copying(toStandardOutput ? "standard output" : options.outputPath, total);
             progress.Done(done);
         });
-    } else {
-        package = LeaveInTemporaryDirectory(run.PackagePath());
+        progress.Finish();
+        if (!toStandardOutput) PrintResult(options.outputPath, stored);
+        move.Commit();
+        run.Keep();
+        return 0;
     }
+    const std::string package = LeaveInTemporaryDirectory(run.PackagePath());
     run.Keep();
     progress.Finish();
     try {
-        if (!toStandardOutput) PrintResult(package, stored);
+        PrintResult(package, stored);
     } catch (...) {
         // Only the result would have told where the package is.
-        if (!toOutput) std::remove(package.c_str());
+        std::remove(package.c_str());
         throw;
     }
     return 0;

@@ -1,10 +1,14 @@
 // plintary diff: what changed between two revisions, each a package or an EDM JSON
-// document, as the lines of a change order (or as JSON). Exits as diff(1) does: 0 when
-// they are equal, 1 when they differ, 2 on trouble.
+// document, as the lines of a change order (or as JSON); with --flat, the changes of the
+// items' total quantities. Exits as diff(1) does: 0 when they are equal, 1 when they
+// differ, 2 on trouble.
 #include "com_client.h"
 #include "command_line.h"
-#include "inspect_support.h"
+#include "edm_json.h"
+#include "failures.h"
 #include "package_input.h"
+
+#include <signal.h>
 
 #include <cstdio>
 
@@ -19,8 +23,8 @@ int Compare(const CommandLine& line) {
     const std::string before = PackagePath(line.arguments[0]);
     const std::string after = PackagePath(line.arguments[1]);
     DWFJson::JsonFileSink sink(stdout);
-    bool differ = false;
-    Inspecting([&] { differ = PlintaryClient::Diff(before, after, json, StandardOutput(sink)); });
+    const bool differ =
+        PlintaryClient::Diff(before, after, json, line.Has("flat"), StandardOutput(sink));
     if (json) EndJsonLine();
     return differ ? 1 : 0;
 }
@@ -31,12 +35,10 @@ int Compare(const CommandLine& line) {
 int RunDiff(const CommandLine& line) {
     try {
         return Compare(line);
-    } catch (const ComFailure& failure) {
-        std::fprintf(stderr, "plintary: %s\n", ShownAsGiven(FailureText(failure)).c_str());
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "plintary: %s\n", ShownAsGiven(failure.what()).c_str());
+    } catch (...) {
+        const int status = ReportFailure();
+        return status == -SIGPIPE ? status : 2;
     }
-    return 2;
 }
 
 }  // namespace PlintaryCli

@@ -7,19 +7,19 @@
 
 namespace PlintaryCli {
 
-std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std::string& name,
-                                          const std::string& baseDirectory, IEDMPackageData& data) {
-    try {
-        return PlintaryClient::FillPackageData(source, name, baseDirectory, data);
-    } catch (const PlintaryClient::DataFault& fault) {
-        throw UsageError(fault.what());
-    }
-}
-
 void FinishOutput(DWFJson::JsonWriter& writer) {
     int error = writer.Finish();
     if (error == 0 && (std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0)) error = errno;
     if (error != 0) throw OutputError("standard output", error);
+}
+
+PlintaryClient::DocumentOutput StandardOutput(DWFJson::JsonSink& sink) {
+    return PlintaryClient::DocumentOutput{sink, "standard output"};
+}
+
+void EndJsonLine() {
+    if (std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0)
+        throw OutputError("standard output", errno);
 }
 
 }  // namespace PlintaryCli

@@ -30,7 +30,8 @@ int RunExtract(const CommandLine& line) {
     CountingStream out(file.Descriptor(), [&](uint64_t written) { progress.Done(written); });
     try {
         package.CopyEntry(entry, out.Stream(), file.Name());
-    } catch (const ComFailure&) {
+    } catch (...) {
+        // The reader fails when the destination does: the destination's reason it is.
         if (out.Error() != 0) file.Failed(out.Error());
         throw;
     }

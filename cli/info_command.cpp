@@ -2,7 +2,7 @@
 // sections with their resources) and the package header, as the component's package
 // summary writes it (inspect/package_summary.h), which the C entry's plintary_info shares.
 #include "command_line.h"
-#include "inspect_support.h"
+#include "edm_json.h"
 #include "package_input.h"
 
 namespace PlintaryCli {

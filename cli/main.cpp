@@ -2,6 +2,7 @@
 #include "com_client.h"
 #include "command_line.h"
 #include "commands.h"
+#include "failures.h"
 #include "package_input.h"
 #include "run_files.h"
 #include "automation/interface_table.h"
@@ -69,10 +70,10 @@ int Dispatch(const CommandLine& line) {
     if (name == "validate") return RunValidate(line);
     if (name == "diff") return RunDiff(line);
     if (name == "table") return RunTable(line);
+    if (name == "catalog") return RunCatalog(line);
+    if (name == "view") return RunView(line);
     return RunInfo(line);
 }
-
-void Fail(const std::string& message) { std::fprintf(stderr, "plintary: %s\n", message.c_str()); }
 
 int Run(const Arguments& arguments) {
     GlobalFlags flags;
@@ -106,20 +107,8 @@ int Guarded(const Arguments& arguments) {
         const int status = Run(arguments);
         if (status == 0) FlushStandardOutput();
         return status;
-    } catch (const UsageError& e) {
-        Fail(e.what());
-        return 2;
-    } catch (const ComFailure& e) {
-        Fail(ShownAsGiven(FailureText(e)));
-        return 1;
-    } catch (const OutputError& e) {
-        // Whoever read the output has gone: end quietly, as a pipeline expects.
-        if (e.Error() == EPIPE) return -SIGPIPE;
-        Fail(e.what());
-        return 1;
-    } catch (const std::exception& e) {
-        Fail(e.what());
-        return 1;
+    } catch (...) {
+        return ReportFailure();
     }
 }
 
@@ -127,6 +116,7 @@ int Guarded(const Arguments& arguments) {
 
 int main(int argc, char** argv) {
     DefaultThreads();
+    ReportUncaughtFailures();
     WatchSignals();
     const int status = Guarded(Arguments(argv + 1, argv + argc));
     RunFiles::Instance().RemoveAll();

@@ -14,8 +14,7 @@ namespace PlintaryCli {
 
 class PackageFile {
 public:
-    // Throws the reader's failure, as the component reports it, when the file cannot be
-    // opened as a package.
+    // Throws the reader's failure when the file cannot be opened as a package.
     explicit PackageFile(const std::string& path);
 
     // The path of a temporary copy of the entry, valid while this object lives; throws

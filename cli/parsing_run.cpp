@@ -31,8 +31,7 @@ IEDMPackageData& ParsingRun::Data() const {
 std::string ParsingRun::EntryCopy(const std::string& entry) const {
     Bstr path;
     Check(wrapper_->GetAttachmentFile(Bstr(entry).get(), path.Out()));
-    if (SysStringLen(path.get()) == 0)
-        throw ResultFailure(DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry));
+    if (SysStringLen(path.get()) == 0) throw DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry);
     return path.Utf8();
 }
 

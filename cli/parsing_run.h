@@ -12,8 +12,6 @@
 
 namespace PlintaryCli {
 
-using PlintaryClient::ResultFailure;
-
 class ParsingRun {
 public:
     // Opens the package. One that another product wrote stays open for its entries; any

@@ -3,9 +3,8 @@
 #include "command_line.h"
 #include "edm_json.h"
 #include "file_names.h"
-#include "inspect/xml_tree.h"
+#include "inspect/stored_files.h"
 #include "com_client.h"
-#include "package_file.h"
 #include "package_input.h"
 #include "parsing_run.h"
 #include "progress.h"
@@ -27,40 +26,17 @@ namespace {
 
 using PlintaryClient::TemporaryPaths;
 
-// The EDM section's descriptor lists the section's resources; the client files are those
-// with this role.
-const char* const kDescriptorEntry = "TavroEDM\\descriptor.xml";
-const char* const kStoredFileRole = "Package File";
+using DWFInspect::StoredFile;
 
-struct StoredFile {
-    std::string entry;
-    std::string title;
-};
-
+// The client files the EDM section's descriptor lists.
 std::vector<StoredFile> StoredFiles(const ParsingRun& run) {
-    const DWFInspect::XmlTree descriptor(run.EntryCopy(kDescriptorEntry), kDescriptorEntry);
-    std::vector<StoredFile> files;
-    const DWFInspect::XmlNode* resources = Child(descriptor.Root(), "Resources");
-    if (resources == nullptr) return files;
-    for (const DWFInspect::XmlNode* resource : Children(*resources, "Resource")) {
-        const std::optional<std::string> entry = AttributeValue(*resource, "href");
-        if (entry && AttributeValue(*resource, "role") == kStoredFileRole)
-            files.push_back({*entry, AttributeValue(*resource, "title").value_or(std::string())});
-    }
-    return files;
+    using DWFInspect::kEdmDescriptorEntry;
+    return DWFInspect::StoredFiles(DWFInspect::XmlTree(
+        run.EntryCopy(kEdmDescriptorEntry), kEdmDescriptorEntry, DWFInspect::kStoredFilesShape));
 }
 
 std::string LastComponent(const std::string& path) {
     return path.substr(path.find_last_of("/\\") + 1);
-}
-
-bool IsUsableName(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
-
-// The last component of the title; of the entry name when the title gives no usable one.
-std::string FileNameOf(const StoredFile& file) {
-    for (const std::string& name : {LastComponent(file.title), LastComponent(file.entry)})
-        if (IsUsableName(name)) return name;
-    return "file";
 }
 
 // The folder read --extract writes into, made when it is missing (not its parents). Each
@@ -145,20 +121,22 @@ struct ExtractedFile {
     std::string path;
 };
 
-// Streams one stored file from the package into a new file of the folder; before tells
-// the bytes extracted before it.
-ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const StoredFile& file,
-                      Progress& progress, uint64_t before) {
+// Streams one stored file from the run's package into a new file of the folder; before
+// tells the bytes extracted before it. The bytes come from the file the run opened, as the
+// EDM tree and the descriptor did, whatever has become of its path since.
+ExtractedFile Extract(ExtractionFolder& folder, const StoredFile& file, Progress& progress,
+                      uint64_t before) {
     std::string path;
-    const int fd = folder.Create(FileNameOf(file), path);
+    const int fd = folder.Create(DWFInspect::ExtractedName(file), path);
     struct Closer {
         int fd;
         ~Closer() { close(fd); }
     } closer{fd};
     CountingStream out(fd, [&](uint64_t written) { progress.Done(before + written); });
     try {
-        package.CopyEntry(file.entry, out.Stream(), path);
-    } catch (const ComFailure&) {
+        PlintaryClient::CopyParsedEntry(file.entry, out.Stream(), path);
+    } catch (...) {
+        // The reader fails when the destination does: the destination's reason it is.
         if (out.Error() != 0) throw OutputError(path, out.Error());
         throw;
     }
@@ -168,18 +146,18 @@ ExtractedFile Extract(PackageFile& package, ExtractionFolder& folder, const Stor
     return {file.entry, path};
 }
 
-std::vector<ExtractedFile> ExtractStoredFiles(const ParsingRun& run, const std::string& packagePath,
-                                              ExtractionFolder& folder, Progress& progress) {
-    PackageFile package(packagePath);
+std::vector<ExtractedFile> ExtractStoredFiles(const ParsingRun& run, ExtractionFolder& folder,
+                                              Progress& progress) {
+    using PlintaryClient::ParsedEntrySize;
     const std::vector<StoredFile> files = StoredFiles(run);
     uint64_t total = 0;
-    for (const StoredFile& file : files) total += package.EntrySize(file.entry);
+    for (const StoredFile& file : files) total += ParsedEntrySize(file.entry);
     progress.Extracting(total);
     std::vector<ExtractedFile> extracted;
     uint64_t done = 0;
     for (const StoredFile& file : files) {
-        extracted.push_back(Extract(package, folder, file, progress, done));
-        done += package.EntrySize(file.entry);
+        extracted.push_back(Extract(folder, file, progress, done));
+        done += ParsedEntrySize(file.entry);
     }
     return extracted;
 }
@@ -197,7 +175,7 @@ int RunRead(const CommandLine& line) {
     std::unique_ptr<ExtractionFolder> folder;
     if (extract) {
         folder = std::make_unique<ExtractionFolder>(line.Value("extract"));
-        extracted = ExtractStoredFiles(run, packagePath, *folder, progress);
+        extracted = ExtractStoredFiles(run, *folder, progress);
     }
     progress.Finish();
 

@@ -2,15 +2,18 @@
 
 #include "client/temporary_paths.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -21,6 +24,15 @@ namespace PlintaryCli {
 namespace {
 
 const int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A run's folder is "plintary-" and six characters of mkdtemp's; the run holds the lock of
+// the file kLockName in it while it lives.
+const char kFolderPrefix[] = "plintary-";
+constexpr size_t kFolderNameSize = sizeof kFolderPrefix - 1 + 6;
+const char kLockName[] = ".lock";
+// A folder left this long unchanged, with its lock free, is one whose run has ended
+// without removing it; younger, it may be a run's that has not taken its lock yet.
+constexpr time_t kStaleSeconds = 60;
 
 unsigned theFileMode = 0644;
 
@@ -60,6 +72,65 @@ void RemoveTree(const std::string& folder) {
     }
 }
 
+// Makes the lock file in the run's folder and takes its lock, for as long as the process
+// lives; answers 0 or the errno.
+int LockFolder(const std::string& folder) {
+    const int fd = open((folder + "/" + kLockName).c_str(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    if (flock(fd, LOCK_EX) != 0) {
+        const int error = errno;
+        close(fd);
+        return error;
+    }
+    return 0;  // the descriptor stays open, and the lock held, until the process ends
+}
+
+bool IsRunFolderName(const char* name) {
+    return std::strncmp(name, kFolderPrefix, sizeof kFolderPrefix - 1) == 0 &&
+           std::strlen(name) == kFolderNameSize;
+}
+
+// Whether the entry of the folder open as baseFd is a run's folder that its run left: a
+// folder of this user (not a link to one), unchanged for a while, whose lock file is there
+// and free. Its lock is taken into lockFd, to be held while it is removed.
+bool IsLeftOver(int baseFd, const char* name, time_t now, int& lockFd) {
+    struct stat status {};
+    if (fstatat(baseFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != geteuid() || now - status.st_mtime < kStaleSeconds)
+        return false;
+    const int folderFd =
+        openat(baseFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (folderFd < 0) return false;
+    lockFd = openat(folderFd, kLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    close(folderFd);
+    if (lockFd < 0) return false;
+    struct stat lock {};
+    if (fstat(lockFd, &lock) == 0 && S_ISREG(lock.st_mode) && lock.st_uid == geteuid() &&
+        flock(lockFd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    close(lockFd);
+    lockFd = -1;
+    return false;
+}
+
+// Removes the folders of runs that ended without removing them (a SIGKILL, a crash); never
+// a live run's, which holds its lock, nor another user's.
+void RemoveLeftOverFolders(const std::string& base, const std::string& own) {
+    DIR* listing = opendir(base.c_str());
+    if (listing == nullptr) return;
+    const time_t now = std::time(nullptr);
+    const std::string ownName = own.substr(own.find_last_of('/') + 1);
+    while (const dirent* entry = readdir(listing)) {
+        if (!IsRunFolderName(entry->d_name) || ownName == entry->d_name) continue;
+        int lockFd = -1;
+        if (!IsLeftOver(dirfd(listing), entry->d_name, now, lockFd)) continue;
+        RemoveTree(base + "/" + entry->d_name);
+        close(lockFd);
+    }
+    closedir(listing);
+}
+
 }  // namespace
 
 void WatchSignals() {
@@ -68,6 +139,8 @@ void WatchSignals() {
     theFileMode = 0666 & ~mask;
 
     signal(SIGPIPE, SIG_IGN);
+    // Past the file-size limit a write fails with EFBIG, as a full disk fails one.
+    signal(SIGXFSZ, SIG_IGN);
     const sigset_t set = WatchedSet();
     if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
     pthread_t watcher;
@@ -100,11 +173,15 @@ void RunFiles::MakeFolder() {
         }
         temporaryDirectory_ = base;
         folder_ = pattern;
+        error = LockFolder(folder_);
     });
-    if (error != 0)
+    if (error != 0) {
+        RemoveAll();
         throw std::runtime_error("cannot make a temporary folder in " + base + ": " +
                                  std::strerror(error));
+    }
     setenv("TMPDIR", folder_.c_str(), 1);
+    RemoveLeftOverFolders(base, folder_);
 }
 
 void RunFiles::RemoveAll() {

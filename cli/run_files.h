@@ -6,8 +6,13 @@
 // the client layer's TemporaryPaths.
 //
 // SIGINT, SIGTERM and SIGHUP are blocked in every thread and taken by a thread of their
-// own, which removes all of it and then ends the process by the same signal. SIGPIPE is
-// ignored: a write to a closed pipe fails with EPIPE like any other write.
+// own, which removes all of it and then ends the process by the same signal. SIGPIPE and
+// SIGXFSZ are ignored: a write to a closed pipe fails with EPIPE, one past the file-size
+// limit with EFBIG, like any other write.
+//
+// What a SIGKILL leaves, the next run removes: a run holds an flock on the file .lock in
+// its folder for as long as it lives, and a new run removes the plintary-* folders in TMPDIR
+// of its own user that have not changed for a minute and whose lock it can take.
 #pragma once
 
 #include <string>
@@ -24,7 +29,8 @@ class RunFiles {
 public:
     static RunFiles& Instance();
 
-    // Makes the run's folder under TMPDIR and makes it the component's TMPDIR. Throws
+    // Makes the run's folder under TMPDIR, takes its lock and makes it the component's
+    // TMPDIR, then removes the folders that ended runs left there. Throws
     // std::runtime_error "cannot make a temporary folder in DIR: reason".
     void MakeFolder();
     const std::string& Folder() const { return folder_; }

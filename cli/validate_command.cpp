@@ -3,7 +3,9 @@
 // without errors, 1 with errors, 2 for bad arguments.
 #include "com_client.h"
 #include "command_line.h"
-#include "inspect_support.h"
+#include "edm_json.h"
+#include "inspect/package_list.h"
+#include "package_batch.h"
 #include "package_input.h"
 
 #include <cerrno>
@@ -38,14 +40,12 @@ int RunValidate(const CommandLine& line) {
     const bool data = line.Has("data");
     if (data == !line.arguments.empty())
         throw UsageError("validate: give a PACKAGE or --data EDM.json, one of them");
+    if (!data && DWFInspect::NamesManyPackages(line.arguments)) return ValidateMany(line);
     const bool json = line.Has("json");
     DWFJson::JsonFileSink sink(stdout);
-    size_t errors = 0;
-    Inspecting([&] {
-        errors = data ? ValidateDocument(line.Value("data"), json, sink)
-                      : PlintaryClient::ValidatePackage(PackagePath(line.arguments[0]), json,
-                                                        StandardOutput(sink));
-    });
+    const size_t errors = data ? ValidateDocument(line.Value("data"), json, sink)
+                               : PlintaryClient::ValidatePackage(PackagePath(line.arguments[0]),
+                                                                 json, StandardOutput(sink));
     if (json) EndJsonLine();
     return errors == 0 ? 0 : 1;
 }

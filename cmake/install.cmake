@@ -1,5 +1,6 @@
 # What cmake --install puts under the prefix, and the Debian package made of it:
 #   lib/libplintary.so.0, lib/libplintarycom.so.0 (and the .so links for linking)
+#   lib/libplintarycatalog.so.0          the catalogue, with SQLite and libpq
 #   include/plintary/*.h                 the public headers, nothing of src/
 #   bin/plintary                         the command line
 #   lib/cmake/Plintary/                  find_package(Plintary): Plintary::plintary
@@ -12,10 +13,10 @@ include(CMakePackageConfigHelpers)
 
 set(PLINTARY_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Plintary)
 file(RELATIVE_PATH plintary_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-set_target_properties(plintary plintary_platform PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(plintary plintary_platform plintary_catalog PROPERTIES INSTALL_RPATH "$ORIGIN")
 set_target_properties(plintary_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${plintary_bin_to_lib}")
 
-install(TARGETS plintary plintary_platform EXPORT PlintaryTargets
+install(TARGETS plintary plintary_platform plintary_catalog EXPORT PlintaryTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS plintary_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -26,6 +27,7 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/include/plintary/api.h
   ${PROJECT_SOURCE_DIR}/include/plintary/plintary.hpp
   ${PROJECT_SOURCE_DIR}/include/plintary/error_detail.h
+  ${PROJECT_SOURCE_DIR}/include/plintary/catalog.h
   ${PROJECT_BINARY_DIR}/include/plintary/version.h
   ${PLINTARY_GENERATED_HEADERS}
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/plintary)
@@ -63,8 +65,9 @@ install(CODE "
   file(RELATIVE_PATH library \"\${prefix}/\${site}/plintary\" \"\${prefix}/${CMAKE_INSTALL_LIBDIR}/libplintary.so.${PROJECT_VERSION_MAJOR}\")
   file(WRITE \"\${staging}/_location.py\"
        \"# Where the library lies, relative to this folder: written by cmake --install.\\nLIBRARY = '\${library}'\\n\")
-  file(INSTALL \"${PROJECT_SOURCE_DIR}/python/plintary/__init__.py\" \"\${staging}/_location.py\"
-       \"${PROJECT_SOURCE_DIR}/python/plintary/py.typed\" \"${PROJECT_BINARY_DIR}/python/plintary/__init__.pyi\"
+  file(INSTALL \"${PROJECT_SOURCE_DIR}/python/plintary/__init__.py\"
+               \"${PROJECT_SOURCE_DIR}/python/plintary/catalog.py\" \"\${staging}/_location.py\"
+               \"${PROJECT_SOURCE_DIR}/python/plintary/py.typed\" \"${PROJECT_BINARY_DIR}/python/plintary/__init__.pyi\"
        DESTINATION \"\${prefix}/\${site}/plintary\")
 ")
 

@@ -3,11 +3,15 @@
 // both the ePlot page's and the EDM section's descriptor.xml). Read as the tools read a
 // descriptor: from the package entry and from the copy GetAttachmentFile hands out, into
 // the inspection tree whose Resources the command line lists, and by the package's
-// validation.
+// validation. The stored files it lists are extracted as read --extract extracts them:
+// each under its extracted name, which must name a file in the folder, and the stored
+// file's bytes must come out as they went in. A failure is the library's DwfError; any
+// other exception escapes, and is a finding.
 #include "fuzz_support.h"
 #include "stored_zip.h"
 
 #include "inspect/findings.h"
+#include "inspect/stored_files.h"
 #include "inspect/validation.h"
 #include "inspect/xml_tree.h"
 #include "package/dwf_reader.h"
@@ -19,6 +23,8 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 using PlintaryClient::Bstr;
@@ -26,6 +32,8 @@ using PlintaryClient::ComRef;
 
 const char kEPlotSection[] = "com.tavro.dwf.ePlot_534E0B3A6D4623B8440E34580A54C6A8";
 const char kEdmDescriptor[] = "TavroEDM\\descriptor.xml";
+const char kStoredEntry[] = "TavroEDM\\A.txt";
+const char kStoredBytes[] = "a stored file\n";
 
 std::string Property(const char* name, const char* value) {
     return std::string("<dwf:Property name=\"") + name + "\" value=\"" + value + "\" />";
@@ -62,13 +70,16 @@ std::string Manifest() {
 std::string Package(const std::string& descriptor) {
     return PlintaryFuzz::StoredPackage(
         {{std::string(kEPlotSection) + "\\descriptor.xml", descriptor},
-         {"TavroEDM\\A.txt", "a stored file\n"},
+         {kStoredEntry, kStoredBytes},
          {"TavroEDM\\EDMdata.xml", "<PackageData />"},
          {kEdmDescriptor, descriptor},
          {"manifest.xml", Manifest()}});
 }
 
-// What the command line takes from a descriptor: each resource's href, role and title.
+// What the command line takes from a descriptor: each resource's href, role and title (the
+// listing asks for two attributes it does not keep).
+const DWFInspect::XmlShape& kResources = DWFInspect::kStoredFilesShape;
+
 void ListResources(const DWFInspect::XmlTree& tree) {
     const DWFInspect::XmlNode* resources = DWFInspect::Child(tree.Root(), "Resources");
     if (resources == nullptr) return;
@@ -81,8 +92,52 @@ void ListResources(const DWFInspect::XmlTree& tree) {
 void ReadFromEntry(const std::string& package) {
     try {
         DWFReader::DwfReader reader(DWFUtil::String::FromUtf8(package), DWFUtil::String());
-        ListResources(DWFInspect::XmlTree(reader, kEdmDescriptor));
+        ListResources(DWFInspect::XmlTree(reader, kEdmDescriptor, kResources));
     } catch (const DWF::DwfError&) {}
+}
+
+// The folder stored files are extracted into, one per process.
+const std::string& ExtractionFolder() {
+    static const std::string folder = [] {
+        const std::string path = PlintaryFuzz::ScratchPath("extracted");
+        mkdir(path.c_str(), 0700);
+        return path + "/";
+    }();
+    return folder;
+}
+
+void ExtractStoredFile(DWFReader::DwfReader& reader, const DWFInspect::StoredFile& file) {
+    const std::string name = DWFInspect::ExtractedName(file);
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\") != std::string::npos)
+        PlintaryFuzz::Finding("the extracted name \"" + name + "\" leaves its folder");
+    const DWFUtil::String entry = DWFUtil::String::FromUtf8(file.entry);
+    DWFReader::EntryInfo info;
+    if (reader.GetFileInfo(entry, info) != DWF::DwfResult::Success) return;
+    const std::string path = ExtractionFolder() + name;
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return;
+    try {
+        reader.CopyEntry(entry, out, path);
+    } catch (const DWF::DwfError&) {
+        std::fclose(out);
+        std::remove(path.c_str());
+        throw;
+    }
+    std::fclose(out);
+    if (file.entry == kStoredEntry && PlintaryFuzz::ReadFile(path) != kStoredBytes)
+        PlintaryFuzz::Finding("the stored file came out changed");
+    std::remove(path.c_str());
+}
+
+// As read --extract: the stored files the descriptor lists, each streamed from the package.
+void ExtractStoredFiles(const std::string& package, const DWFInspect::XmlTree& descriptor) {
+    DWFReader::DwfReader reader(DWFUtil::String::FromUtf8(package), DWFUtil::String());
+    for (const DWFInspect::StoredFile& file : DWFInspect::StoredFiles(descriptor)) {
+        try {
+            ExtractStoredFile(reader, file);
+        } catch (const DWF::DwfError&) {}
+    }
 }
 
 void ReadFromCopy(const std::string& package) {
@@ -94,7 +149,9 @@ void ReadFromCopy(const std::string& package) {
         PlintaryFuzz::Succeeded(wrapper->GetAttachmentFile(entry.get(), copy.Out()),
                                 "GetAttachmentFile")) {
         try {
-            ListResources(DWFInspect::XmlTree(copy.Utf8(), kEdmDescriptor));
+            const DWFInspect::XmlTree descriptor(copy.Utf8(), kEdmDescriptor, kResources);
+            ListResources(descriptor);
+            ExtractStoredFiles(package, descriptor);
         } catch (const DWF::DwfError&) {}
     }
     PlintaryFuzz::Succeeded(wrapper->FinishParser(), "FinishParser");

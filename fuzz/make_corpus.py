@@ -131,6 +131,22 @@ EDM_DESCRIPTOR = (
     % STORED
 )
 
+# Stored files for read --extract to name: titles that climb out of the folder, use the
+# other separator or are no name, the stored file twice, an entry that is missing and one
+# that is no stored file.
+STORED_NAMES_DESCRIPTOR = (
+    '<TavroEDM:Package xmlns:TavroEDM="DWF-TavroEDM:0.3" version="0.3"><TavroEDM:Resources>'
+    + "".join('<TavroEDM:Resource role="Package File" mime="Attachment File" href="%s" title="%s" />'
+              % (href, title) for href, title in [
+                  ("TavroEDM\\A.txt", "../../outside.txt"),
+                  ("TavroEDM\\A.txt", "C:\\Users\\a\\b.txt"),
+                  ("TavroEDM\\A.txt", ".."),
+                  ("TavroEDM\\missing.bin", "missing.bin"),
+                  ("manifest.xml", ""),
+              ])
+    + '</TavroEDM:Resources></TavroEDM:Package>'
+)
+
 EPLOT_DESCRIPTOR = (
     '<ePlot:Page xmlns:ePlot="DWF-ePlot:1.2" version="1.2" name="%s" objectId="6C61444A-2795-4859-BC5E-869C2458C95D"'
     ' plotOrder="0"><ePlot:Paper units="mm" width="297" height="210" show="false" clip="0 0 297 210" />'
@@ -212,6 +228,9 @@ def main():
     write("descriptor", "edm_descriptor.xml", EDM_DESCRIPTOR)
     write("descriptor", "eplot_descriptor.xml", EPLOT_DESCRIPTOR)
     write("descriptor", "no_resources.xml", '<TavroEDM:Package xmlns:TavroEDM="DWF-TavroEDM:0.3" />')
+    write("descriptor", "cut_short.xml", EDM_DESCRIPTOR[:len(EDM_DESCRIPTOR) // 2])
+    write("descriptor", "not_xml.xml", "hello")
+    write("descriptor", "stored_names.xml", STORED_NAMES_DESCRIPTOR)
     for name, text in CREATE_SEEDS.items():
         write("create_json", name, text)
     with open(os.path.join(os.path.dirname(HERE), "examples", "assembly.json"), "rb") as f:

@@ -1,7 +1,9 @@
 // The bytes as an XML document: built into an EDM tree and written back out, and read
 // The bytes as an XML document: built into an EDM tree and written back out, and read
 // as manifest.xml, each time from a stream that hands the bytes out in pieces of random
-// sizes; and parsed in one piece and in random pieces, which must give the same events.
+// sizes; and parsed in one piece and in random pieces, which must give the same events and
+// result (for inputs of odd length, under limits small enough to be reached; which limit a
+// refused tag passed first may depend on where its pieces end).
 // The piece sizes come from a hash of the input, so that a finding reproduces.
 #include "edm/edm_document.h"
 #include "manifest/manifest_builders.h"
@@ -75,6 +77,7 @@ public:
         for (uint32_t i = 0; i < node.attributeCount; ++i) {
             events += " " + std::string(node.attributes[i].name) + "=" +
                       std::string(node.attributes[i].value);
+            if (node.attributes[i].endsAtZero) events += "\\0";
         }
         if (!node.name.empty() && node.name[0] == 'n')
             node.keepText = XmlParser::TextKept::NonBlank;
@@ -101,14 +104,23 @@ public:
     std::string events;
 };
 
+void Limit(XmlParser& parser, size_t size) {
+    if (size % 2 == 0) return;
+    parser.SetDepthLimit(16);
+    parser.SetValueLimit(24);
+    parser.SetTextLimit(40);
+}
+
 void CompareChunkings(const uint8_t* data, size_t size) {
     Recorder whole;
     XmlParser once(&whole);
+    Limit(once, size);
     DWF::DwfResult::Enum onceResult = once.Feed(data, size);
     if (onceResult == DWF::DwfResult::Success) onceResult = once.Finish();
 
     Recorder pieces;
     XmlParser chunked(&pieces);
+    Limit(chunked, size);
     Pieces sizes(data, size);
     DWF::DwfResult::Enum chunkedResult = DWF::DwfResult::Success;
     for (size_t at = 0; at < size && chunkedResult == DWF::DwfResult::Success;) {

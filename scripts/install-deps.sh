@@ -12,7 +12,9 @@ elif [ "${1:-}" = "bench" ]; then
 else
   packages=(build-essential cmake pkg-config zlib1g-dev libgtest-dev libgmock-dev
             libbenchmark-dev nlohmann-json3-dev python3 python3-pytest dpkg-dev groff-base man-db
-            clang-format)
+            clang-format libsqlite3-dev libpq-dev libssl-dev postgresql)
+  # view: its tests in headless Chromium.
+  packages+=(chromium chromium-driver python3-selenium)
   if [ "${1:-}" = "fuzz" ]; then
     packages+=(clang libclang-rt-dev libexpat1-dev)
   fi

@@ -2,7 +2,7 @@
 # Each folder of src/ may include only its own headers and those of the layers below it.
 set -u
 src=${1:?usage: layering.sh SRC_DIR}
-layers=(platform util xml package manifest eplot edm automation json inspect client capi module)
+layers=(platform util xml package manifest eplot edm automation json structure inspect view client catalog capi module)
 rank() {
   local i
   for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done

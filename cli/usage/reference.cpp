@@ -10,12 +10,13 @@ namespace PlintaryCli {
 namespace {
 
 // Text as roff takes it: backslashes and dashes escaped, a line never beginning with a
-// control character.
+// control character, a line break allowed after each "|" of a list of choices.
 std::string Roff(const std::string& text) {
     std::string out;
     for (const char c : text) {
         if (c == '\\') out += "\\e";
         else if (c == '-') out += "\\-";
+        else if (c == '|') out += "|\\:";
         else out += c;
     }
     if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");

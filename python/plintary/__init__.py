@@ -388,3 +388,6 @@ def _finish(run, sink, output, parse=True):
         return None
     text = _collected(sink)
     return _jsonlib.loads(text.decode("utf-8")) if parse else text.decode("utf-8", "surrogateescape")
+
+
+from .catalog import catalog  # noqa: E402  (its library is loaded at its first call)

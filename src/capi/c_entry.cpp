@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -43,52 +44,64 @@ thread_local LastError lastError;
 
 void Remember(const Failure& failure) {
     lastError.code = failure.Code();
+    const bool described = !failure.Description().empty() || SUCCEEDED(failure.Code());
+    lastError.message = described ? failure.Description() : "no error information";
+    lastError.detail = failure.Detail();
+}
+
+// Keeps the failure being handled as the thread's last error; answers its code.
+HRESULT RememberCurrentFailure() noexcept {
+    // Kept should even the failure not be told for want of memory.
+    lastError.code = DWF::DwfResult::ComCode(DWF::DwfResult::Out_Of_Memory_Error);
     try {
-        const bool described = !failure.Description().empty() || SUCCEEDED(failure.Code());
-        lastError.message = described ? failure.Description() : "no error information";
-        lastError.detail = failure.Detail();
-    } catch (const std::bad_alloc&) {
+        Remember(PlintaryClient::CurrentFailure());
+    } catch (...) {
         lastError.message.clear();
         lastError.detail.clear();
     }
+    return lastError.code;
 }
 
 // Runs one call of the entry: its failures, whatever form they take inside, become its
-// result code and the thread's last error; nothing is thrown across the boundary.
+// result code and the thread's last error in this one place; nothing is thrown across the
+// boundary.
 template <class Body>
 HRESULT Entry(Body&& body) {
-    Failure failure{S_OK, std::string()};
     try {
         body();
-    } catch (const Failure& thrown) {
-        failure = thrown;
-    } catch (const DWF::DwfError& thrown) {
-        failure = ResultFailure(thrown);
-    } catch (const PlintaryClient::DataFault& thrown) {
-        failure = Failure(E_INVALIDARG, thrown.what());
-    } catch (const PlintaryClient::OutputError& thrown) {
-        failure = Failure(DWF::DwfResult::ComCode(DWF::DwfResult::File_Write_Error), thrown.what());
-    } catch (const std::bad_alloc&) {
-        failure = ResultFailure(DWF::DwfResult::Out_Of_Memory_Error);
+        lastError = LastError();
+        return S_OK;
     } catch (...) {
-        failure = ResultFailure(DWF::DwfResult::Internal_Error);
+        return RememberCurrentFailure();
     }
-    Remember(failure);
-    return failure.Code();
 }
 
 void Require(const void* argument, const char* name) {
     if (argument == nullptr) throw Failure{E_POINTER, std::string(name) + " is null"};
 }
 
-// Hands the document out in memory of the C heap, with a terminating zero.
-void HandOut(const std::string& document, char** out, size_t* length) {
+struct CHeap {
+    void operator()(char* memory) const { std::free(memory); }
+};
+using CText = std::unique_ptr<char, CHeap>;
+
+// The document in memory of the C heap, with a terminating zero.
+CText CopyOut(const std::string& document) {
+    CText copy(static_cast<char*>(std::malloc(document.size() + 1)));
+    if (!copy) throw std::bad_alloc();
+    std::memcpy(copy.get(), document.c_str(), document.size() + 1);
+    return copy;
+}
+
+// Hands the copy out, which cannot fail.
+void HandOut(CText copy, size_t size, char** out, size_t* length) noexcept {
     if (out == nullptr) return;
-    auto* copy = static_cast<char*>(std::malloc(document.size() + 1));
-    if (copy == nullptr) throw std::bad_alloc();
-    std::memcpy(copy, document.c_str(), document.size() + 1);
-    *out = copy;
-    if (length != nullptr) *length = document.size();
+    *out = copy.release();
+    if (length != nullptr) *length = size;
+}
+
+void HandOut(const std::string& document, char** out, size_t* length) {
+    if (out != nullptr) HandOut(CopyOut(document), document.size(), out, length);
 }
 
 // Clears the caller's out arguments, so that a failed call hands out nothing.
@@ -214,9 +227,17 @@ HRESULT plintary_create(const char* data, size_t data_length, const char* base_d
         if (data_length != 0) input.data = &document;
         input.baseDirectory = base_directory != nullptr ? base_directory : "";
         input.output = output != nullptr ? output : "";
-        std::string created;
-        Run(nullptr, [&](RunProgress& progress) { created = CreatePackage(input, progress); });
-        HandOut(created, result, result_length);
+        // The result is made before the package is put at output, so that a failure to
+        // make it leaves output as it was.
+        CText copy;
+        size_t size = 0;
+        Run(nullptr, [&](RunProgress& progress) {
+            CreatePackage(input, progress, [&](const std::string& document) {
+                if (result != nullptr) copy = CopyOut(document);
+                size = document.size();
+            });
+        });
+        HandOut(std::move(copy), size, result, result_length);
     });
 }
 
@@ -235,7 +256,6 @@ HRESULT plintary_create_with(const plintary_source* data, const char* base_direc
         input.strict = OptionFlag(options, "strict");
         std::unique_ptr<SinkOutput> out;
         if (result != nullptr) out = std::make_unique<SinkOutput>(result);
-        std::string created;
         Run(options, [&](RunProgress& progress) {
             // Inside the run, so that a spool of the data lies in the run's temporary folder.
             std::unique_ptr<SourceInput> source;
@@ -246,13 +266,14 @@ HRESULT plintary_create_with(const plintary_source* data, const char* base_direc
                 input.baseDirectory = source->BaseDirectory();
             }
             if (base_directory != nullptr) input.baseDirectory = base_directory;
-            created = CreatePackage(input, progress);
+            CreatePackage(input, progress, [&](const std::string& created) {
+                if (!out) return;
+                PlintaryClient::DocumentOutput document = out->Document(StyleOf(options));
+                const int error = document.sink.Write(created.data(), created.size());
+                if (error != 0) throw PlintaryClient::OutputError(out->Name(), error);
+            });
         });
-        if (!out) return;
-        PlintaryClient::DocumentOutput document = out->Document(StyleOf(options));
-        const int error = document.sink.Write(created.data(), created.size());
-        if (error != 0) throw PlintaryClient::OutputError(out->Name(), error);
-        out->Commit();
+        if (out) out->Commit();
     });
 }
 
@@ -352,7 +373,8 @@ HRESULT plintary_diff(const char* before, const char* after, const plintary_opti
         Require(after, "after");
         bool differs = false;
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
-            differs = PlintaryClient::Diff(before, after, OptionFlag(options, "json"), document);
+            differs =
+                PlintaryClient::Diff(before, after, OptionFlag(options, "json"), false, document);
         });
         if (differ != nullptr) *differ = differs ? 1 : 0;
     });
@@ -367,7 +389,7 @@ HRESULT plintary_table(const char* input, const plintary_options* options,
                                                    ? DWFInspect::TableFormat::Tsv
                                                    : DWFInspect::TableFormat::Csv;
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
-            PlintaryClient::Table(input, of, format, document);
+            PlintaryClient::Table(input, of, format, DWFInspect::TableOptions(), document);
         });
     });
 }

@@ -1,13 +1,15 @@
 #include "capi/options.h"
 
 #include "capi/failure.h"
+#include "inspect/table_export.h"
 #include "util/settings.h"
 
 namespace PlintaryCEntry {
 
 namespace {
 
-enum class OptionKind { Flag, Count, Name, Path };
+// Name: one of the names given; TableKind: a kind of table, as the inspect layer names them.
+enum class OptionKind { Flag, Count, Name, TableKind, Path };
 
 struct OptionInfo {
     const char* key;
@@ -22,7 +24,7 @@ const OptionInfo kOptions[] = {
     {"strict",       OptionKind::Flag,  nullptr},
     {"json",         OptionKind::Flag,  nullptr},
     {"threads",      OptionKind::Count, nullptr},
-    {"of",           OptionKind::Name,  "items bom manufacturers attachments attributes "},
+    {"of",           OptionKind::TableKind, nullptr},
     {"format",       OptionKind::Name,  "csv tsv "},
     {"tmpdir",       OptionKind::Path,  nullptr},
 };
@@ -63,6 +65,13 @@ std::string Checked(const OptionInfo& info, const std::string& value) {
             std::string names(info.names);
             names.pop_back();
             Refuse(info.key, "expected one of " + names + ", not \"" + value + "\"");
+        }
+        case OptionKind::TableKind: {
+            DWFInspect::TableOf of;
+            if (!DWFInspect::TableOfName(value, of))
+                Refuse(info.key,
+                       "expected one of" + DWFInspect::TableOfNames() + ", not \"" + value + "\"");
+            return value;
         }
         case OptionKind::Path:
             if (value.empty()) Refuse(info.key, "expected a folder, not the empty text");

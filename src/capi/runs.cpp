@@ -71,7 +71,8 @@ uint64_t ItemCount(IEDMPackageData& data) {
 
 }  // namespace
 
-std::string CreatePackage(const CreationInput& input, RunProgress& progress) {
+void CreatePackage(const CreationInput& input, RunProgress& progress,
+                   const std::function<void(const std::string& result)>& deliver) {
     std::unique_ptr<DWFJson::JsonSpoolingSource> spooled;
     DWFJson::JsonSource* document = input.data;
     if (document != nullptr && input.strict) {
@@ -96,10 +97,14 @@ std::string CreatePackage(const CreationInput& input, RunProgress& progress) {
     progress.FilesStored();
     progress.WritingItems(ItemCount(run.Data()));
     run.Finish();
-    const std::string package = input.output.empty() ? run.PackagePath() : input.output;
-    if (!input.output.empty()) PlintaryClient::MoveFile(run.PackagePath(), input.output);
+    if (input.output.empty()) {
+        deliver(CreationResult(run.PackagePath(), stored));
+    } else {
+        PlintaryClient::FileMove move(run.PackagePath(), input.output);
+        deliver(CreationResult(input.output, stored));
+        move.Commit();
+    }
     run.Keep();
-    return CreationResult(package, stored);
 }
 
 void ReadPackage(const std::string& package, bool omitInitial,

@@ -6,6 +6,7 @@
 #include "client/inspect_runs.h"
 #include "json/json_reader.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,11 @@ struct CreationInput {
 
 // A creation run: the tree filled from the JSON document, the files its attachments name
 // stored, then the attached files; the package moved to output unless that is empty.
-// Answers the document `plintary create` prints, without its final line feed. A failed run
-// leaves no package.
-std::string CreatePackage(const CreationInput& input, RunProgress& progress);
+// deliver is given the document `plintary create` prints, without its final line feed,
+// before the package is put at output: should it throw, output stays as it was. A failed
+// run leaves no package.
+void CreatePackage(const CreationInput& input, RunProgress& progress,
+                   const std::function<void(const std::string& result)>& deliver);
 
 // A parsing run: the package's EDM tree as the document `plintary read` prints, without
 // its final line feed.

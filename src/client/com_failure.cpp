@@ -1,8 +1,13 @@
 #include "client/com_failure.h"
 
 #include "automation/error_detail.h"
+#include "automation/error_report.h"
+#include "client/edm_json_client.h"
+#include "client/output_file.h"
+#include "inspect/tree_source.h"
 
 #include <cstdio>
+#include <new>
 
 namespace PlintaryClient {
 
@@ -21,6 +26,29 @@ void Check(HRESULT code) {
 ComFailure ResultFailure(const DWF::DwfError& failure) {
     return ComFailure(DWF::DwfResult::ComCode(failure.Code()),
                       DWF::DwfResult::MessageText(failure.Code()), failure.Detail());
+}
+
+ComFailure CurrentFailure() {
+    using DWF::DwfResult;
+    try {
+        throw;
+    } catch (const ComFailure& failure) {
+        return failure;
+    } catch (const DWF::DwfError& failure) {
+        return ResultFailure(failure);
+    } catch (const std::bad_alloc&) {
+        return ResultFailure(DwfResult::Out_Of_Memory_Error);
+    } catch (const OutputError& failure) {
+        return ComFailure(DwfResult::ComCode(DwfResult::File_Write_Error), failure.what());
+    } catch (const DataFault& fault) {
+        return ComFailure(E_INVALIDARG, fault.what());
+    } catch (const DWFInspect::DataFault& fault) {
+        return ComFailure(E_INVALIDARG, fault.what());
+    } catch (const std::exception& failure) {
+        return ResultFailure(DWF::DwfError(DwfResult::Internal_Error, failure.what()));
+    } catch (...) {
+        return ResultFailure(DwfResult::Internal_Error);
+    }
 }
 
 std::string FailureText(const ComFailure& failure) {

@@ -33,6 +33,14 @@ void Check(HRESULT code);
 // A failure of the library, described by its code's message text and its detail.
 ComFailure ResultFailure(const DWF::DwfError& failure);
 
+// The failure being handled, whatever form it was thrown in: to be called in a catch block.
+// A ComFailure is itself; the library's DwfError and the automation layer's failures are
+// reported as the component would report them, std::bad_alloc as Out_Of_Memory_Error, an
+// OutputError as File_Write_Error described by its message, a document that is no EDM data
+// as E_INVALIDARG described by its message, and anything else as Internal_Error (with the
+// exception's message as detail, when it has one).
+ComFailure CurrentFailure();
+
 // "MESSAGE (0xHHHHHHHH)", then ": DETAIL" when there is one; "no error information" for
 // a failure that left none.
 std::string FailureText(const ComFailure& failure);

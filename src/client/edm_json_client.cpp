@@ -70,6 +70,17 @@ void WritePackageDataMembers(IEDMPackageData& data, DWFJson::JsonWriter& writer,
     Check(Service().WriteMembers(&data, writer, options));
 }
 
+uint64_t ParsedEntrySize(const std::string& entry) {
+    uint64_t size = 0;
+    Check(Service().ParsedEntrySize(entry.c_str(), size));
+    return size;
+}
+
+void CopyParsedEntry(const std::string& entry, FILE* destination,
+                     const std::string& destinationName) {
+    Check(Service().CopyParsedEntry(entry.c_str(), destination, destinationName.c_str()));
+}
+
 void ObserveRuns(DWFUtil::RunObserver* observer) { Service().SetRunObserver(observer); }
 
 }  // namespace PlintaryClient

@@ -10,6 +10,8 @@
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +54,13 @@ void CompleteAttachment(IEDMAttachment& attachment, const std::string& path,
 void WritePackageDataMembers(
     IEDMPackageData& data, DWFJson::JsonWriter& writer,
     const DWFJson::EDMJsonWriteOptions& options = DWFJson::EDMJsonWriteOptions());
+
+// The size of an entry of the package the parsing run has open, and its bytes written to
+// the open file (destinationName in messages), from the file InitParser opened. Each
+// throws the component's failure.
+uint64_t ParsedEntrySize(const std::string& entry);
+void CopyParsedEntry(const std::string& entry, FILE* destination,
+                     const std::string& destinationName);
 
 // Has the component tell the observer of its runs' progress; null: no one.
 void ObserveRuns(DWFUtil::RunObserver* observer);

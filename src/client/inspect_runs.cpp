@@ -6,6 +6,8 @@
 #include "inspect/package_summary.h"
 #include "inspect/tree_source.h"
 #include "inspect/validation.h"
+#include "structure/flat_diff.h"
+#include "structure/product_structure.h"
 
 #include <memory>
 
@@ -60,7 +62,32 @@ size_t ValidateData(DWFJson::JsonSource& source, const std::string& name,
     return WriteFindings(findings, json, out);
 }
 
-bool Diff(const std::string& before, const std::string& after, bool json,
+namespace {
+
+bool DiffTotals(const DWFInspect::TreeSource& before, const DWFInspect::TreeSource& after,
+                bool json, const DocumentOutput& out) {
+    const DWFStructure::ProductStructure beforeStructure(before.Root());
+    const DWFStructure::ProductStructure afterStructure(after.Root());
+    bool differ = false;
+    if (json) {
+        DWFJson::JsonWriter writer(out.sink, out.style);
+        writer.StartArray();
+        DWFStructure::TotalChangeJson changes(writer);
+        differ = DWFStructure::DiffTotals(beforeStructure, afterStructure, changes);
+        writer.EndArray();
+        FinishDocument(writer, out);
+    } else {
+        DWFStructure::TotalChangeText changes(out.sink);
+        differ = DWFStructure::DiffTotals(beforeStructure, afterStructure, changes);
+        Check(out, changes.Error());
+        Check(out, out.sink.Flush());
+    }
+    return differ;
+}
+
+}  // namespace
+
+bool Diff(const std::string& before, const std::string& after, bool json, bool flat,
           const DocumentOutput& out) {
     std::unique_ptr<DWFInspect::TreeSource> a;
     std::unique_ptr<DWFInspect::TreeSource> b;
@@ -68,6 +95,7 @@ bool Diff(const std::string& before, const std::string& after, bool json,
         a = std::make_unique<DWFInspect::TreeSource>(before);
         b = std::make_unique<DWFInspect::TreeSource>(after);
     });
+    if (flat) return DiffTotals(*a, *b, json, out);
     bool differ = false;
     if (json) {
         DWFJson::JsonWriter writer(out.sink, out.style);
@@ -86,10 +114,11 @@ bool Diff(const std::string& before, const std::string& after, bool json,
 }
 
 void Table(const std::string& path, DWFInspect::TableOf of, DWFInspect::TableFormat format,
-           const DocumentOutput& out) {
+           const DWFInspect::TableOptions& options, const DocumentOutput& out) {
+    DWFInspect::CheckTableOptions(of, options);
     std::unique_ptr<DWFInspect::TreeSource> tree;
     Inspecting([&] { tree = std::make_unique<DWFInspect::TreeSource>(path); });
-    Check(out, DWFInspect::WriteTable(tree->Root(), of, format, out.sink));
+    Check(out, DWFInspect::WriteTable(tree->Root(), of, format, options, out.sink));
     Check(out, out.sink.Flush());
 }
 

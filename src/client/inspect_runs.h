@@ -37,14 +37,19 @@ size_t ValidateData(DWFJson::JsonSource& source, const std::string& name,
                     const std::string& baseDirectory, bool json, const DocumentOutput& out);
 
 // The changes from the revision at before to that at after (each a package or an EDM JSON
-// document), as the lines of a change order or, with json, an array of changes; true when
+// document), as the lines of a change order or, with json, an array of changes; with flat,
+// the changes of the items' total quantities in the product structure instead. True when
 // the two differ.
-bool Diff(const std::string& before, const std::string& after, bool json,
+bool Diff(const std::string& before, const std::string& after, bool json, bool flat,
           const DocumentOutput& out);
 
-// One kind of element of the tree at path (a package or an EDM JSON document) as a table.
+// One kind of element of the tree at path (a package or an EDM JSON document), or one view
+// of its product structure, as a table. Throws DWFInspect::TableOptionsFault for options
+// that do not fit the kind (before anything is read), DWFStructure::ItemNotFound for a
+// root or item that names no item, and DWFStructure::StructureStop when a walk meets a
+// cycle or passes its most rows (the rows before it written out).
 void Table(const std::string& path, DWFInspect::TableOf of, DWFInspect::TableFormat format,
-           const DocumentOutput& out);
+           const DWFInspect::TableOptions& options, const DocumentOutput& out);
 
 // The summary of the package's manifest and header (inspect/package_summary.h).
 void Info(const std::string& path, const DocumentOutput& out);

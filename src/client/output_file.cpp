@@ -143,6 +143,25 @@ OutputFile::~OutputFile() {
 
 void OutputFile::Failed(int error) const { throw OutputError(name_, error); }
 
+bool OutputFile::TakeFile(const std::string& from, int fromFd) {
+    if (standardOutput_ || inPlace_) return false;
+    struct stat made {};
+    if (fstat(fd_, &made) != 0 || fchmod(fromFd, made.st_mode & 07777) != 0) Failed(errno);
+    if (fsync(fromFd) != 0) Failed(errno);
+    int error = 0;
+    TemporaryPaths::Instance().Exclusively([&] {
+        if (renameat(AT_FDCWD, from.c_str(), directoryFd_, temporaryName_.c_str()) != 0)
+            error = errno;
+    });
+    if (error == EXDEV) return false;
+    if (error != 0) Failed(error);
+    const int taken = fcntl(fromFd, F_DUPFD_CLOEXEC, 0);
+    if (taken < 0) Failed(errno);
+    close(fd_);
+    fd_ = taken;
+    return true;
+}
+
 void OutputFile::Commit() {
     if (standardOutput_) return;
     if (inPlace_) {
@@ -178,43 +197,55 @@ void CheckOutputPath(const std::string& path) {
         throw OutputError(path, EISDIR);
 }
 
-void MoveFile(const std::string& from, const std::string& to,
-              const std::function<void(uint64_t done, uint64_t total)>& progress) {
-    const Descriptor source(open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (source.fd < 0) throw OutputError(from, errno);
-    struct stat existing {};
-    const bool special = OutputFile::IsStandardOutput(to) ||
-                         (stat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode));
-    if (!special) {
-        if (fsync(source.fd) != 0) throw OutputError(to, errno);
-        if (lstat(to.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-            fchmod(source.fd, existing.st_mode & 07777);
-        if (rename(from.c_str(), to.c_str()) == 0) {
-            const Descriptor folder(open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (folder.fd >= 0) fsync(folder.fd);  // the rename's durability
-            return;
-        }
-        if (errno != EXDEV) throw OutputError(to, errno);
+FileMove::FileMove(const std::string& from, const std::string& to,
+                   const std::function<void(uint64_t done, uint64_t total)>& progress)
+    : output_(to), from_(from) {
+    source_ = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source_ < 0) throw OutputError(from, errno);
+    try {
+        if (!output_.TakeFile(from, source_)) Copy(progress);
+    } catch (...) {
+        close(source_);
+        if (copied_) unlink(from.c_str());
+        throw;
     }
+}
+
+FileMove::~FileMove() {
+    if (source_ >= 0) close(source_);
+    // Renamed, the file went with the output's temporary name; copied, it is still here.
+    if (copied_) unlink(from_.c_str());
+}
+
+void FileMove::Copy(const std::function<void(uint64_t done, uint64_t total)>& progress) {
+    copied_ = true;
     struct stat size {};
-    fstat(source.fd, &size);
+    fstat(source_, &size);
     const uint64_t total = static_cast<uint64_t>(size.st_size);
-    OutputFile output(to);
     std::unique_ptr<char[]> buffer(new char[kCopyChunk]);
     uint64_t done = 0;
     if (progress) progress(0, total);
     for (;;) {
-        const ssize_t n = read(source.fd, buffer.get(), kCopyChunk);
+        const ssize_t n = read(source_, buffer.get(), kCopyChunk);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw OutputError(to, errno);
+        if (n < 0) output_.Failed(errno);
         if (n == 0) break;
-        if (const int error = WriteAll(output.Descriptor(), buffer.get(), static_cast<size_t>(n)))
-            output.Failed(error);
+        if (const int error = WriteAll(output_.Descriptor(), buffer.get(), static_cast<size_t>(n)))
+            output_.Failed(error);
         done += static_cast<uint64_t>(n);
         if (progress) progress(done, total);
     }
-    output.Commit();
-    unlink(from.c_str());
+}
+
+void FileMove::Commit() {
+    output_.Commit();
+    if (copied_) unlink(from_.c_str());
+    copied_ = false;
+}
+
+void MoveFile(const std::string& from, const std::string& to,
+              const std::function<void(uint64_t done, uint64_t total)>& progress) {
+    FileMove(from, to, progress).Commit();
 }
 
 }  // namespace PlintaryClient

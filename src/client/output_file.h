@@ -77,6 +77,10 @@ public:
     // What messages call it: its path, or "standard output".
     const std::string& Name() const { return name_; }
 
+    // Takes the complete file at `from`, open as fromFd, as the output's bytes by renaming
+    // it onto the temporary name, with the mode the output gets; false, with nothing done,
+    // when the output is written in place or lies on another file system.
+    bool TakeFile(const std::string& from, int fromFd);
     // The bytes are complete: synced and put in place. Throws OutputError.
     void Commit();
     [[noreturn]] void Failed(int error) const;
@@ -96,10 +100,34 @@ private:
 // it is a folder, before any work is done for it.
 void CheckOutputPath(const std::string& path);
 
-// Puts the complete file at `from` at `to` (as OutputFile takes it): by a rename where
-// both lie on one file system, else by a copy through OutputFile; `from` is gone after
-// it. progress, if given, is told of a copy: 0 and the total first, then the bytes copied
+// The complete file at `from` on its way to `to` (as OutputFile takes it): made the
+// temporary file beside `to` by a rename where both lie on one file system, else by a copy
+// through OutputFile, so that all that is left for Commit is the rename over `to`. What
+// must succeed with the move (a result written) can come in between: until Commit, `to`
+// is as it was, and a move that is not committed takes back what it made, `from` too.
+// progress, if given, is told of a copy: 0 and the total first, then the bytes copied
 // after each chunk. Throws OutputError.
+class FileMove {
+public:
+    FileMove(const std::string& from, const std::string& to,
+             const std::function<void(uint64_t done, uint64_t total)>& progress = {});
+    ~FileMove();
+    FileMove(const FileMove&) = delete;
+    FileMove& operator=(const FileMove&) = delete;
+
+    // Puts the file at `to`; `from` is gone after it.
+    void Commit();
+
+private:
+    void Copy(const std::function<void(uint64_t done, uint64_t total)>& progress);
+
+    OutputFile output_;  // first, so that it is made before the source is opened
+    std::string from_;
+    int source_ = -1;
+    bool copied_ = false;
+};
+
+// A FileMove committed at once.
 void MoveFile(const std::string& from, const std::string& to,
               const std::function<void(uint64_t done, uint64_t total)>& progress = {});
 

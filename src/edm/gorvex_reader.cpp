@@ -19,7 +19,7 @@ GorvexReader::GorvexReader(const String& packagePath, const String& password)
 
 DWFUtil::ObjectRef<EDMPackageData> GorvexReader::ReadPackageData(const String& entryName) {
     EDMDocumentReader document;
-    const DWF::DwfError read = ReadDocument(entryName, document);
+    const DWF::DwfError read = ReadDocument(entryName, document, DocumentKind::Data);
     if (read.Failed()) throw read;
     return document.Result();
 }

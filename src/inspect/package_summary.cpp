@@ -4,9 +4,10 @@
 #include "package/dwf_reader.h"
 #include "util/dwf_error.h"
 
-#include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace DWFInspect {
@@ -17,27 +18,19 @@ using DWF::DwfResult;
 using DWFUtil::String;
 
 const char* const kManifestEntry = "manifest.xml";
-// A package begins with its header, "(DWF V06.00)": # stands for a digit.
-const char* const kHeaderPattern = "(DWF V##.##)";
 
-bool IsHeader(const std::string& bytes) {
-    const std::string pattern = kHeaderPattern;
-    if (bytes.size() != pattern.size()) return false;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const bool matches =
-            pattern[i] == '#' ? bytes[i] >= '0' && bytes[i] <= '9' : bytes[i] == pattern[i];
-        if (!matches) return false;
-    }
-    return true;
-}
-
-void WriteHeader(const std::string& path, DWFJson::JsonWriter& writer) {
-    std::string bytes(std::strlen(kHeaderPattern), '\0');
-    std::ifstream in(path, std::ios::binary);
-    in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size()) || !IsHeader(bytes))
-        writer.Null();
-    else writer.String(bytes);
+// The package header, "(DWF V06.00)" and the like, as the reader found it at the start of
+// the file it opened; none when the file does not begin with one.
+std::optional<std::string> HeaderText(DWFReader::DwfReader& reader) {
+    int32_t version = 0;
+    String type;
+    const int32_t code = reader.GetVersion(version, type);
+    if (code != DWFReader::DwfReader::DwfPackage && code != DWFReader::DwfReader::OlderPackage)
+        return std::nullopt;
+    char header[32];
+    std::snprintf(header, sizeof header, "(DWF V%02d.%02d)", static_cast<int>(version / 100),
+                  static_cast<int>(version % 100));
+    return std::string(header);
 }
 
 // The attributes of the element with these names, those that it has, in this order, as
@@ -93,18 +86,29 @@ void WriteSection(const XmlNode& node, DWFJson::JsonWriter& writer) {
     writer.EndObject();
 }
 
+// What the summary takes from the manifest, as the functions above write it.
+const XmlShape kSummaryShape = {
+    {"Properties/Property", {"name", "value", "type"}},
+    {"Interfaces/Interface", {"objectId", "name", "href"}},
+    {"Sections/Section", {"name", "type", "title"}},
+    {"Sections/Section/Source", {"provider", "href", "objectId"}},
+    {"Sections/Section/Toc/Resource", {"role", "mime", "href"}},
+};
+
 }  // namespace
 
 void WritePackageSummary(const std::string& path, DWFJson::JsonWriter& writer) {
     DWFReader::DwfReader reader(String::FromUtf8(path), String());
     if (!reader.HasFile(String(kManifestEntry)))
         throw DWF::DwfError(DwfResult::File_Not_In_DWF, kManifestEntry);
-    const XmlTree tree(reader, kManifestEntry);
+    const std::optional<std::string> header = HeaderText(reader);
+    const XmlTree tree(reader, kManifestEntry, kSummaryShape);
     const XmlNode& manifest = tree.Root();
 
     writer.StartObject();
     writer.Key("header");
-    WriteHeader(path, writer);
+    if (header) writer.String(*header);
+    else writer.Null();
     writer.Key("properties");
     WriteList(manifest, "Properties", "Property", writer, WriteProperty);
     writer.Key("interfaces");

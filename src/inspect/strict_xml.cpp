@@ -60,15 +60,7 @@ int StrictXmlCheck::StartElement(XmlParser::Node& node) {
     } else {
         const DWFEDM::EDMChildInfo* child = ChildOf(open_.back().info, local);
         if (child != nullptr) info = &DWFEDM::InfoOf(child->childClass);
-        auto& children = open_.back().children;
-        uint32_t position = 0;
-        for (auto& child : children) {
-            if (child.first == local) position = ++child.second;
-        }
-        if (position == 0) {
-            children.emplace_back(std::string(local), 1);
-            position = 1;
-        }
+        const uint32_t position = ++open_.back().children[std::string(local)];
         path_ += '/';
         path_ += local;
         if (child == nullptr || child->isList) path_ += '[' + std::to_string(position) + ']';
@@ -97,22 +89,22 @@ int StrictXmlCheck::EndPrefixMapping(const String& namespaceName) {
 }
 
 void StrictXmlCheck::CheckAttributes(const XmlParser::Node& node) {
+    names_.clear();
     for (uint32_t a = 0; a < node.attributeCount; ++a) {
         const XmlParser::Attribute& attribute = node.attributes[a];
-        for (uint32_t b = 0; b < a; ++b) {
-            if (node.attributes[b].name == attribute.name) {
-                findings_.Error(path_ + "/@" + std::string(attribute.name),
-                                "the attribute is given twice");
-                break;
-            }
-        }
-        CheckValue(attribute.name, attribute.value);
+        if (!names_.insert(attribute.name).second)
+            findings_.Error(path_ + "/@" + std::string(attribute.name),
+                            "the attribute is given twice");
+        CheckValue(attribute);
     }
 }
 
-void StrictXmlCheck::CheckValue(std::string_view name, std::string_view value) {
+void StrictXmlCheck::CheckValue(const XmlParser::Attribute& attribute) {
+    const std::string_view value = attribute.value;
     std::string problem;
-    if (!DWFUtil::IsValidUtf8(value.data(), value.size())) {
+    if (attribute.endsAtZero) {
+        problem = "the value holds a zero byte, where it is cut";
+    } else if (!DWFUtil::IsValidUtf8(value.data(), value.size())) {
         problem = "the value is not UTF-8";
     } else if (value.find('<') != std::string_view::npos) {
         problem = "the value holds a \"<\"";
@@ -122,7 +114,7 @@ void StrictXmlCheck::CheckValue(std::string_view name, std::string_view value) {
             problem = ReferenceProblem(value.substr(at));
     }
     if (!problem.empty())
-        findings_.Error(path_ + "/@" + std::string(name),
+        findings_.Error(path_ + "/@" + std::string(attribute.name),
                         problem + "; strict XML parsers refuse the document");
 }
 

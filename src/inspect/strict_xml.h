@@ -1,7 +1,7 @@
 // What a strict XML 1.0 parser refuses in a document that the component's own, more
-// lenient parser reads: attribute values that are not UTF-8, that hold "<", or whose
-// references are malformed or name an entity XML does not predefine, and attributes given
-// twice. The checks stand between the parser and the callback that builds from the
+// lenient parser reads: attribute values that are not UTF-8, that hold "<" or a zero byte,
+// or whose references are malformed or name an entity XML does not predefine, and
+// attributes given twice. The checks stand between the parser and the callback that builds from the
 // document, which receives every event unchanged.
 //
 // Locations are XML paths into the EDM document, as the tree walk of tree_walk.h makes
@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace DWFInspect {
@@ -36,16 +38,17 @@ private:
         size_t pathLength;
         const DWFEDM::EDMClassInfo* info;  // null for an element the tree has no place for
         // The children seen so far, by local name: how many of each.
-        std::vector<std::pair<std::string, uint32_t>> children;
+        std::unordered_map<std::string, uint32_t> children;
     };
 
     void CheckAttributes(const DWFUtil::XmlParser::Node& node);
-    void CheckValue(std::string_view name, std::string_view value);
+    void CheckValue(const DWFUtil::XmlParser::Attribute& attribute);
 
     DWFUtil::IXmlParserCallback& inner_;
     Findings& findings_;
     std::vector<Open> open_;
     std::string path_;
+    std::unordered_set<std::string_view> names_;  // of the element's attributes
 };
 
 }  // namespace DWFInspect

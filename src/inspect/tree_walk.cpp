@@ -9,6 +9,11 @@ using DWFEDM::EDMElement;
 
 namespace {
 
+void AppendName(std::string& path, const char* name) {
+    if (!path.empty()) path += '.';
+    path += name;
+}
+
 class Walker {
 public:
     Walker(PathStyle style, TreeVisitor& visitor) : style_(style), visitor_(visitor) {}
@@ -20,7 +25,7 @@ public:
         const size_t length = path_.size();
         if (const EDMChildInfo* list = info.ListChild()) {
             for (uint32_t i = 0; i < element.ListCount(); ++i) {
-                AppendListPart(*list, i);
+                AppendListStep(path_, style_, *list, i);
                 Walk(*element.ListAt(i), &element, item);
                 path_.resize(length);
             }
@@ -28,56 +33,55 @@ public:
         for (uint32_t slot = 0; slot < info.singleCount; ++slot) {
             const EDMElement* child = element.SingleAt(slot);
             if (child == nullptr) continue;
-            AppendSinglePart(info.Single(slot));
+            AppendSingleStep(path_, style_, info.Single(slot));
             Walk(*child, &element, item);
             path_.resize(length);
         }
     }
 
     void Start(const EDMElement& root) {
-        if (style_ == PathStyle::Xml) path_ = root.Info().elementName;
+        path_ = RootPath(root, style_);
         Walk(root, nullptr, nullptr);
     }
 
 private:
-    void AppendName(const char* name) {
-        if (!path_.empty()) path_ += '.';
-        path_ += name;
-    }
-
-    // A list's JSON key is empty where the list is the whole of its holder's JSON value.
-    void AppendListPart(const EDMChildInfo& list, uint32_t index) {
-        switch (style_) {
-            case PathStyle::Xml:
-                path_ += '/';
-                path_ += DWFEDM::InfoOf(list.childClass).elementName;
-                path_ += '[' + std::to_string(index + 1) + ']';
-                break;
-            case PathStyle::Json:
-                if (list.jsonKey[0] != 0) AppendName(list.jsonKey);
-                path_ += '[' + std::to_string(index) + ']';
-                break;
-            case PathStyle::None: break;
-        }
-    }
-
-    void AppendSinglePart(const EDMChildInfo& single) {
-        switch (style_) {
-            case PathStyle::Xml:
-                path_ += '/';
-                path_ += DWFEDM::InfoOf(single.childClass).elementName;
-                break;
-            case PathStyle::Json: AppendName(single.jsonKey); break;
-            case PathStyle::None: break;
-        }
-    }
-
     PathStyle style_;
     TreeVisitor& visitor_;
     std::string path_;
 };
 
 }  // namespace
+
+std::string RootPath(const EDMElement& root, PathStyle style) {
+    return style == PathStyle::Xml ? root.Info().elementName : std::string();
+}
+
+// A list's JSON key is empty where the list is the whole of its holder's JSON value.
+void AppendListStep(std::string& path, PathStyle style, const EDMChildInfo& list, uint32_t index) {
+    switch (style) {
+        case PathStyle::Xml:
+            path += '/';
+            path += DWFEDM::InfoOf(list.childClass).elementName;
+            path += '[' + std::to_string(index + 1) + ']';
+            break;
+        case PathStyle::Json:
+            if (list.jsonKey[0] != 0) AppendName(path, list.jsonKey);
+            path += '[' + std::to_string(index) + ']';
+            break;
+        case PathStyle::None: break;
+    }
+}
+
+void AppendSingleStep(std::string& path, PathStyle style, const EDMChildInfo& single) {
+    switch (style) {
+        case PathStyle::Xml:
+            path += '/';
+            path += DWFEDM::InfoOf(single.childClass).elementName;
+            break;
+        case PathStyle::Json: AppendName(path, single.jsonKey); break;
+        case PathStyle::None: break;
+    }
+}
 
 std::string AttributePath(const std::string& path, PathStyle style,
                           const DWFEDM::EDMAttributeInfo& attribute) {

@@ -17,6 +17,13 @@ enum class PathStyle : uint8_t {
     None,  // no paths are made
 };
 
+// The path of the root element; a step from the element at path to the list's child at a
+// 0-based index, or to a single child.
+std::string RootPath(const DWFEDM::EDMElement& root, PathStyle style);
+void AppendListStep(std::string& path, PathStyle style, const DWFEDM::EDMChildInfo& list,
+                    uint32_t index);
+void AppendSingleStep(std::string& path, PathStyle style, const DWFEDM::EDMChildInfo& single);
+
 // The place of an attribute of the element at path.
 std::string AttributePath(const std::string& path, PathStyle style,
                           const DWFEDM::EDMAttributeInfo& attribute);

@@ -5,6 +5,7 @@
 #include "edm/gorvex_reader.h"
 #include "eplot/resource_roles.h"
 #include "inspect/strict_xml.h"
+#include "inspect/structure_checks.h"
 #include "inspect/value_checks.h"
 #include "json/edm_json_reader.h"
 #include "util/dwf_error.h"
@@ -87,6 +88,9 @@ public:
         if (!manifest.IsNull()) {
             product = DWFAutomation::CheckProduct(*manifest);
             CheckProduct(product);
+            // The EDM document is read below as one, also where a section lists it as its
+            // descriptor (as packages of product version 0.2 do): its values are data.
+            documents_.insert(Key(product.edmEntry));
             CheckSections(*manifest);
         }
         documents_.insert(Key(product.edmEntry));
@@ -228,7 +232,8 @@ private:
         }
         DWFEDM::EDMDocumentReader document;
         StrictXmlCheck strict(document, findings_);
-        const DwfError read = reader_->ReadDocument(entryName, strict);
+        const DwfError read =
+            reader_->ReadDocument(entryName, strict, DWFReader::DwfReader::DocumentKind::Data);
         if (read.Failed()) {
             EntryFailed(entry, read);
             return;
@@ -239,6 +244,7 @@ private:
             return;
         }
         CheckValues(*tree, PathStyle::Xml, ValueForm::Stored, *this, findings_);
+        CheckStructure(*tree, PathStyle::Xml, findings_);
     }
 
     std::string path_;
@@ -304,6 +310,7 @@ void ValidateData(DWFJson::JsonSource& source, const std::string& name,
     }
     DataFiles files(reader.TakeFiles());
     CheckValues(*data, PathStyle::Json, ValueForm::AsWritten, files, findings);
+    CheckStructure(*data, PathStyle::Json, findings);
 }
 
 }  // namespace DWFInspect

@@ -6,13 +6,15 @@
 // inflated with its size and CRC-32 checked), its manifest (it reads; each resource names
 // an entry; each entry but manifest.xml is listed; each section lists its descriptor,
 // which reads; the product properties that InitParser checks, with its answer), and its
-// EDM document (strict XML 1.0, and the value checks of value_checks.h, with each
-// attachment whose file is in the package naming a stored entry of the size it gives).
+// EDM document (strict XML 1.0, the value checks of value_checks.h, with each attachment
+// whose file is in the package naming a stored entry of the size it gives, and the
+// product structure's faults of structure_checks.h).
 // An entry that is missing is reported once, where it is first named.
 //
 // An EDM JSON document: what create would refuse (its syntax, a value of the wrong shape:
 // the first such fault), then the value checks on the values as written, and each file an
-// attachment names: that it can be read, and has the size the attachment gives.
+// attachment names: that it can be read, and has the size the attachment gives; then the
+// product structure's faults.
 #pragma once
 
 #include "inspect/findings.h"

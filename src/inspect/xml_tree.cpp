@@ -13,26 +13,46 @@ namespace DWFInspect {
 using DWF::DwfResult;
 using DWFUtil::XmlParser;
 
-// Records the elements in document order with the index of each one's parent.
+// Records the elements of the shape in document order with the index of each one's parent.
 class XmlTree::Recorder : public DWFUtil::IXmlParserCallback {
 public:
+    explicit Recorder(const XmlShape& shape) : shape_(shape) {}
+
     std::vector<XmlNode> nodes;
     std::vector<size_t> parents;
 
     int StartElement(XmlParser::Node& node) override {
         node.keepText = XmlParser::TextKept::None;
+        if (skipped_ > 0 || (open_.empty() && !nodes.empty())) {
+            ++skipped_;
+            return 0;
+        }
+        const size_t pathLength = path_.size();
+        if (!open_.empty()) {
+            if (!path_.empty()) path_ += '/';
+            path_ += LocalName(node.name);
+        }
+        bool onTheWay = false;
+        const XmlPart* part = PartAt(onTheWay);
+        if (part == nullptr && !onTheWay) {
+            path_.resize(pathLength);
+            ++skipped_;
+            return 0;
+        }
         XmlNode element;
         element.name = std::string(node.name);
-        for (uint32_t i = 0; i < node.attributeCount; ++i) {
-            element.attributes.emplace_back(std::string(node.attributes[i].name),
-                                            std::string(node.attributes[i].value));
-        }
-        parents.push_back(open_.empty() ? kNone : open_.back());
-        open_.push_back(nodes.size());
+        if (part != nullptr) Keep(node, *part, element);
+        parents.push_back(open_.empty() ? kNone : open_.back().index);
+        open_.push_back({nodes.size(), pathLength});
         nodes.push_back(std::move(element));
         return 0;
     }
     int EndElement(XmlParser::Node&) override {
+        if (skipped_ > 0) {
+            --skipped_;
+            return 0;
+        }
+        path_.resize(open_.back().pathLength);
         open_.pop_back();
         return 0;
     }
@@ -45,25 +65,58 @@ public:
     static constexpr size_t kNone = SIZE_MAX;
 
 private:
-    std::vector<size_t> open_;
+    struct Open {
+        size_t index;
+        size_t pathLength;  // of the parent's path
+    };
+
+    // The part at the path; null when there is none, onTheWay telling whether the path
+    // leads to one.
+    const XmlPart* PartAt(bool& onTheWay) const {
+        const XmlPart* found = nullptr;
+        for (const XmlPart& part : shape_) {
+            if (part.path == path_) found = &part;
+            else if (path_.empty() || (part.path.size() > path_.size() &&
+                                       part.path.compare(0, path_.size(), path_) == 0 &&
+                                       part.path[path_.size()] == '/'))
+                onTheWay = true;
+        }
+        return found;
+    }
+
+    static void Keep(const XmlParser::Node& node, const XmlPart& part, XmlNode& element) {
+        for (const std::string& name : part.attributes) {
+            for (uint32_t i = 0; i < node.attributeCount; ++i) {
+                if (LocalName(node.attributes[i].name) != name) continue;
+                element.attributes.emplace_back(std::string(node.attributes[i].name),
+                                                std::string(node.attributes[i].value));
+                break;
+            }
+        }
+    }
+
+    const XmlShape& shape_;
+    std::vector<Open> open_;
+    std::string path_;      // of local names, below the root
+    uint64_t skipped_ = 0;  // the depth inside an element that is not kept
 };
 
-XmlTree::XmlTree(DWFReader::DwfReader& reader, const std::string& entry) {
-    Recorder recorder;
+XmlTree::XmlTree(DWFReader::DwfReader& reader, const std::string& entry, const XmlShape& shape) {
+    Recorder recorder(shape);
     const DWF::DwfError read = reader.ReadDocument(DWFUtil::String::FromUtf8(entry), recorder);
     if (read.Failed()) throw read;
     Take(recorder, entry);
 }
 
-XmlTree::XmlTree(const std::string& path, const std::string& name) {
+XmlTree::XmlTree(const std::string& path, const std::string& name, const XmlShape& shape) {
     using DWFUtil::FileIStream;
     const auto file = DWFUtil::ComRef<FileIStream>::Adopt(
         FileIStream::Create(DWFUtil::String::FromUtf8(path), FileIStream::ReadExisting));
     if (!file->IsOpen()) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path, errno);
-    Recorder recorder;
+    Recorder recorder(shape);
     XmlParser parser(&recorder);
     const DwfResult::Enum parsed = parser.Parse(file.get());
-    if (parsed != DwfResult::Success) throw DWF::DwfError(parsed, name);
+    if (parsed != DwfResult::Success) throw parser.Failure(parsed).Within(name);
     Take(recorder, name);
 }
 

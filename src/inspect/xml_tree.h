@@ -13,6 +13,17 @@
 
 namespace DWFInspect {
 
+// The part of a document that a reader of its tree looks at: the elements at a path of
+// local names below the root ("Resources/Resource"; "" for the root), each with the first
+// attribute of each of these local names. The elements on the way to a path are kept too,
+// without attributes, and nothing else is: the tree costs what it keeps, whatever else the
+// document holds.
+struct XmlPart {
+    std::string path;
+    std::vector<std::string> attributes;
+};
+using XmlShape = std::vector<XmlPart>;
+
 // One element: its name and raw attributes as written, and its child elements.
 struct XmlNode {
     std::string name;
@@ -22,14 +33,14 @@ struct XmlNode {
 
 class XmlTree {
 public:
-    // Reads the package's entry as it is inflated; throws the reader's failure, and
-    // Invalid_XML_Content_Error for a document without an element.
-    XmlTree(DWFReader::DwfReader& reader, const std::string& entry);
+    // Reads the shape of the package's entry as it is inflated; throws the reader's
+    // failure, and Invalid_XML_Content_Error for a document without an element.
+    XmlTree(DWFReader::DwfReader& reader, const std::string& entry, const XmlShape& shape);
     // Reads the file, which failures call name; throws FILE_OPEN_Error when it cannot be
     // opened, and the parser's failure.
-    XmlTree(const std::string& path, const std::string& name);
+    XmlTree(const std::string& path, const std::string& name, const XmlShape& shape);
 
-    // The first top-level element.
+    // The first top-level element; later ones are not kept.
     const XmlNode& Root() const { return nodes_.front(); }
 
 private:

@@ -28,6 +28,12 @@ HRESULT Failing(Operation operation) {
     return DWFAutomation::Guarded(DWFAutomation::ClassOf<IGorvexWrapper>(), operation);
 }
 
+// The parsing run's reader, while the wrapper lock is held.
+DWFReader::DwfReader& ParsedPackage(DWFAutomation::WrapperState& state) {
+    if (!state.reader) throw DWF::DwfError(DWF::DwfResult::Toolkit_Usage_Error);
+    return *state.reader;
+}
+
 // The service is one object for the module's life, as the class factories are.
 class EDMJsonService final
     : public Platform::ComObject<EDMJsonService, Platform::Counting::None, IEDMJson> {
@@ -90,6 +96,33 @@ public:
     HRESULT STDMETHODCALLTYPE SetRunObserver(DWFUtil::RunObserver* observer) override {
         DWFUtil::SetRunObserver(observer);
         return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE ParsedEntrySize(const char* entry, uint64_t& size) override {
+        if (entry == nullptr) return E_POINTER;
+        return Failing([&] {
+            DWFAutomation::WrapperState& state = DWFAutomation::TheWrapperState();
+            const std::lock_guard<std::recursive_mutex> hold(state.lock);
+            DWFReader::EntryInfo info;
+            const DWF::DwfResult::Enum found =
+                ParsedPackage(state).GetFileInfo(DWFUtil::String::FromUtf8(entry), info);
+            if (found != DWF::DwfResult::Success) throw DWF::DwfError(found, entry);
+            size = info.uncompressedSize;
+            return S_OK;
+        });
+    }
+
+    HRESULT STDMETHODCALLTYPE CopyParsedEntry(const char* entry, FILE* destination,
+                                              const char* destinationName) override {
+        if (entry == nullptr || destination == nullptr || destinationName == nullptr)
+            return E_POINTER;
+        return Failing([&] {
+            DWFAutomation::WrapperState& state = DWFAutomation::TheWrapperState();
+            const std::lock_guard<std::recursive_mutex> hold(state.lock);
+            ParsedPackage(state).CopyEntry(DWFUtil::String::FromUtf8(entry), destination,
+                                           destinationName);
+            return S_OK;
+        });
     }
 };
 

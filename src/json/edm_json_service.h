@@ -13,6 +13,7 @@
 #include "util/run_observer.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace DWFJson {
@@ -68,6 +69,20 @@ public:
     // Sets the observer that the process's runs tell of their progress (null: none). It
     // must outlive every run it observes, or be replaced first.
     virtual HRESULT STDMETHODCALLTYPE SetRunObserver(DWFUtil::RunObserver* observer) = 0;
+
+    // The stored files of the package that the parsing run has open, for a tool that
+    // copies them out: they come from the very file InitParser opened, read through the
+    // same handle, whatever has become of its path since.
+    //
+    // The entry's size, uncompressed. S_OK; E_POINTER for null; File_Not_In_DWF's code
+    // when the package has no such entry, Toolkit_Usage_Error's outside a parsing run.
+    virtual HRESULT STDMETHODCALLTYPE ParsedEntrySize(const char* entry, uint64_t& size) = 0;
+    // Writes the entry's bytes, checked as every read is, to the open file, which messages
+    // call destinationName. S_OK; E_POINTER for null; the codes of ParsedEntrySize, the
+    // entry's own when it cannot be read, File_Write_Error's when the file does not take
+    // the bytes.
+    virtual HRESULT STDMETHODCALLTYPE CopyParsedEntry(const char* entry, FILE* destination,
+                                                      const char* destinationName) = 0;
 };
 
 // {BD1792D5-EB47-448A-9075-67A9D2D5DCBD}

@@ -50,6 +50,8 @@ class ListBuilder : public DWFXmlBuilder::XmlBuilder {
 public:
     explicit ListBuilder(const DWFXmlBuilder::NameRef& name);
 
+    // The list element's own attributes are not read.
+    void SetAttributes(const DWFXmlBuilder::ParserAttributes&) override {}
     void Finish() override;
     DWFXmlBuilder::ChildHandlerTable GetChildHandlers() const override;
 
@@ -92,6 +94,8 @@ class PropertiesBuilder : public DWFXmlBuilder::XmlBuilder {
 public:
     explicit PropertiesBuilder(const DWFXmlBuilder::NameRef& name);
 
+    // The list element's own attributes are not read.
+    void SetAttributes(const DWFXmlBuilder::ParserAttributes&) override {}
     DWFXmlBuilder::ChildHandlerTable GetChildHandlers() const override;
 
     const DWFUtil::ObjectRef<DWFManifest::Properties>& Result() const { return result_; }

@@ -90,6 +90,16 @@ std::vector<ArchiveProblem> DwfReader::CheckArchive() {
     const std::string header = HeaderProblem(code, version);
     // A bare archive reads as well as a package; only its header is missing.
     if (!header.empty()) problems.push_back({std::string(), code == BareZip, header});
+    if (countedEntries_ != entries_.size())
+        problems.push_back({std::string(), false,
+                            "the end of the directory counts " + std::to_string(countedEntries_) +
+                                " entries, but the directory holds " +
+                                std::to_string(entries_.size()) +
+                                " records; readers that go by the count miss the others"});
+    if (unaccountedDirectoryBytes_ != 0)
+        problems.push_back({std::string(), false,
+                            std::to_string(unaccountedDirectoryBytes_) +
+                                " bytes at the end of the directory are no record of it"});
 
     struct Extent {
         uint64_t begin;
@@ -99,7 +109,7 @@ std::vector<ArchiveProblem> DwfReader::CheckArchive() {
     std::vector<Extent> extents;
     extents.reserve(entries_.size());
     std::unordered_map<std::string, size_t> firstByKey;
-    PackageFileSource file(packagePath_);
+    PackageFileSource file(*package_);
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Record& record = entries_[i];
         const std::string name(record.info.name.NarrowView());
@@ -161,7 +171,7 @@ DWF::DwfError DwfReader::TestEntry(size_t index) {
     try {
         EntryInflater::CheckSupported(record.info);
         ResolveDataOffset(record);
-        PackageFileSource source(packagePath_);
+        PackageFileSource source(*package_);
         source.Rewind(record.dataOffset);
         EntryInflater inflater(record.info, source, std::string(password_.NarrowView()));
         while (inflater.Produce(chunk.get(), kTestChunkSize) != 0) {}

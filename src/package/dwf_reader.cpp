@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string_view>
@@ -62,35 +63,6 @@ DwfReader::HeaderCode CheckHeader(const unsigned char (&bytes)[DWFPackage::kPack
     return DwfReader::Unrecognised;
 }
 
-bool ReadFileStart(const String& path, unsigned char (&bytes)[DWFPackage::kPackageHeaderSize]) {
-    FILE* file = DWFUtil::OpenFile(path, "rb");
-    if (file == nullptr) return false;
-    const size_t n = std::fread(bytes, 1, DWFPackage::kPackageHeaderSize, file);
-    std::fclose(file);
-    return n == DWFPackage::kPackageHeaderSize;
-}
-
-// The size of a regular file that can be opened for reading; FILE_OPEN_Error otherwise
-// (a directory or a pipe would not do as a package).
-uint64_t ReadableFileSize(const String& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path file = fs::u8path(path.NarrowView());
-    const std::string_view name = path.NarrowView();
-    const fs::file_status status = fs::status(file, error);
-    if (error) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, name, error.value());
-    if (fs::is_directory(status))
-        throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, name, EISDIR);
-    if (!fs::is_regular_file(status))
-        throw DWF::DwfError(DwfResult::FILE_OPEN_Error, std::string(name) + ": not a regular file");
-    const uintmax_t size = fs::file_size(file, error);
-    if (error) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, name, error.value());
-    FILE* probe = DWFUtil::OpenFile(path, "rb");
-    if (probe == nullptr) throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, name, errno);
-    std::fclose(probe);
-    return size;
-}
-
 DWFUtil::ComRef<DWFUtil::FileIStream> OpenFileStream(const String& path) {
     using DWFUtil::FileIStream;
     auto stream =
@@ -111,7 +83,8 @@ const char DwfReader::kManifestEntry[] = "manifest.xml";
 DwfReader::DwfReader(const String& packagePath, const String& password)
     : packagePath_(packagePath), password_(password) {
     if (packagePath.IsEmpty()) return;
-    packageSize_ = ReadableFileSize(packagePath);
+    package_ = PackageHandle::Open(packagePath);
+    packageSize_ = package_->Size();
     ReadDirectory();
     open_ = true;
 }
@@ -126,15 +99,17 @@ DwfReader::~DwfReader() {
 }
 
 void DwfReader::ReadDirectory() {
-    std::vector<DirectoryEntry> directory;
+    DirectoryRecords directory;
     try {
-        PackageFileSource file(packagePath_);
+        PackageFileSource file(*package_);
         directory = ZipDirectory::Read(file, packageSize_);
     } catch (const DWF::DwfError& failure) {
         throw failure.Within(packagePath_.NarrowView());
     }
-    entries_.reserve(directory.size());
-    for (DirectoryEntry& entry : directory) {
+    countedEntries_ = directory.countedEntries;
+    unaccountedDirectoryBytes_ = directory.unaccountedBytes;
+    entries_.reserve(directory.entries.size());
+    for (DirectoryEntry& entry : directory.entries) {
         Record record;
         static_cast<DirectoryEntry&>(record) = std::move(entry);
         index_.insert(EntryNameKey(record.info.name.NarrowView()), entries_.size());
@@ -151,7 +126,7 @@ DwfReader::Record* DwfReader::Locate(const String& entryName) {
 // Where the entry's data begins, past its local header.
 void DwfReader::ResolveDataOffset(Record& record) {
     if (record.dataOffsetKnown) return;
-    PackageFileSource file(packagePath_);
+    PackageFileSource file(*package_);
     record.dataOffset = ZipDirectory::DataOffset(file, packageSize_, record);
     record.dataOffsetKnown = true;
 }
@@ -166,7 +141,7 @@ int32_t DwfReader::GetVersion(int32_t& version, String& type) {
     version = 0;
     type = String();
     unsigned char header[DWFPackage::kPackageHeaderSize];
-    if (!open_ || !ReadFileStart(packagePath_, header)) return Unrecognised;
+    if (!open_ || package_->ReadAt(0, header, sizeof header) != sizeof header) return Unrecognised;
     int32_t found = 0;
     const HeaderCode code = CheckHeader(header, found);
     if (code == Unrecognised) return Unrecognised;
@@ -236,7 +211,7 @@ ChildStream* DwfReader::OpenChildStream(Record& record) {
         std::lock_guard<std::mutex> lock(ReaderLock());
         if (!record.decompressor) {
             FileDecompressor* made = new (std::nothrow) FileDecompressor(
-                packagePath_, record.info, record.dataOffset, std::string(password_.NarrowView()));
+                package_, record.info, record.dataOffset, std::string(password_.NarrowView()));
             if (made == nullptr) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
             record.decompressor = made;
         }
@@ -295,7 +270,7 @@ void DwfReader::WriteEntry(Record& record, FILE* destination, std::string_view d
     if (!chunk) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     size_t n = 0;
     try {
-        PackageFileSource source(packagePath_);
+        PackageFileSource source(*package_);
         source.Rewind(record.dataOffset);
         EntryInflater inflater(record.info, source, std::string(password_.NarrowView()));
         for (;;) {
@@ -337,20 +312,15 @@ namespace {
 
 // What a parse that did not succeed says about the document.
 DWF::DwfError DocumentFailure(DwfResult::Enum parsed, const DWFUtil::XmlParser& parser) {
-    if (parser.LimitPassed())
-        return DWF::DwfError(parsed, "the document is longer than the limit of " +
-                                         std::to_string(parser.SizeLimit()) +
-                                         " bytes (PLINTARY_MAX_XML_SIZE)");
-    if (parsed == DwfResult::Invalid_XML_Content_Error)
-        return DWF::DwfError(parsed, "the document is not well-formed XML");
-    return DWF::DwfError(parsed);
+    return parser.Failure(parsed);
 }
 
 }  // namespace
 
 DWF::DwfError DwfReader::ReadDocument(const String& entryName,
-                                      DWFUtil::IXmlParserCallback& callback) {
+                                      DWFUtil::IXmlParserCallback& callback, DocumentKind kind) {
     DWFUtil::XmlParser parser(&callback);
+    if (kind == DocumentKind::Data) parser.SetValueLimit(0);
     String path;
     if (GetExtractedPath(entryName, path)) {
         const auto stream = OpenFileStream(path);
@@ -367,7 +337,7 @@ DWF::DwfError DwfReader::ReadDocument(const String& entryName,
 DWF::DwfError DwfReader::ParseEntry(Record& record, DWFUtil::XmlParser& parser) {
     DwfResult::Enum parsed = DwfResult::Success;
     try {
-        PackageFileSource source(packagePath_);
+        PackageFileSource source(*package_);
         source.Rewind(record.dataOffset);
         EntryInflater inflater(record.info, source, std::string(password_.NarrowView()));
         EntryChunks chunks(inflater, record.info.uncompressedSize, EntryChunks::ReadAheadWanted());

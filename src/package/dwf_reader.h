@@ -7,6 +7,11 @@
 // size, and it must end there with the directory's CRC-32, or the read fails with
 // Corrupt_File_Error. Memory stays bounded whatever the directory declares.
 //
+// The package file is opened once, when the reader is made, and everything after that is
+// read through that handle at explicit offsets (PackageHandle): the header, the directory,
+// the local headers and the entries all come from the file that was opened, whatever
+// happens to its path meanwhile (another package renamed over it, the path deleted).
+//
 // Failures are thrown as DwfError values unless an operation says it returns one.
 // Destroying the reader deletes every temporary file and directory it made; streams it
 // handed out stay readable after it.
@@ -17,6 +22,7 @@
 #include "package/child_stream.h"
 #include "package/entry_inflater.h"
 #include "package/file_decompressor.h"
+#include "package/package_handle.h"
 #include "package/temporary_files.h"
 #include "package/zip_directory.h"
 #include "platform/com.h"
@@ -30,6 +36,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,8 +74,8 @@ public:
 
     static const char kManifestEntry[];  // "manifest.xml"
 
-    // Opens the archive and reads its directory: FILE_OPEN_Error when the path is not a
-    // readable file or the file cannot be opened as a ZIP archive (no end record found),
+    // Opens the package file and reads its directory: FILE_OPEN_Error when the path is not
+    // a readable regular file or the file cannot be opened as a ZIP archive (no end record found),
     // Corrupt_File_Error when the directory is damaged. The password deciphers
     // enciphered entries. An empty path gives a reader without an archive, on which the
     // entry operations throw Toolkit_Usage_Error.
@@ -94,7 +101,8 @@ public:
     virtual void SetPackageVersion(int32_t code, int32_t version);
     virtual void SetTypeInfo(const DWFUtil::String& type) { typeInfo_ = type; }
 
-    // The directory, in archive order.
+    // The directory, in archive order: every record it holds, whatever the end record
+    // counts.
     size_t EntryCount() const { return entries_.size(); }
     const EntryInfo& EntryAt(size_t index) const { return entries_[index].info; }
 
@@ -129,8 +137,9 @@ public:
     const DWFUtil::String& TemporaryDirectory() const { return temporaryFiles_.Directory(); }
 
     // Parses the entry as an XML document, the callback receiving the parser's events,
-    // and answers the parse's result (documents longer than XmlParser's default size
-    // limit are refused). The entry is inflated straight from the package file in chunks that are
+    // and answers the parse's result. XmlParser's default limits hold (the size, the depth,
+    // the length of one text or tag), and for a Description that of one attribute value:
+    // a document of Data (the EDM document) keeps every value it holds, however long. The entry is inflated straight from the package file in chunks that are
     // fed to the parser, on a worker thread a few chunks ahead when PLINTARY_THREADS is 2
     // or more (the events come on the calling thread either way); an extracted entry is
     // read from its file. A damaged entry answers its own code (Corrupt_File_Error,
@@ -140,11 +149,14 @@ public:
     // caller to drop whatever it built. File_Not_In_DWF is thrown when there is no such
     // entry, and the codes of OpenEntryStream for an entry that cannot be read at all.
     // The failure's detail names the entry and, where known, the reason.
+    enum class DocumentKind { Description, Data };
     DWF::DwfError ReadDocument(const DWFUtil::String& entryName,
-                               DWFUtil::IXmlParserCallback& callback);
+                               DWFUtil::IXmlParserCallback& callback,
+                               DocumentKind kind = DocumentKind::Description);
 
     // The archive's records checked against each other, in archive order: the package
-    // header; each entry's local header against its directory record; names that lead out
+    // header; the end record's count of entries against the records the directory holds
+    // (all of which the reader reads), and directory bytes that are no record; each entry's local header against its directory record; names that lead out
     // of the folder they are extracted into; names given twice (as the reader compares
     // them, so that the later entry cannot be reached); entries whose bytes overlap.
     // Nothing is inflated; a read failure is thrown.
@@ -171,6 +183,7 @@ private:
     DWF::DwfError ParseEntry(Record& record, DWFUtil::XmlParser& parser);
     void ThrowIfEntryReadFailed() const;
 
+    std::shared_ptr<const PackageHandle> package_;  // the one open file every read goes through
     uint64_t packageSize_ = 0;
     DWFUtil::String packagePath_;
     DWFUtil::String password_;
@@ -180,6 +193,8 @@ private:
     DWFUtil::String typeInfo_;
     bool open_ = false;
     std::vector<Record> entries_;
+    uint64_t countedEntries_ = 0;  // as the end record counts them (ZipDirectory::Read)
+    uint64_t unaccountedDirectoryBytes_ = 0;
     DWFUtil::Map<std::string, size_t> index_;  // entry name key → entries_
     DWFUtil::Map<std::string, DWFUtil::String> extractedPaths_;
     TemporaryFiles temporaryFiles_;

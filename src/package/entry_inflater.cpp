@@ -1,6 +1,5 @@
 #include "package/entry_inflater.h"
 
-#include <cerrno>
 #include <string>
 
 #include "package/debug_output.h"
@@ -8,15 +7,9 @@
 #include "package/zip_format.h"
 #include "util/dwf_error.h"
 
-#include "util/file_istream.h"
-
 #include <algorithm>
 #include <cstring>
 #include <new>
-
-#if !defined(_WIN32)
-#include <sys/types.h>
-#endif
 
 namespace DWFReader {
 namespace {
@@ -32,30 +25,6 @@ constexpr size_t kInputSize = 65536;
 }
 
 }  // namespace
-
-PackageFileSource::PackageFileSource(const DWFUtil::String& path) {
-    file_ = DWFUtil::OpenFile(path, "rb");
-    if (file_ == nullptr)
-        throw DWF::SystemFailure(DwfResult::FILE_OPEN_Error, path.NarrowView(), errno);
-}
-
-PackageFileSource::~PackageFileSource() { std::fclose(file_); }
-
-void PackageFileSource::Rewind(uint64_t dataOffset) {
-#if defined(_WIN32)
-    const bool moved = _fseeki64(file_, static_cast<__int64>(dataOffset), SEEK_SET) == 0;
-#else
-    const bool moved = fseeko(file_, static_cast<off_t>(dataOffset), SEEK_SET) == 0;
-#endif
-    if (!moved) throw DWF::SystemFailure(DwfResult::File_Read_Error, std::string_view(), errno);
-}
-
-size_t PackageFileSource::Read(unsigned char* buffer, size_t capacity) {
-    const size_t n = std::fread(buffer, 1, capacity, file_);
-    if (n == 0 && std::ferror(file_))
-        throw DWF::SystemFailure(DwfResult::File_Read_Error, std::string_view(), errno);
-    return n;
-}
 
 void EntryInflater::CheckSupported(const EntryInfo& entry) {
     const bool knownMethod = entry.method == kStored || entry.method == kDeflated;

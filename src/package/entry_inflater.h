@@ -19,7 +19,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -44,24 +43,6 @@ public:
     virtual ~CompressedSource() = default;
     // Up to capacity further bytes; 0 when there are no more. Read failures are thrown.
     virtual size_t Read(unsigned char* buffer, size_t capacity) = 0;
-};
-
-// The package file, read from an entry's compressed data on, on a file handle of its own.
-class PackageFileSource final : public CompressedSource {
-public:
-    // FILE_OPEN_Error when the file cannot be opened.
-    explicit PackageFileSource(const DWFUtil::String& path);
-    ~PackageFileSource() override;
-    PackageFileSource(const PackageFileSource&) = delete;
-    PackageFileSource& operator=(const PackageFileSource&) = delete;
-
-    // Goes to the file position of the entry's data; File_Read_Error when it cannot.
-    void Rewind(uint64_t dataOffset);
-    // File_Read_Error when a read fails.
-    size_t Read(unsigned char* buffer, size_t capacity) override;
-
-private:
-    FILE* file_ = nullptr;
 };
 
 class EntryInflater {

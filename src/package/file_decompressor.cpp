@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace DWFReader {
 
@@ -14,9 +15,10 @@ std::mutex& ReaderLock() {
     return lock;
 }
 
-FileDecompressor::FileDecompressor(const DWFUtil::String& packagePath, const EntryInfo& entry,
-                                   uint64_t dataOffset, std::string password)
-    : packagePath_(packagePath),
+FileDecompressor::FileDecompressor(std::shared_ptr<const PackageHandle> package,
+                                   const EntryInfo& entry, uint64_t dataOffset,
+                                   std::string password)
+    : package_(std::move(package)),
       entry_(entry),
       dataOffset_(dataOffset),
       password_(std::move(password)) {}
@@ -57,7 +59,7 @@ size_t FileDecompressor::ReadAt(unsigned char* buffer, uint64_t offset, size_t c
 void FileDecompressor::Restart() {
     inflater_.reset();
     if (!source_) {
-        source_.reset(new (std::nothrow) PackageFileSource(packagePath_));
+        source_.reset(new (std::nothrow) PackageFileSource(*package_));
         if (!source_) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     }
     source_->Rewind(dataOffset_);

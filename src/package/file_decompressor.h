@@ -1,14 +1,15 @@
-// Reads one entry straight from the package file, on a file handle of its own, for the
-// entry streams (ChildStream). The streams over one entry share one decompressor: a read
+// Reads one entry straight from the package file, through the reader's shared handle, for
+// the entry streams (ChildStream), which may outlive the reader: the decompressor keeps the
+// handle. The streams over one entry share one decompressor: a read
 // where the last one stopped goes on from there, a read behind that point starts the
 // entry again, so memory stays that of one EntryInflater whatever the entry's size.
 #pragma once
 
 #include "package/entry_inflater.h"
+#include "package/package_handle.h"
 #include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/ref_count.h"
-#include "util/string.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,14 +20,15 @@
 namespace DWFReader {
 
 // The process-wide reader lock, held around every read through a decompressor and around
-// making and releasing one.
+// making and releasing one: the streams over an entry share its decompressor, whose state
+// and reference count are not atomic. The package file's reads need no lock.
 std::mutex& ReaderLock();
 
 class FileDecompressor : public DWFUtil::RefCount {
 public:
     // dataOffset is the file position of the entry's compressed data (of its encryption
-    // header, when it is enciphered). Nothing is opened or allocated before the first read.
-    FileDecompressor(const DWFUtil::String& packagePath, const EntryInfo& entry,
+    // header, when it is enciphered). Nothing is allocated before the first read.
+    FileDecompressor(std::shared_ptr<const PackageHandle> package, const EntryInfo& entry,
                      uint64_t dataOffset, std::string password);
     ~FileDecompressor() override;
     FileDecompressor(const FileDecompressor&) = delete;
@@ -34,8 +36,8 @@ public:
 
     // Copies up to count uncompressed bytes from offset on into buffer and answers how
     // many; fewer only at the end of the entry. To be called with ReaderLock() held.
-    // Fails with FILE_OPEN_Error or File_Read_Error for the package file, or with the
-    // codes of EntryInflater::Produce; after a failure every read fails with that code.
+    // Fails with File_Read_Error for the package file, or with the codes of
+    // EntryInflater::Produce; after a failure every read fails with that code.
     size_t Read(void* buffer, uint64_t offset, size_t count);
 
     // The code the reads fail with; Success while they do not.
@@ -45,7 +47,7 @@ private:
     size_t ReadAt(unsigned char* buffer, uint64_t offset, size_t count);
     void Restart();
 
-    DWFUtil::String packagePath_;
+    std::shared_ptr<const PackageHandle> package_;
     EntryInfo entry_;
     uint64_t dataOffset_;
     std::string password_;

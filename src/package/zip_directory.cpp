@@ -156,12 +156,17 @@ public:
 
     // The next count bytes, valid until the next call; Corrupt_File_Error past the end.
     const unsigned char* Take(size_t count) {
-        if (end_ - begin_ < count) Refill(count);
-        const unsigned char* bytes = window_.data() + begin_;
+        const unsigned char* bytes = Peek(count);
         begin_ += count;
         return bytes;
     }
-    bool AtEnd() const { return begin_ == end_ && left_ == 0; }
+    // The same bytes, left in place for the next Take.
+    const unsigned char* Peek(size_t count) {
+        if (end_ - begin_ < count) Refill(count);
+        return window_.data() + begin_;
+    }
+    uint64_t Left() const { return (end_ - begin_) + left_; }
+    bool AtEnd() const { return Left() == 0; }
 
 private:
     // A record with the longest name, extra field and comment.
@@ -240,7 +245,7 @@ DirectoryEntry ReadCentralRecord(DirectoryStream& stream, uint64_t bytesInFront)
 
 }  // namespace
 
-std::vector<DirectoryEntry> ZipDirectory::Read(PackageFileSource& file, uint64_t fileSize) {
+DirectoryRecords ZipDirectory::Read(PackageFileSource& file, uint64_t fileSize) {
     DirectoryEnd end;
     try {
         end = ReadDirectoryEnd(file, fileSize);
@@ -252,10 +257,14 @@ std::vector<DirectoryEntry> ZipDirectory::Read(PackageFileSource& file, uint64_t
     if (end.offset > end.end || end.size > end.end - end.offset) throw DirectoryDamaged();
     const uint64_t bytesInFront = end.end - end.offset - end.size;
     DirectoryStream stream(file, end.offset + bytesInFront, end.size);
-    std::vector<DirectoryEntry> entries;
+    DirectoryRecords records;
+    records.countedEntries = end.entries;
     for (uint64_t i = 0; i < end.entries; ++i)
-        entries.push_back(ReadCentralRecord(stream, bytesInFront));
-    return entries;
+        records.entries.push_back(ReadCentralRecord(stream, bytesInFront));
+    while (stream.Left() >= kCentralSize && SignatureAt(stream.Peek(4)) == kCentralSignature)
+        records.entries.push_back(ReadCentralRecord(stream, bytesInFront));
+    records.unaccountedBytes = stream.Left();
+    return records;
 }
 
 uint64_t ZipDirectory::DataOffset(PackageFileSource& file, uint64_t fileSize,

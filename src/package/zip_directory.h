@@ -10,6 +10,7 @@
 #pragma once
 
 #include "package/entry_inflater.h"
+#include "package/package_handle.h"
 
 #include <cstdint>
 #include <string>
@@ -36,12 +37,27 @@ struct LocalHeader {
     uint64_t descriptorSize = 0;
 };
 
+// The central directory's records, and how far the end record's count of them is to be
+// trusted.
+struct DirectoryRecords {
+    std::vector<DirectoryEntry> entries;
+    uint64_t countedEntries = 0;  // as the end record counts them
+    // Bytes of the directory's extent that follow the last record and are none.
+    uint64_t unaccountedBytes = 0;
+};
+
 class ZipDirectory {
 public:
     // The entries in directory order. FILE_OPEN_Error ("not a ZIP archive") when the file
     // has no end record, Corrupt_File_Error when the directory is damaged, File_Read_Error
     // when reading fails.
-    static std::vector<DirectoryEntry> Read(PackageFileSource& file, uint64_t fileSize);
+    //
+    // The directory is the extent that the end record's size and offset give, and every
+    // record in it is read: records past the end record's count too, which a count that
+    // wrapped past 65535 (or one that a writer got wrong) would otherwise lose without a
+    // word. The caller learns of the disagreement from countedEntries and
+    // unaccountedBytes; a directory that holds fewer records than the count is damaged.
+    static DirectoryRecords Read(PackageFileSource& file, uint64_t fileSize);
 
     // The file offset of the entry's data, past its local header, which must be one and
     // agree with the directory on the compression method and the name's length; the data

@@ -5,6 +5,14 @@
 
 namespace DWF {
 
+DwfError::DwfError(DwfResult::Enum code, std::string detail)
+    : code_(code), detail_(std::move(detail)) {
+    if (detail_.empty()) return;
+    text_ = DwfResult::MessageText(code_);
+    text_ += ": ";
+    text_ += detail_;
+}
+
 DwfError DwfError::Within(std::string_view place) const {
     if (place.empty()) return *this;
     if (detail_.empty()) return DwfError(code_, std::string(place));
@@ -17,13 +25,10 @@ DwfError DwfError::Within(std::string_view place) const {
     return DwfError(code_, std::move(detail));
 }
 
-std::string DwfError::Text() const {
-    std::string text = DwfResult::MessageText(code_);
-    if (!detail_.empty()) {
-        text += ": ";
-        text += detail_;
-    }
-    return text;
+std::string DwfError::Text() const { return what(); }
+
+const char* DwfError::what() const noexcept {
+    return text_.empty() ? DwfResult::MessageText(code_) : text_.c_str();
 }
 
 std::ostream& operator<<(std::ostream& out, const DwfError& error) { return out << error.Text(); }

@@ -3,7 +3,8 @@
 // the system's reason ("/data/plan.pdf: No such file or directory"). Every layer throws,
 // returns and passes this one value, from where the failure happens to the automation
 // boundary, which reports the code's message text as the client's description and offers
-// the detail beside it.
+// the detail beside it. It is a std::exception, so that a catch of std::exception takes
+// it too; what() is Text().
 //
 // A failure without a detail allocates nothing, so Out_Of_Memory_Error can always be
 // thrown; making one with a detail may itself fail with std::bad_alloc.
@@ -11,17 +12,18 @@
 
 #include "util/dwf_result.h"
 
+#include <exception>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 namespace DWF {
 
-class DwfError {
+class DwfError : public std::exception {
 public:
     // A code alone is a failure without a detail (Success is no failure).
     DwfError(DwfResult::Enum code = DwfResult::Success) noexcept : code_(code) {}  // NOLINT
-    DwfError(DwfResult::Enum code, std::string detail) : code_(code), detail_(std::move(detail)) {}
+    DwfError(DwfResult::Enum code, std::string detail);
 
     DwfResult::Enum Code() const noexcept { return code_; }
     const std::string& Detail() const noexcept { return detail_; }
@@ -34,6 +36,7 @@ public:
 
     // "MESSAGE_TEXT" or "MESSAGE_TEXT: detail".
     std::string Text() const;
+    const char* what() const noexcept override;
 
     friend bool operator==(const DwfError& error, DwfResult::Enum code) {
         return error.code_ == code;
@@ -45,6 +48,7 @@ public:
 private:
     DwfResult::Enum code_;
     std::string detail_;
+    std::string text_;  // Text(), made with the detail; empty without one
 };
 
 // Writes Text(), for logs and test messages.

@@ -135,10 +135,13 @@ int XmlBuildDriver::StartElement(XmlParser::Node& node) {
     try {
         const BuilderRef builder = BuilderFor(ElementName(node.name));
         builder->AddPrefixMappings(mappings);
-        while (!attributes_.empty()) attributes_.pop_back();  // keeps the capacity
-        for (uint32_t i = 0; i < node.attributeCount; ++i)
-            attributes_.push_back(node.attributes[i]);
-        builder->SetAttributes(attributes_);
+        // An element no one expects keeps nothing, its attributes neither.
+        if (!topIsUnknown_) {
+            while (!attributes_.empty()) attributes_.pop_back();  // keeps the capacity
+            for (uint32_t i = 0; i < node.attributeCount; ++i)
+                attributes_.push_back(node.attributes[i]);
+            builder->SetAttributes(attributes_);
+        }
         stack_.push_back(builder);
         if (!topIsUnknown_) node.keepText = XmlParser::TextKept::All;
     } catch (const DWF::DwfError& code) {

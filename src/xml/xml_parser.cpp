@@ -25,6 +25,9 @@ namespace {
 
 const size_t kReadSize = size_t(1) << 18;
 const size_t kLongestOpening = 9;  // "<![CDATA[" and "<!DOCTYPE"
+// What a skipped construct keeps of its carried bytes past its opening: enough for the
+// terminator it may end with.
+const size_t kTerminatorTail = 2;
 const unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 // Character classes of single bytes: bytes of multi-byte UTF-8 sequences never belong to
@@ -49,6 +52,7 @@ constexpr CharClasses kClasses;
 
 inline bool IsSpace(char c) { return kClasses.space[static_cast<unsigned char>(c)]; }
 inline bool IsNameStart(char c) { return kClasses.nameStart[static_cast<unsigned char>(c)]; }
+inline bool IsName(char c) { return kClasses.name[static_cast<unsigned char>(c)]; }
 
 inline const char* SkipSpace(const char* p, const char* end) {
     while (p < end && IsSpace(*p)) ++p;
@@ -85,25 +89,37 @@ std::string_view SchemaLocationOf(std::string_view namespaceName, std::string_vi
 }
 
 // Past the first ">" outside quotes; null when [p, end) has none, quote then holding the
-// quote that is still open.
-const char* ScanTagEnd(const char* p, const char* end, char& quote) {
+// quote that is still open. Counts the bytes outside quotes (the quotes themselves among
+// them) and those of the value that is still open.
+const char* ScanTagEnd(const char* p, const char* end, char& quote, uint64_t& outside,
+                       uint64_t& value) {
     while (p < end) {
         if (quote != 0) {
             const void* close = std::memchr(p, quote, static_cast<size_t>(end - p));
-            if (close == nullptr) return nullptr;
+            if (close == nullptr) {
+                value += static_cast<uint64_t>(end - p);
+                return nullptr;
+            }
             p = static_cast<const char*>(close) + 1;
+            ++outside;
             quote = 0;
+            value = 0;
             continue;
         }
+        const char* const start = p;
         for (; p < end; ++p) {
             const char c = *p;
-            if (c == '>') return p + 1;
+            if (c == '>') {
+                outside += static_cast<uint64_t>(p + 1 - start);
+                return p + 1;
+            }
             if (c == '"' || c == '\'') {
                 quote = c;
                 ++p;
                 break;
             }
         }
+        outside += static_cast<uint64_t>(p - start);
     }
     return nullptr;
 }
@@ -155,6 +171,7 @@ public:
         return open;
     }
     void Pop() { --depth_; }
+    size_t Depth() const { return depth_; }
     Open* Top() {
         return depth_ == 0 ? nullptr
                            : &blocks_[(depth_ - 1) / kBlockSize][(depth_ - 1) % kBlockSize];
@@ -232,11 +249,54 @@ Vector<XmlParser::Attribute> XmlParser::Node::CopyAttributes() const {
 XmlParser::XmlParser(IXmlParserCallback* callback)
     : callback_(callback),
       sizeLimit_(DefaultSizeLimit()),
+      depthLimit_(DefaultDepthLimit()),
+      valueLimit_(DefaultValueLimit()),
+      textLimit_(valueLimit_),
       open_(new OpenStack),
       names_(new ByteStack) {}
 
 uint64_t XmlParser::DefaultSizeLimit() {
     return SizeSetting("PLINTARY_MAX_XML_SIZE", kDefaultSizeLimit);
+}
+
+uint64_t XmlParser::DefaultDepthLimit() {
+    return SizeSetting("PLINTARY_MAX_XML_DEPTH", kDefaultDepthLimit);
+}
+
+uint64_t XmlParser::DefaultValueLimit() {
+    return SizeSetting("PLINTARY_MAX_XML_VALUE", kDefaultValueLimit);
+}
+
+std::string XmlParser::LimitReason() const {
+    const auto bytes = [](uint64_t limit) { return std::to_string(limit) + " bytes"; };
+    switch (limitPassed_) {
+        case Limit::None: return std::string();
+        case Limit::Size:
+            return "the document is longer than the limit of " + bytes(sizeLimit_) +
+                   " (PLINTARY_MAX_XML_SIZE)";
+        case Limit::Depth:
+            return "the document nests elements deeper than the limit of " +
+                   std::to_string(depthLimit_) + " (PLINTARY_MAX_XML_DEPTH)";
+        case Limit::Value:
+            return "an attribute value is longer than the limit of " + bytes(valueLimit_) +
+                   " (PLINTARY_MAX_XML_VALUE)";
+        case Limit::Text:
+            return "a text or tag is longer than the limit of " + bytes(textLimit_) +
+                   " (PLINTARY_MAX_XML_VALUE)";
+    }
+    return std::string();
+}
+
+DWF::DwfError XmlParser::Failure(DwfResult::Enum parsed) const {
+    if (limitPassed_ != Limit::None) return DWF::DwfError(parsed, LimitReason());
+    if (parsed == DwfResult::Invalid_XML_Content_Error)
+        return DWF::DwfError(parsed, "the document is not well-formed XML");
+    return DWF::DwfError(parsed);
+}
+
+void XmlParser::Pass(Limit limit) {
+    limitPassed_ = limit;
+    Refuse();
 }
 
 XmlParser::~XmlParser() = default;
@@ -256,12 +316,6 @@ DwfResult::Enum XmlParser::Feed(const void* bytes, size_t count) {
     size_t accepted = count;
     if (sizeLimit_ != 0 && count > sizeLimit_ - consumed_)
         accepted = size_t(sizeLimit_ - consumed_);
-    bool limitPassed = accepted < count;
-    // A zero byte is never part of a document.
-    if (const void* zero = std::memchr(data, 0, accepted)) {
-        accepted = static_cast<size_t>(static_cast<const char*>(zero) - data);
-        limitPassed = false;
-    }
     try {
         Consume(data, accepted);
     } catch (const DWF::DwfError& code) {
@@ -270,7 +324,7 @@ DwfResult::Enum XmlParser::Feed(const void* bytes, size_t count) {
         return Fail(DwfResult::Out_Of_Memory_Error);
     }
     if (accepted == count) return DwfResult::Success;
-    limitPassed_ = limitPassed;
+    limitPassed_ = Limit::Size;
     return Fail(DwfResult::Invalid_XML_Content_Error);
 }
 
@@ -426,6 +480,7 @@ const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t off
     attributes_.clear();
     bool empty = false;
     bool namespaces = false;
+    uint64_t valuesLength = 0;
     for (;;) {
         q = SkipSpace(q, end);
         if (q == end) return nullptr;
@@ -441,7 +496,8 @@ const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t off
             empty = true;
             break;
         }
-        if (!IsNameStart(c)) Refuse();
+        // Any name character begins an attribute's name ("-x", "1x").
+        if (!IsName(c)) Refuse();
         const char* nameEnd = SkipName(q + 1, end);
         if (nameEnd == end) return nullptr;
         Attribute attribute{std::string_view(q, static_cast<size_t>(nameEnd - q)),
@@ -458,12 +514,22 @@ const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t off
             q = static_cast<const char*>(
                 std::memchr(value, quote, static_cast<size_t>(end - value)));
             if (q == nullptr) return nullptr;
-            attribute.value = std::string_view(value, static_cast<size_t>(q - value));
+            const size_t written = static_cast<size_t>(q - value);
+            if (valueLimit_ != 0 && written > valueLimit_) Pass(Limit::Value);
+            valuesLength += written;
+            const void* zero = std::memchr(value, 0, written);
+            attribute.endsAtZero = zero != nullptr;
+            attribute.value = std::string_view(
+                value, zero == nullptr
+                           ? written
+                           : static_cast<size_t>(static_cast<const char*>(zero) - value));
             ++q;
         }
         namespaces = namespaces || IsNamespaceDeclaration(attribute);
         attributes_.push_back(attribute);
     }
+    if (textLimit_ != 0 && static_cast<uint64_t>(q - p) - valuesLength > textLimit_)
+        Pass(Limit::Text);
     if (attributes_.size() > UINT32_MAX) Refuse();
     elementSeen_ = true;
 
@@ -515,6 +581,7 @@ const char* XmlParser::ReadEndTag(const char* p, const char* end) {
     q = SkipSpace(q, end);
     if (q == end) return nullptr;
     if (*q != '>') Refuse();
+    if (textLimit_ != 0 && static_cast<uint64_t>(q + 1 - p) > textLimit_) Pass(Limit::Text);
     const Open* open = open_->Top();
     if (open == nullptr || open->node.name != name) Refuse();
     EndElement();
@@ -526,6 +593,7 @@ const char* XmlParser::ReadCData(const char* p, const char* end) {
                                 static_cast<size_t>(end - p) - kLongestOpening);
     const size_t at = rest.find("]]>");
     if (at == std::string_view::npos) return nullptr;
+    if (textLimit_ != 0 && at > textLimit_) Pass(Limit::Text);
     Text(rest.data(), rest.data() + at, true);
     return rest.data() + at + 3;
 }
@@ -569,9 +637,46 @@ void XmlParser::StartCarry(const char* p, const char* end, uint64_t offset) {
     const char* body = carry_.data() + OpeningLength(carryKind_);
     const char* stop = carry_.data() + carry_.size();
     if (carryKind_ == Markup::StartTag) {
-        ScanTagEnd(body, stop, carryScan_.quote);
+        carryScan_.outsideValues = OpeningLength(carryKind_);
+        ScanTagEnd(body, stop, carryScan_.quote, carryScan_.outsideValues, carryScan_.valueLength);
     } else if (carryKind_ == Markup::DocumentType) {
+        if (elementSeen_) Refuse();
         ScanDocumentType(body, stop, carryScan_);
+    }
+    CheckCarry();
+}
+
+bool XmlParser::IsSkipped(Markup kind) {
+    return kind == Markup::Comment || kind == Markup::Instruction || kind == Markup::DocumentType;
+}
+
+// Holds the carried construct to the limits as it grows: a skipped one keeps only its
+// opening and the bytes its terminator may begin with.
+void XmlParser::CheckCarry() {
+    const uint64_t held = carry_.size();
+    switch (carryKind_) {
+        case Markup::StartTag:
+            if (valueLimit_ != 0 && carryScan_.valueLength > valueLimit_) Pass(Limit::Value);
+            if (textLimit_ != 0 && carryScan_.outsideValues > textLimit_) Pass(Limit::Text);
+            return;
+        case Markup::EndTag:
+            if (textLimit_ != 0 && held > textLimit_) Pass(Limit::Text);
+            return;
+        case Markup::CData:
+            // Its last bytes may begin the terminator.
+            if (textLimit_ != 0 && held > kLongestOpening + kTerminatorTail + textLimit_)
+                Pass(Limit::Text);
+            return;
+        case Markup::Comment:
+        case Markup::Instruction:
+        case Markup::DocumentType: {
+            const size_t opening = OpeningLength(carryKind_);
+            const size_t tail = carryKind_ == Markup::DocumentType ? 0 : kTerminatorTail;
+            if (carry_.size() > opening + tail)
+                carry_.erase(opening, carry_.size() - opening - tail);
+            return;
+        }
+        default: return;
     }
 }
 
@@ -583,7 +688,9 @@ const char* XmlParser::FindCarryEnd(const char* p, const char* end) {
             const void* close = std::memchr(p, '>', static_cast<size_t>(end - p));
             return close == nullptr ? nullptr : static_cast<const char*>(close) + 1;
         }
-        case Markup::StartTag: return ScanTagEnd(p, end, carryScan_.quote);
+        case Markup::StartTag:
+            return ScanTagEnd(p, end, carryScan_.quote, carryScan_.outsideValues,
+                              carryScan_.valueLength);
         case Markup::DocumentType: return ScanDocumentType(p, end, carryScan_);
         default: break;
     }
@@ -623,7 +730,12 @@ const char* XmlParser::ContinueCarry(const char* p, const char* end) {
     const char* found = FindCarryEnd(p, end);
     if (found == nullptr) {
         carry_.append(p, static_cast<size_t>(end - p));
+        CheckCarry();
         return end;
+    }
+    if (IsSkipped(carryKind_)) {
+        carry_.clear();
+        return found;
     }
     carry_.append(p, static_cast<size_t>(found - p));
     const char* begin = carry_.data();
@@ -639,14 +751,29 @@ const char* XmlParser::ContinueCarry(const char* p, const char* end) {
 void XmlParser::Text(const char* begin, const char* end, bool endsStretch) {
     Open* open = open_->Top();
     if (open == nullptr) return;  // text outside every element is dropped
-    switch (open->node.keepText) {
-        case TextKept::None: return;
-        case TextKept::All: text_.append(begin, static_cast<size_t>(end - begin)); return;
-        case TextKept::NonBlank: break;
+    if (open->node.keepText == TextKept::None) return;
+    // A zero byte ends the stretch: what follows it up to the next markup is dropped.
+    if (stretchCut_) {
+        end = begin;
+    } else if (const void* zero = std::memchr(begin, 0, static_cast<size_t>(end - begin))) {
+        end = static_cast<const char*>(zero);
+        stretchCut_ = true;
+    }
+    if (endsStretch) stretchCut_ = false;
+    if (open->node.keepText == TextKept::All) {
+        text_.append(begin, static_cast<size_t>(end - begin));
+        CheckText(*open);
+        return;
     }
     const bool blank = IsBlank(begin, end);
     if (!stretchOpen_) {
-        if (blank && endsStretch) return;
+        if (blank && endsStretch) {
+            // Counted as if it were held, as it is when it arrives in pieces.
+            if (textLimit_ != 0 &&
+                text_.size() - open->textBegin + static_cast<uint64_t>(end - begin) > textLimit_)
+                Pass(Limit::Text);
+            return;
+        }
         stretchOpen_ = true;
         stretchBlank_ = blank;
         stretchStart_ = text_.size();
@@ -655,10 +782,16 @@ void XmlParser::Text(const char* begin, const char* end, bool endsStretch) {
     }
     // Kept for now: whether the stretch is blank is known only at its end.
     text_.append(begin, static_cast<size_t>(end - begin));
+    CheckText(*open);
     if (endsStretch) EndStretch();
 }
 
+void XmlParser::CheckText(const Open& open) {
+    if (textLimit_ != 0 && text_.size() - open.textBegin > textLimit_) Pass(Limit::Text);
+}
+
 void XmlParser::EndStretch() {
+    stretchCut_ = false;
     if (!stretchOpen_) return;
     if (stretchBlank_) text_.resize(stretchStart_);
     stretchOpen_ = false;
@@ -666,6 +799,7 @@ void XmlParser::EndStretch() {
 
 // A new innermost open element; its name is copied when it stays open past this tag.
 XmlParser::Open& XmlParser::PushElement(std::string_view name, uint64_t offset, bool staysOpen) {
+    if (depthLimit_ != 0 && open_->Depth() >= depthLimit_) Pass(Limit::Depth);
     Open* parent = open_->Top();
     Open& open = open_->Push();
     open.node = Node();

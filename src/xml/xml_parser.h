@@ -11,10 +11,18 @@
 // over until it is complete, so the carry grows only as far as the longest start tag,
 // comment or CDATA section) and the open elements: their names, their namespace
 // declarations and the text they keep. Ended elements leave nothing behind, nesting depth
-// costs no stack, and no allocation is sized by anything the document declares.
+// costs no stack, and no allocation is sized by anything the document declares. Limits on
+// the document's length, its nesting depth and the length of one value, text or tag bound
+// what a document can make the parser (and a callback that keeps what it is told) hold.
+//
+// A zero byte ends the attribute value it is in, as UnescapeXml ends a text at a
+// reference to 0 (Attribute::endsAtZero tells it), and the stretch of character data it
+// is in; outside elements it is dropped with the other text. Elsewhere in markup it is a
+// byte that markup cannot hold.
 #pragma once
 
 #include "platform/com.h"
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/string.h"
 #include "util/vector.h"
@@ -32,11 +40,16 @@ class IXmlParserCallback;
 
 class XmlParser {
 public:
-    // Name and value as written between the quotes, undecoded.
+    // Name and value as written between the quotes, undecoded; a value written with a zero
+    // byte ends before it.
     struct Attribute {
         std::string_view name;
         std::string_view value;
+        bool endsAtZero = false;  // the value was cut at a zero byte
     };
+
+    // The limit a refused document passed.
+    enum class Limit : uint8_t { None, Size, Depth, Value, Text };
 
     // How much of an element's own character data is gathered into its text. Each
     // element has its own setting, All unless the callback lowers it in StartElement;
@@ -79,8 +92,8 @@ public:
 
     // The next bytes of the document; the events they complete are delivered before the
     // call returns. Success, or the failure that ends the parse: Invalid_XML_Content_Error
-    // for malformed input (a zero byte anywhere, markup that cannot be read, an end tag
-    // that closes no open element, a document longer than the size limit),
+    // for malformed input (markup that cannot be read, an end tag that closes no open
+    // element, a document that passes one of the limits),
     // Out_Of_Memory_Error, or a code the callback threw. After a failure every call
     // answers that failure; after Finish, Toolkit_Usage_Error.
     DWF::DwfResult::Enum Feed(const void* bytes, size_t count);
@@ -99,13 +112,43 @@ public:
     // once the limit is passed. 0 is no limit. A parser starts with DefaultSizeLimit().
     void SetSizeLimit(uint64_t bytes) { sizeLimit_ = bytes; }
     uint64_t SizeLimit() const { return sizeLimit_; }
-    // Whether the parse failed because the document passed the size limit.
-    bool LimitPassed() const { return limitPassed_; }
     // PLINTARY_MAX_XML_SIZE (a size as util/settings.h reads it), or 16 GiB: far more than
     // any document a package of this component holds, and a bound on what a hostile
     // package can make every reader inflate.
     static uint64_t DefaultSizeLimit();
     static constexpr uint64_t kDefaultSizeLimit = uint64_t(16) << 30;
+
+    // The most elements open at once (an empty element counts while it is read); a
+    // deeper one fails the parse. 0 is no limit. A parser starts with DefaultDepthLimit():
+    // PLINTARY_MAX_XML_DEPTH, or 4,096, where no document of a package nests more than a
+    // few dozen levels.
+    void SetDepthLimit(uint64_t elements) { depthLimit_ = elements; }
+    uint64_t DepthLimit() const { return depthLimit_; }
+    static uint64_t DefaultDepthLimit();
+    static constexpr uint64_t kDefaultDepthLimit = 4096;
+
+    // The longest attribute value, as written; a longer one fails the parse as soon as it
+    // passes the limit, also while it is carried from chunk to chunk. 0 is no limit.
+    void SetValueLimit(uint64_t bytes) { valueLimit_ = bytes; }
+    uint64_t ValueLimit() const { return valueLimit_; }
+    // The longest text an element keeps (all its kept stretches together), CDATA section
+    // (kept or not) and tag (a start tag's bytes outside its values, an end tag); longer
+    // ones fail the parse as the value limit does. 0 is no limit.
+    void SetTextLimit(uint64_t bytes) { textLimit_ = bytes; }
+    uint64_t TextLimit() const { return textLimit_; }
+    // Both start with DefaultValueLimit(): PLINTARY_MAX_XML_VALUE, or 64 MiB.
+    static uint64_t DefaultValueLimit();
+    static constexpr uint64_t kDefaultValueLimit = uint64_t(64) << 20;
+
+    // The limit whose passing failed the parse; None when no limit was passed.
+    Limit LimitPassed() const { return limitPassed_; }
+    // What the passed limit says about the document, with the setting that raises it
+    // ("the document nests elements deeper than the limit of 4096 (PLINTARY_MAX_XML_DEPTH)");
+    // empty when no limit was passed.
+    std::string LimitReason() const;
+    // The failure for a parse that answered parsed, with what it knows of the document as
+    // its detail: the limit it passed, or that it is not well-formed XML.
+    DWF::DwfError Failure(DWF::DwfResult::Enum parsed) const;
     // The bytes taken in so far, those of an unfinished construct included.
     uint64_t Position() const { return consumed_; }
 
@@ -118,6 +161,8 @@ private:
     struct CarryScan {
         char quote = 0;
         bool inSubset = false;
+        uint64_t outsideValues = 0;  // of a start tag: its bytes outside quotes so far
+        uint64_t valueLength = 0;    // of a start tag: the bytes of its open value so far
     };
 
     static Markup Classify(const char* p, size_t count);
@@ -140,6 +185,10 @@ private:
 
     void Text(const char* begin, const char* end, bool endsStretch);
     void EndStretch();
+    static bool IsSkipped(Markup kind);
+    void CheckCarry();
+    void CheckText(const Open& open);
+    [[noreturn]] void Pass(Limit limit);
     Open& PushElement(std::string_view name, uint64_t offset, bool staysOpen);
     void DeliverPrefixMappings();
     void EndElement();
@@ -150,7 +199,10 @@ private:
     bool used_ = false;
     bool finished_ = false;
     uint64_t sizeLimit_;
-    bool limitPassed_ = false;
+    uint64_t depthLimit_;
+    uint64_t valueLimit_;
+    uint64_t textLimit_;
+    Limit limitPassed_ = Limit::None;
     uint64_t consumed_ = 0;
 
     // The byte order mark, while the first bytes may still be one.
@@ -163,6 +215,7 @@ private:
     bool elementSeen_ = false;
     bool stretchOpen_ = false;  // a stretch kept under NonBlank runs into the next chunk
     bool stretchBlank_ = false;
+    bool stretchCut_ = false;  // a zero byte ended the stretch that runs into the next chunk
     size_t stretchStart_ = 0;
 
     // The construct the last chunk ended inside, from its "<" on.

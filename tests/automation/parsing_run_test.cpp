@@ -334,3 +334,39 @@ TEST_F(ParsingRun, APackageThatCannotBeOpenedLeavesTheOpenOneInPlace) {
     ASSERT_EQ(Open(package, data), S_OK);
     EXPECT_FALSE(Exists(file.Utf8()));
 }
+
+// A parsing run reads its package from the file InitParser opened: a stored file asked
+// for later comes from that package, when another package has been renamed over its path
+// in the meantime (as tools replace packages) or the path has been deleted.
+TEST_F(ParsingRun, StoredFilesComeFromThePackageThatWasOpened) {
+    const auto package = [&](const std::string& tag, const std::string& a, const std::string& b) {
+        return Foreign(tag, {{"TavroEDM/a.txt", a},
+                             {"TavroEDM/b.bin", b},
+                             {"TavroEDM/EDMdata.xml", "<PackageData><Items /></PackageData>"},
+                             {"manifest.xml", Manifest("TAVRO", "0.3")}});
+    };
+    const std::string first = package("first", "the first package's file", std::string(5000, 'b'));
+    if (first.empty()) GTEST_SKIP() << "no python3";
+    const std::string firstBytes = FileBytes(first);
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "another package renamed over the path" : "the path deleted");
+        std::ofstream(first, std::ios::binary) << firstBytes;
+        Ref<IEDMPackageData> data;
+        ASSERT_EQ(Open(first, data), S_OK);
+        if (replaced) {
+            const std::string second =
+                package("second", std::string(70000, 'x'), "the second package's file");
+            ASSERT_EQ(std::rename(second.c_str(), first.c_str()), 0);
+        } else {
+            ASSERT_EQ(std::remove(first.c_str()), 0);
+        }
+        for (const auto& [entry, bytes] :
+             {std::pair<std::string, std::string>{"TavroEDM\\a.txt", "the first package's file"},
+              {"TavroEDM\\b.bin", std::string(5000, 'b')}}) {
+            Text name(entry), file;
+            ASSERT_EQ(wrapper->GetAttachmentFile(name.get(), file.Out()), S_OK);
+            EXPECT_EQ(FileBytes(file.Utf8()), bytes);
+        }
+        ASSERT_EQ(wrapper->FinishParser(), S_OK);
+    }
+}

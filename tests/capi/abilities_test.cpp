@@ -68,8 +68,11 @@ plintary_source PathSource(const char* path) {
 std::string Items(int count) {
     std::string json = R"({"documentID": "D-1", "items": [)";
     for (int i = 0; i < count; ++i)
-        json += std::string(i ? "," : "") + R"({"itemID": "P-)" + std::to_string(i) +
-                R"(", "makeBuy": "Buy", "billOfMaterial": [{"billOfMaterialItemID": "P-0"}]})";
+        json +=
+            std::string(i ? "," : "") + R"({"itemID": "P-)" + std::to_string(i) +
+            R"(", "makeBuy": "Buy")" +
+            (i ? R"(, "billOfMaterial": [{"billOfMaterialItemID": "P-0", "itemQuantity": "1"}]})"
+               : "}");
     return json + "]}";
 }
 

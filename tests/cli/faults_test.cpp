@@ -1,6 +1,7 @@
 // Nothing lost on faults: paths that lead nowhere, what read --extract finds in its
-// folder, a full file system under -o (a small tmpfs, when the test runs as root), and
-// SIGKILL, SIGTERM, SIGINT and SIGHUP sent while a command works.
+// folder, a damaged section descriptor, a full file system under -o (a small tmpfs, when
+// the test runs as root), the file-size limit, a result that cannot be written, SIGKILL,
+// SIGTERM, SIGINT and SIGHUP sent while a command works, and the folders killed runs left.
 #include "cli/cli_process.h"
 
 #include <nlohmann/json.hpp>
@@ -8,14 +9,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -137,6 +141,42 @@ protected:
             names.push_back(file.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // Makes the folder look as if nothing had changed in it for two minutes.
+    static void Age(const fs::path& folder) {
+        fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    }
+
+    // The run folders in TMPDIR.
+    std::vector<fs::path> RunFolders() const {
+        std::vector<fs::path> folders;
+        for (const auto& entry : fs::directory_iterator(temporary_))
+            if (entry.path().filename().string().rfind("plintary-", 0) == 0)
+                folders.push_back(entry.path());
+        return folders;
+    }
+
+    // Starts create on EDM data that comes through a FIFO, which it waits on once its
+    // folder has the package in it; answers its process id and the FIFO's descriptor.
+    std::pair<pid_t, int> StartWaitingCreate(const std::string& fifo, const std::string& out) {
+        fs::remove(dir_ / fifo);
+        EXPECT_EQ(mkfifo((dir_ / fifo).c_str(), 0600), 0);
+        const size_t before = RunFolders().size();
+        const pid_t pid = Start({"create", "--data", fifo, "-o", out});
+        const int fd = open((dir_ / fifo).c_str(), O_WRONLY);
+        EXPECT_GE(fd, 0);
+        const std::string start = R"({"items": [{"itemID": "P-1"},)";
+        EXPECT_EQ(write(fd, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+        EXPECT_TRUE(AwaitWhileRunning(pid, [&] {
+            std::error_code error;
+            size_t packages = 0;
+            for (const auto& folder : fs::directory_iterator(temporary_, error))
+                for (const auto& file : fs::directory_iterator(folder.path(), error))
+                    if (file.path().string().find("_Gorvex.dwf") != std::string::npos) ++packages;
+            return packages > before;
+        }));
+        return {pid, fd};
     }
 
     std::string mounted_;
@@ -278,6 +318,181 @@ TEST_F(CliFaults, AWriteStoppedByTheFileSizeLimitFailsTheRunAndLeavesNoPackage) 
     EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir_ / "out.dwf"));
     EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+}
+
+// A section descriptor that is cut short or no XML fails read --extract like any damaged
+// entry: one line with the code, exit 1, and nothing made is left, the folder it was to
+// make, the files already extracted into one that was there and the run's folder.
+TEST_F(CliFaults, ADamagedDescriptorFailsReadExtractAndLeavesNothing) {
+    if (!HasPython()) GTEST_SKIP() << "no python3 to rewrite the package with";
+    WriteFile(dir_ / "note.txt", "a note");
+    const Outcome made = Run({"create", "--attach-record", "note.txt", "-o", "p.dwf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    // Every entry as it was but the descriptor, which becomes the first half of itself or
+    // the given text.
+    const std::string rewrite =
+        "import sys, zipfile\n"
+        "source = zipfile.ZipFile(sys.argv[1])\n"
+        "with open(sys.argv[2], 'wb') as out:\n"
+        "    out.write(b'(DWF V06.00)')\n"
+        "    with zipfile.ZipFile(out, 'w') as package:\n"
+        "        for info in source.infolist():\n"
+        "            data = source.read(info)\n"
+        "            if info.filename == 'TavroEDM\\\\descriptor.xml':\n"
+        "                data = data[:len(data) // 2] if sys.argv[3] == 'half' else "
+        "sys.argv[3].encode()\n"
+        "            package.writestr(info, data)\n";
+    fs::create_directories(dir_ / "kept");
+    WriteFile(dir_ / "kept/old.txt", "was there");
+    for (const char* descriptor : {"half", "hello", ""}) {
+        SCOPED_TRACE(descriptor);
+        ASSERT_TRUE(RunPython(rewrite, {"p.dwf", "bad.dwf", descriptor}));
+        for (const char* folder : {"out", "kept"}) {
+            const Outcome run = Run({"read", "--extract", folder, "bad.dwf"});
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_EQ(run.err.rfind("plintary: Invalid_XML_Content_Error (0x80040229): "
+                                    "TavroEDM\\descriptor.xml",
+                                    0),
+                      0u)
+                << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_EQ(run.out, "");
+            EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "out"));
+        EXPECT_EQ(Listing(dir_ / "kept"), std::vector<std::string>{"old.txt"});
+    }
+}
+
+// The file-size limit makes a write fail with EFBIG, as a full disk does: the command
+// fails with the reason, takes back what it made and is not killed by SIGXFSZ.
+TEST_F(CliFaults, TheFileSizeLimitFailsACommandInsteadOfKillingIt) {
+    WriteFile(dir_ / "noise.bin", Noise(1 << 20));
+    const Outcome made = Run({"create", "--attach", "noise.bin", "-o", "noise.dwf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string entry = Json::parse(made.out).at("files")[0].at("entry");
+    struct Case {
+        const char* command;
+        const char* start;  // of the error line
+    };
+    const Case cases[] = {
+        {"create --attach noise.bin -o out.dwf", "plintary: File_Write_Error (0x80040206): "},
+        {"read --extract files noise.dwf", "plintary: cannot write files/noise.bin: "},
+        {"extract -o out.bin noise.dwf 'ENTRY'", "plintary: cannot write out.bin: "},
+    };
+    for (const Case& c : cases) {
+        std::string command = c.command;
+        const size_t at = command.find("ENTRY");
+        if (at != std::string::npos) command.replace(at, 5, entry);
+        SCOPED_TRACE(command);
+        // 400 blocks of 512 bytes: less than the megabyte to be written.
+        const Outcome run = RunPipeline("ulimit -f 400; \"$PLINTARY\" " + command + "\n");
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err.rfind(c.start, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("File too large\n"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir_ / "out.dwf"));
+        EXPECT_FALSE(fs::exists(dir_ / "out.bin"));
+        EXPECT_FALSE(fs::exists(dir_ / "files"));
+        EXPECT_FALSE(Holds(dir_, ".out."));
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+    }
+}
+
+// create writes its result before it puts the package at OUT: a result that cannot be
+// written fails the run and leaves OUT as it was, whether the package would have been
+// renamed there or copied to another file system (when a tmpfs can be mounted).
+TEST_F(CliFaults, AResultThatCannotBeWrittenLeavesTheOutputAsItWas) {
+    WriteFile(dir_ / "note.txt", "a note");
+    std::vector<std::string> outputs = {"out.dwf"};
+    std::string why;
+    if (MountSmallFileSystem("other", "16m", why)) outputs.push_back("other/out.dwf");
+    for (const std::string& output : outputs) {
+        SCOPED_TRACE(output);
+        WriteFile(dir_ / output, "the old package");
+        const Outcome run = Run({"create", "--attach", "note.txt", "-o", output}, "", "/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "plintary: cannot write standard output: No space left on device\n");
+        EXPECT_EQ(FileText(dir_ / output), "the old package");
+        EXPECT_FALSE(Holds(fs::path(dir_ / output).parent_path(), ".out.dwf."));
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+    }
+}
+
+// A run's folder outlives a SIGKILL, but not the next run once it has been left for a
+// minute: the next run takes its free lock and removes it. A live run's folder, however
+// old, stays, and its run completes.
+TEST_F(CliFaults, TheNextRunRemovesTheFolderOfAKilledRunButNotOfALiveOne) {
+    const auto [killed, killedFifo] = StartWaitingCreate("killed.fifo", "killed.dwf");
+    kill(killed, SIGKILL);
+    EXPECT_EQ(Wait(killed), 128 + SIGKILL);
+    close(killedFifo);
+    const std::vector<fs::path> left = RunFolders();
+    ASSERT_EQ(left.size(), 1u);
+
+    const auto [live, liveFifo] = StartWaitingCreate("live.fifo", "live.dwf");
+    std::vector<fs::path> folders = RunFolders();
+    ASSERT_EQ(folders.size(), 2u);
+    for (const fs::path& folder : folders) Age(folder);
+
+    const Outcome next = Run({"create", "-o", "next.dwf"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_FALSE(fs::exists(left[0]));
+    ASSERT_EQ(RunFolders().size(), 1u);
+
+    const std::string rest = R"({"itemID": "P-2"}]})";
+    EXPECT_EQ(write(liveFifo, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    close(liveFifo);
+    EXPECT_EQ(Wait(live), 0) << FileText(dir_ / "stderr");
+    const Outcome read = Run({"read", "--compact", "live.dwf"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(Json::parse(read.out).at("items").size(), 2u);
+    EXPECT_FALSE(fs::exists(dir_ / "killed.dwf"));
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+}
+
+// Only a run's folder of this user, left for a minute with its lock file there and free,
+// is removed; a held lock, a recent change, a missing lock file, a link, a name that is no
+// run's and another user's folder (when the test runs as root) keep theirs.
+TEST_F(CliFaults, ARunRemovesOnlyFoldersThatEndedRunsLeft) {
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"plintary-left01", true},  {"plintary-held01", false}, {"plintary-young1", false},
+        {"plintary-nolock", false}, {"plintary-link01", false}, {"plintary-fuzz.abcdef", false},
+        {"plintary-other1", false},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(temporary_ / c.name);
+        WriteFile(temporary_ / c.name / "package.dwf", "left");
+        if (std::string(c.name) != "plintary-nolock") WriteFile(temporary_ / c.name / ".lock", "");
+    }
+    // The link names a folder that would be removed, were it in TMPDIR itself.
+    fs::create_directories(dir_ / "aside/plintary-target");
+    WriteFile(dir_ / "aside/plintary-target/.lock", "");
+    fs::remove_all(temporary_ / "plintary-link01");
+    fs::create_directory_symlink(dir_ / "aside/plintary-target", temporary_ / "plintary-link01");
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown((temporary_ / "plintary-other1").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((temporary_ / "plintary-other1/.lock").c_str(), 65534, 65534), 0);
+    }
+    for (const Case& c : cases)
+        if (std::string(c.name) != "plintary-young1") Age(temporary_ / c.name);
+    Age(dir_ / "aside/plintary-target");
+    const int held = open((temporary_ / "plintary-held01/.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    const Outcome run = Run({"create", "-o", "p.dwf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    close(held);
+    for (const Case& c : cases) {
+        if (std::string(c.name) == "plintary-other1" && !root) continue;
+        EXPECT_EQ(fs::exists(fs::symlink_status(temporary_ / c.name)), !c.removed) << c.name;
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "aside/plintary-target/.lock"));
 }
 
 // SIGKILL while the package is copied to another file system: the path holds the old file

@@ -95,6 +95,59 @@ TEST_F(CliInspect, TableWritesCsvOrTsv) {
     Expect({"table", "example.dwf", "--of", "rows"}, 2, "", "plintary: table: unknown --of rows\n");
 }
 
+TEST_F(CliInspect, TableOfTheProductStructure) {
+    Expect({"table", "example.dwf", "--of", "flat", "--format", "tsv", "--leaves"}, 0,
+           "root\titemID\trevisionID\tdescription\ttotalQuantity\n"
+           "BR-200\tBR-210\tB\tBracket plate, 5 mm S235, laser cut and folded\t1\n"
+           "BR-200\tFS-612\tA\tHex bolt M8 x 60, ISO 4017, property class 8.8, zinc flake\t2\n"
+           "BR-200\tFS-640\tA\tFlat washer 8.4 x 16 x 1.6, zinc plated\t4\n"
+           "BR-200\tAN-808\tA\tExpansion anchor M8 x 75 for concrete\t2\n");
+    const Outcome tree = Run({"table", "assembly.json", "--of", "tree", "--depth", "0"});
+    EXPECT_EQ(tree.status, 0) << tree.err;
+    EXPECT_EQ(tree.out.substr(tree.out.find("\r\n") + 2, 14), "0,BR-200,BR-20");
+    Expect({"table", "example.dwf", "--of", "where-used", "--item", "FS-640", "--roots"}, 0,
+           "itemID,revisionID,parentID,parentRevisionID,quantity,roots\r\n"
+           "FS-640,A,BR-200,C,4,BR-200\r\n");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{"--of", "items", "--root", "BR-200"}, "--root applies only to --of tree and flat"},
+        {{"--of", "flat", "--depth", "2"}, "--depth applies only to --of tree"},
+        {{"--of", "tree", "--depth", "-1"}, "--depth wants a count, not -1"},
+        {{"--of", "tree", "--max-rows", "0"}, "--max-rows wants at least 1"},
+        {{"--of", "tree", "--root", "XX-1"}, "--root: XX-1 names no item of the package"},
+    };
+    for (const auto& r : refused) {
+        std::vector<std::string> arguments = {"table", "example.dwf"};
+        arguments.insert(arguments.end(), r.first.begin(), r.first.end());
+        Expect(arguments, 2, "", "plintary: table: " + r.second + "\n");
+    }
+    Edited("cycle.json", "\"billOfMaterialItemID\": \"AN-808\"",
+           "\"billOfMaterialItemID\": \"BR-200\"");
+    const Outcome cycle = Run({"table", "cycle.json", "--of", "flat"});
+    EXPECT_EQ(cycle.status, 1);
+    EXPECT_EQ(cycle.err, "plintary: table: cycle: BR-200 -> BR-200\n");
+    const Outcome many = Run({"table", "cycle.json", "--of", "tree", "--max-rows", "3"});
+    EXPECT_EQ(many.status, 1);
+    EXPECT_EQ(many.err, "plintary: table: the tree has more than 3 rows; it stops at that limit\n");
+    const Outcome found = Run({"validate", "--data", "cycle.json"});
+    EXPECT_EQ(found.status, 1);
+    EXPECT_NE(found.out.find("error items[0].billOfMaterial[3].billOfMaterialItemID: cycle: "
+                             "BR-200 -> BR-200\n"),
+              std::string::npos)
+        << found.out;
+}
+
+TEST_F(CliInspect, DiffFlatComparesTheTotals) {
+    Expect({"diff", "--flat", "example.dwf", "assembly.json"}, 0, "");
+    Edited("more.json", "\"itemQuantity\": \"4\"", "\"itemQuantity\": \"6.50\"");
+    Expect({"diff", "--flat", "example.dwf", "more.json"}, 1, "~ FS-640: 4 -> 6.5 per BR-200\n");
+    Edited("fewer.json", "\"billOfMaterialItemID\": \"FS-640\"",
+           "\"billOfMaterialItemID\": \"FS-641\"");
+    const Outcome json = Run({"diff", "--flat", "--json", "example.dwf", "fewer.json"});
+    EXPECT_EQ(json.status, 1) << json.err;
+    EXPECT_EQ(Json::parse(json.out), Json::parse(R"([{"change": "removed", "root": "BR-200",
+        "itemID": "FS-640", "old": "4"}])"));
+}
+
 TEST_F(CliInspect, CreateStrictRefusesADocumentWithAnyFinding) {
     Edited("typo.json", "\"makeBuy\": \"Make\"", "\"makeBuy\": \"Mkae\"");
     Expect({"create", "--strict", "--data", "typo.json", "-o", "strict.dwf"}, 2, "",

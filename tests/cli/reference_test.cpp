@@ -101,8 +101,9 @@ TEST_F(CliReference, TheCompletionOffersCommandsOptionsAndFiles) {
     WriteFile(dir_ / "assembly.dwf", "");
     fs::create_directories(dir_ / "assets");
     using Words = std::vector<std::string>;
-    EXPECT_EQ(Complete({"plintary", ""}), (Words{"create", "diff", "extract", "help", "info",
-                                                 "read", "table", "validate", "version"}));
+    EXPECT_EQ(Complete({"plintary", ""}),
+              (Words{"catalog", "create", "diff", "extract", "help", "info", "read", "table",
+                     "validate", "version", "view"}));
     EXPECT_EQ(Complete({"plintary", "re"}), (Words{"read"}));
     EXPECT_EQ(Complete({"plintary", "help", "ex"}), (Words{"extract"}));
     EXPECT_EQ(Complete({"plintary", "--h"}), (Words{"--help"}));
@@ -120,7 +121,8 @@ TEST_F(CliReference, TheCompletionOffersCommandsOptionsAndFiles) {
               (Words{"assembly.dwf"}));
     // The values of an option whose description lists them are those, not files.
     EXPECT_EQ(Complete({"plintary", "table", "--of", ""}),
-              (Words{"attachments", "attributes", "bom", "items", "manufacturers"}));
+              (Words{"alternates", "attachments", "attributes", "bom", "flat", "items",
+                     "manufacturers", "package", "tree", "where-used"}));
     EXPECT_EQ(Complete({"plintary", "table", "--of", "at"}), (Words{"attachments", "attributes"}));
     EXPECT_EQ(Complete({"plintary", "table", "--format", "=", ""}), (Words{"csv", "tsv"}));
     EXPECT_EQ(Complete({"plintary", "table", "--of", "bom", "as"}),

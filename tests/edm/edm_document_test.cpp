@@ -151,6 +151,30 @@ TEST(EDMDocument, AttributesAreMatchedDecodedAndRepaired) {
     EXPECT_TRUE(read->HoldsInitialValue(EDMPackageData::originatedByID));
 }
 
+// A reference to a surrogate alone is no character XML allows: it reads as U+FFFD and is
+// written back as that. A character beyond the BMP is written as one reference, whether it
+// was read as one or as a reference per UTF-16 unit.
+TEST(EDMDocument, SurrogateReferencesReadAsTheirCharacterOrAsReplacement) {
+    const struct {
+        const char* read;
+        const char* written;
+    } cases[] = {
+        {"&#55357;", "&#65533;"},
+        {"x&#xDE00;y", "x&#65533;y"},
+        {"&#56832;&#55357;", "&#65533;&#65533;"},
+        {"&#55357;&#56832;", "&#128512;"},
+        {"&#128512;", "&#128512;"},
+    };
+    for (const auto& c : cases) {
+        const ObjectRef<EDMPackageData> read =
+            Read(std::string("<PackageData description=\"") + c.read + "\"/>");
+        ASSERT_FALSE(read.IsNull()) << c.read;
+        EXPECT_NE(Text(*read).find(std::string(" description=\"") + c.written + "\""),
+                  std::string::npos)
+            << c.read << " gives " << Text(*read);
+    }
+}
+
 // Text inside known elements is kept and written back; white space between elements and
 // everything inside unknown ones is not.
 TEST(EDMDocument, TextIsKeptOnlyWhereItMeansSomething) {

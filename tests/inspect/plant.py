@@ -13,6 +13,8 @@ Usage: plant.py PACKAGE OPERATION [ARGUMENT]...
   add-resource HREF       rewrites the archive with one more resource, of that href, in the
                           last section of the manifest
   strip-header            rewrites the archive without the package header in front
+  count N                 sets the end record's count of entries to N (as a count that
+                          wrapped past 65535 does), the directory left as it is
 
 Archives are rewritten with Python's zipfile, every entry in its order, compression and
 time; the package header stays in front unless it is stripped.
@@ -107,6 +109,9 @@ def main():
         resource = ('<dwf:Resource dwf:role="Package File" dwf:mime="Attachment File" dwf:href="%s" />'
                     '</dwf:Toc></dwf:Section></dwf:Sections>' % arguments[0])
         data = rewrite(data, replaced('manifest.xml', '</dwf:Toc></dwf:Section></dwf:Sections>', resource))
+    elif operation == 'count':
+        end = data.rfind(b'PK\x05\x06')
+        data[end + 8:end + 12] = struct.pack('<HH', int(arguments[0]), int(arguments[0]))
     elif operation == 'strip-header':
         data = rewrite(data, lambda entries: entries, keep_header=False)
     else:

@@ -60,16 +60,17 @@ TEST_F(TableExport, CsvReadsBackWithPythonsCsvModule) {
     const Case cases[] = {
         {TableOf::Items,
          {"itemID", "itemUniqueID", "globalLifeCyclePhase"},
-         Json::array({{"P-1", "U-1", "GlobalLifeCyclePhase"},
-                      {"P-2", "ItemUniqueID", "GlobalLifeCyclePhase"}})},
+         Json::array({{"P-1", "U-1", ""}, {"P-2", "", ""}})},
         {TableOf::Bom, Json::array({"itemID", "billOfMaterialItemID"}),
          Json::array({Json::array({"P-1", "P-2"}), Json::array({"P-1", "P-3"})})},
         {TableOf::Manufacturers, Json::array({"itemID", "manufacturerPartID"}),
          Json::array({Json::array({"P-2", "M-1"})})},
         {TableOf::Attributes,
-         {"itemID", "groupLabel", "name", "value"},
-         Json::array({{"", "Release", "note", "a, \"b\"\r\nc"}, {"P-1", "G", "n", "\\back"}})},
-        {TableOf::Attachments, Json::array({"itemID", "fileName"}), Json::array()},
+         {"itemID", "owner", "groupLabel", "name", "value"},
+         Json::array(
+             {{"", "", "Release", "note", "a, \"b\"\r\nc"}, {"P-1", "", "G", "n", "\\back"}})},
+        {TableOf::Attachments, Json::array({"itemID", "owner", "fileName"}), Json::array()},
+        {TableOf::Package, Json::array({"documentID"}), Json::array({Json::array({""})})},
     };
     for (const Case& c : cases) {
         const std::string csv = Table(c.of, TableFormat::Csv);
@@ -91,7 +92,7 @@ TEST_F(TableExport, CsvReadsBackWithPythonsCsvModule) {
 TEST_F(TableExport, TsvEscapesWhatWouldEndAFieldOrARow) {
     const std::string tsv = Table(TableOf::Attributes, TableFormat::Tsv);
     EXPECT_NE(tsv.find("\tRelease\tnote\ta, \"b\"\\r\\nc\t"), std::string::npos) << tsv;
-    EXPECT_NE(tsv.find("P-1\tG\tn\t\\\\back\t"), std::string::npos) << tsv;
+    EXPECT_NE(tsv.find("P-1\t\tG\tn\t\\\\back\t"), std::string::npos) << tsv;
     EXPECT_EQ(std::count(tsv.begin(), tsv.end(), '\n'), 3);
     const std::string items = Table(TableOf::Items, TableFormat::Tsv);
     EXPECT_NE(items.find("\ttab\\there"), std::string::npos) << items;
@@ -99,7 +100,8 @@ TEST_F(TableExport, TsvEscapesWhatWouldEndAFieldOrARow) {
 
 TEST_F(TableExport, KindsAreNamedAsTheCommandLineNamesThem) {
     TableOf of = TableOf::Items;
-    for (const char* name : {"items", "bom", "manufacturers", "attachments", "attributes"})
+    for (const char* name :
+         {"items", "bom", "manufacturers", "attachments", "attributes", "package", "alternates"})
         EXPECT_TRUE(DWFInspect::TableOfName(name, of)) << name;
     EXPECT_TRUE(DWFInspect::TableOfName("bom", of));
     EXPECT_EQ(of, TableOf::Bom);

@@ -129,6 +129,11 @@ TEST_F(Validation, EachPlantedFaultIsReportedOnceWhereItIs) {
          {"add-entry", "../escape.txt"},
          {{Severity::Error, "../escape.txt", "leads out"},
           {Severity::Warning, "../escape.txt", "no section"}}},
+        {"end record counting fewer entries than the directory holds",
+         {},
+         {"count", "3"},
+         {{Severity::Error, "{package}",
+           "the end of the directory counts 3 entries, but the directory holds"}}},
         {"no header",
          {},
          {"strip-header"},
@@ -218,6 +223,91 @@ TEST_F(Validation, ADocumentIsCheckedBeforeItBecomesAPackage) {
         Findings findings;
         DWFInspect::ValidateData(source, "doc.json", dir_.string(), findings);
         ExpectFindings(findings, c.expected, std::string(), std::string());
+    }
+}
+
+// The product structure's faults, each where it is: in the document before it becomes a
+// package (JSON paths) and in the package made of it (XML paths, values as stored).
+TEST_F(Validation, TheProductStructuresFaultsAreFoundWhereTheyAre) {
+    const std::string document = R"({"items": [
+      {"itemID": "A", "revisionID": "1", "isTopLevel": "Yes",
+       "billOfMaterial": [{"billOfMaterialItemID": "B", "itemQuantity": "2"}]},
+      {"itemID": "B", "revisionID": "1",
+       "billOfMaterial": [{"billOfMaterialItemID": "C", "itemQuantity": "3"}]},
+      {"itemID": "C", "revisionID": "1"}]})";
+    const std::string lineOfB = "\"C\", \"itemQuantity\": \"3\"";
+    const std::string itemC = "{\"itemID\": \"C\", \"revisionID\": \"1\"}";
+    struct Place {
+        const char* json;
+        const char* xml;
+    };
+    const Place bLine = {"items[1].billOfMaterial[0].",
+                         "PackageData/Items/Item[2]/BillOfMaterial/BillOfMaterialItem[1]/@"};
+    struct Found {
+        Severity severity;
+        Place place;
+        const char* attribute;
+        const char* message;
+    };
+    struct Case {
+        const char* fault;
+        std::pair<std::string, std::string> edit;
+        std::vector<Found> expected;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"a quantity with a fraction", {lineOfB, "\"C\", \"itemQuantity\": \"2.5\""}, {}},
+        {"a line naming no item",
+         {lineOfB, "\"D\", \"itemQuantity\": \"3\""},
+         {{Severity::Warning, bLine, "billOfMaterialItemID",
+           "\"D\" names no item of the package"}}},
+        {"a line asking for a revision the item lacks",
+         {lineOfB, "\"C\", \"revisionID\": \"2\", \"itemQuantity\": \"3\""},
+         {{Severity::Warning, bLine, "revisionID", "no item \"C\" has revisionID \"2\""}}},
+        {"a quantity that is no number",
+         {lineOfB, "\"C\", \"itemQuantity\": \"x\""},
+         {{Severity::Warning, bLine, "itemQuantity", "\"x\" is no number"}}},
+        {"a negative quantity",
+         {lineOfB, "\"C\", \"itemQuantity\": \"-3\""},
+         {{Severity::Warning, bLine, "itemQuantity", "\"-3\" is a negative quantity"}}},
+        {"a cycle",
+         {itemC,
+          "{\"itemID\": \"C\", \"revisionID\": \"1\", \"billOfMaterial\": "
+          "[{\"billOfMaterialItemID\": \"A\", \"itemQuantity\": \"1\"}]}"},
+         {{Severity::Error,
+           {"items[2].billOfMaterial[0].",
+            "PackageData/Items/Item[3]/BillOfMaterial/BillOfMaterialItem[1]/@"},
+           "billOfMaterialItemID",
+           "cycle: A -> B -> C -> A"}}},
+        {"an item given twice",
+         {itemC, "{\"itemID\": \"B\", \"revisionID\": \"1\"}"},
+         {{Severity::Error,
+           {"items[2].", "PackageData/Items/Item[3]/@"},
+           "itemID",
+           "is also that of an earlier item"},
+          {Severity::Warning, bLine, "billOfMaterialItemID", "\"C\" names no item"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const std::string edited =
+            c.edit.first.empty() ? document : Replace(document, c.edit.first, c.edit.second);
+        ASSERT_TRUE(c.edit.first.empty() || edited != document);
+        DWFJson::JsonMemorySource source(edited);
+        Findings data;
+        DWFInspect::ValidateData(source, "doc.json", dir_.string(), data);
+        MakePackage(edited, "structure.dwf");
+        Findings package;
+        DWFInspect::ValidatePackage(Path("structure.dwf"), package);
+        std::vector<Expected> inData;
+        std::vector<Expected> inPackage;
+        for (const Found& found : c.expected) {
+            inData.push_back(
+                {found.severity, std::string(found.place.json) + found.attribute, found.message});
+            inPackage.push_back(
+                {found.severity, std::string(found.place.xml) + found.attribute, found.message});
+        }
+        ExpectFindings(data, inData, std::string(), std::string());
+        ExpectFindings(package, inPackage, std::string(), std::string());
     }
 }
 

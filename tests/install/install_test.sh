@@ -122,12 +122,12 @@ for path in bin/plintary $libdir/libplintary.so.0 $libdir/libplintarycom.so.0 $l
     [ -e "$prefix/$path" ] || fail "no $path under the prefix"
 done
 headers=$(cd "$prefix/include/plintary" && ls | tr '\n' ' ')
-[ "$headers" = "api.h com.h error_detail.h interfaces.h module.h plintary.h plintary.hpp results.h version.h " ] &&
+[ "$headers" = "api.h catalog.h com.h error_detail.h interfaces.h module.h plintary.h plintary.hpp results.h version.h " ] &&
     ok "the public headers and nothing else: $headers" || fail "the headers are: $headers"
 if grep -n '#include "' "$prefix"/include/plintary/*.h "$prefix"/include/plintary/*.hpp; then
     fail "a public header includes a header of the sources"
 fi
-for library in libplintary.so.0 libplintarycom.so.0; do
+for library in libplintary.so.0 libplintarycom.so.0 libplintarycatalog.so.0; do
     soname=$(readelf -d "$prefix/$libdir/$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     [ "$soname" = "$library" ] && ok "$library has its soname" || fail "$library's soname is '$soname'"
 done
@@ -138,6 +138,17 @@ for file in "$prefix/bin/plintary" "$prefix/$libdir"/libplintary*.so.0; do
     *) ok "$(basename "$file") searches only '$runpath'" ;;
     esac
 done
+
+# An embedder who does not catalogue pulls in neither SQLite nor libpq; the catalogue
+# exports its C entry alone.
+if readelf -d "$prefix/$libdir/libplintary.so.0" | grep -E 'NEEDED.*(sqlite|libpq|crypto)'; then
+    fail "libplintary.so.0 needs the catalogue's libraries"
+else
+    ok "libplintary.so.0 needs neither SQLite nor libpq"
+fi
+catalog_exports=$(nm -D --defined-only "$prefix/$libdir/libplintarycatalog.so.0" | awk '{print $3}' | grep -v '^plintary_catalog_' | tr '\n' ' ')
+[ -z "$catalog_exports" ] && ok "libplintarycatalog.so.0 exports only plintary_catalog_*" ||
+    fail "libplintarycatalog.so.0 also exports $catalog_exports"
 
 # The module exports what its headers declare, and nothing else.
 declared=$( (sed -n 's/^PLINTARY_IDENTITY(\([A-Za-z_]*\),.*/\1/p' "$prefix/include/plintary/interfaces.h"

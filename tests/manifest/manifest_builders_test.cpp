@@ -257,6 +257,20 @@ TEST(ManifestReading, DocumentsAcceptedRejectedAndHowTheyReadBack) {
     }
 }
 
+// Attributes no builder reads are not kept: many of them on the list elements and on an
+// element no one expects (whose own table used to take each in a sorted insert) leave the
+// manifest as it was written.
+TEST(ManifestReading, ManyAttributesNoBuilderReadsAreLeftAside) {
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += " a" + std::to_string(i) + "=\"v\"";
+    const Read read = ReadText(
+        Edited(kBase, {{"<dwf:Properties>", "<dwf:Properties" + many + ">"},
+                       {"<dwf:Toc>", "<dwf:Toc" + many + ">"},
+                       {"</dwf:Sections>", "</dwf:Sections><dwf:Unknown" + many + " />"}}));
+    ASSERT_EQ(read.result, DwfResult::Success);
+    EXPECT_EQ(WrittenText(read.manifest), kBase);
+}
+
 TEST(ManifestReading, ADocumentWithoutAnElementHoldsNoManifest) {
     for (const char* document : {"", " \n", "text only", "< nameless/>"}) {
         const Read read = ReadText(document);

@@ -610,3 +610,133 @@ TEST(DwfReaderDocuments, AnExceptionFromTheCallbackStopsTheReadAhead) {
         EXPECT_EQ(reader.ReadDocument("doc.xml", log), DwfResult::Success);
     }
 }
+
+// The package file is opened once and read through that handle: a reader keeps reading
+// the package it opened, its header, directory, documents and entries, when another
+// package is renamed over its path (as every tool replaces a package) or the path is
+// deleted. A stream handed out before keeps its entry after the reader is gone, too.
+TEST(DwfReaderOpenFile, KeepsReadingThePackageItOpenedWhateverHappensToThePath) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    const std::vector<ListedEntry> listing = Listing("sample.zip");
+    EventLog manifestEvents;
+    ASSERT_EQ(ParseWhole(EntryBytes("sample.zip", "manifest.xml"), manifestEvents),
+              DwfResult::Success);
+    const std::string other = WithHeader(scope, kPackageHeader, "documents.zip");
+    const auto Messages = [](const std::vector<DWFReader::ArchiveProblem>& problems) {
+        std::vector<std::string> messages;
+        for (const DWFReader::ArchiveProblem& problem : problems)
+            messages.push_back(problem.entry + ": " + problem.message);
+        return messages;
+    };
+    const std::vector<std::string> expectedProblems = Messages(
+        DwfReader(Path(WithHeader(scope, kPackageHeader, "sample.zip")), "").CheckArchive());
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "another package renamed over the path" : "the path deleted");
+        const std::string path = scope.Input("package.dwf");
+        WriteFile(path, kPackageHeader + FileBytes(Fixture("sample.zip")));
+        auto reader = std::make_unique<DwfReader>(Path(path), "");
+        IStream* early = reader->OpenEntryStream(String::FromUtf8(listing[1].name));
+        const std::string replacement = scope.Input("replacement.dwf");
+        std::filesystem::copy_file(other, replacement);
+        if (replaced) std::filesystem::rename(replacement, path);
+        else std::filesystem::remove(path);
+
+        int32_t version = 0;
+        String type;
+        EXPECT_EQ(reader->GetVersion(version, type), DwfReader::DwfPackage);
+        EXPECT_EQ(version, 600);
+        ASSERT_EQ(reader->EntryCount(), listing.size());
+        EXPECT_EQ(Messages(reader->CheckArchive()), expectedProblems);
+        EventLog events;
+        EXPECT_EQ(reader->ReadDocument("manifest.xml", events), DwfResult::Success);
+        EXPECT_EQ(events.events, manifestEvents.events);
+        for (size_t i = 0; i < listing.size(); ++i) {
+            EXPECT_EQ(reader->TestEntry(i), DwfResult::Success) << listing[i].name;
+            ExpectListed(ReadEntry(*reader, listing[i].name), listing[i]);
+            ExpectListed(FileBytes(Narrow(reader->ExtractEntry(String::FromUtf8(listing[i].name)))),
+                         listing[i]);
+        }
+        reader.reset();
+        std::string bytes;
+        EXPECT_EQ(ReadStream(early, 1000, bytes), S_OK);
+        early->Release();
+        ExpectListed(bytes, listing[1]);
+        std::filesystem::remove(replacement);
+        std::filesystem::remove(path);
+    }
+    EXPECT_TRUE(scope.TemporaryIsEmpty());
+}
+
+// The end record's count is 16 bits and wraps past 65535 entries, and a writer can get it
+// wrong: every record of the directory's extent is read all the same, and the disagreement
+// is reported, as are bytes of the extent that are no record.
+TEST(DwfReaderDirectory, RecordsPastTheEndRecordsCountAreReadAndReported) {
+    REQUIRE_FIXTURES();
+    ScopedDirectories scope;
+    const std::vector<ListedEntry> listing = Listing("sample.zip");
+    const std::string archive = FileBytes(Fixture("sample.zip"));
+    const size_t end = archive.size() - 22;  // sample.zip has no comment
+    const auto withCount = [&](uint16_t count) {
+        std::string bytes = archive;
+        for (const size_t field : {end + 8, end + 10}) {
+            bytes[field] = static_cast<char>(count & 0xFF);
+            bytes[field + 1] = static_cast<char>(count >> 8);
+        }
+        return bytes;
+    };
+    // Bytes that are no record, inside the extent: the directory's size grows by them.
+    const auto withJunk = [&](const std::string& junk) {
+        std::string bytes = archive.substr(0, end) + junk + archive.substr(end);
+        uint32_t size = 0;
+        std::memcpy(&size, &bytes[end + junk.size() + 12], 4);
+        size += static_cast<uint32_t>(junk.size());
+        std::memcpy(&bytes[end + junk.size() + 12], &size, 4);
+        return bytes;
+    };
+    const auto counted = static_cast<uint16_t>(listing.size() - 2);
+    const std::string countProblem = "the end of the directory counts " + std::to_string(counted) +
+                                     " entries, but the directory holds " +
+                                     std::to_string(listing.size()) +
+                                     " records; readers that go by the count miss the others";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"count two short", withCount(counted), {countProblem}},
+        {"count zero",
+         withCount(0),
+         {"the end of the directory counts 0 entries, but the directory holds " +
+          std::to_string(listing.size()) +
+          " records; readers that go by the count miss the others"}},
+        {"junk after the records",
+         withJunk("JUNK!"),
+         {"5 bytes at the end of the directory are no record of it"}},
+        {"a record's signature alone",
+         withJunk("PK\x01\x02"),
+         {"4 bytes at the end of the directory are no record of it"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = scope.Input(c.what);
+        WriteFile(path, kPackageHeader + c.bytes);
+        DwfReader reader(Path(path), "");
+        ASSERT_EQ(reader.EntryCount(), listing.size());
+        for (size_t i = 0; i < listing.size(); ++i) {
+            EXPECT_EQ(Narrow(reader.EntryAt(i).name), listing[i].name);
+            ExpectListed(ReadEntry(reader, listing[i].name), listing[i]);
+        }
+        std::vector<std::string> problems;  // of the archive as a whole
+        for (const DWFReader::ArchiveProblem& problem : reader.CheckArchive()) {
+            if (!problem.entry.empty()) continue;
+            EXPECT_FALSE(problem.warning);
+            problems.push_back(problem.message);
+        }
+        EXPECT_EQ(problems, c.problems);
+    }
+    // A directory that holds fewer records than the count is damaged.
+    const std::string path = scope.Input("count too high");
+    WriteFile(path, kPackageHeader + withCount(static_cast<uint16_t>(listing.size() + 1)));
+    EXPECT_EQ(CodeOf([&] { DwfReader reader(Path(path), ""); }), DwfResult::Corrupt_File_Error);
+}

@@ -33,7 +33,7 @@ def cli(*arguments):
 def items(count, revision="A"):
     return {"documentID": "D-" + revision, "items": [
         {"itemID": "P-%d" % i, "revisionID": revision,
-         "billOfMaterial": [{"billOfMaterialItemID": "P-0", "itemQuantity": "2"}]}
+         "billOfMaterial": [{"billOfMaterialItemID": "P-0", "itemQuantity": "2"}] if i else []}
         for i in range(count)]}
 
 

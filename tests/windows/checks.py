@@ -11,6 +11,7 @@ Each check prints "ok ..." or "FAIL ..."; the exit status is 1 when one failed.
   checks.py extracted WHAT LINUX_READ.json DATA_DIR
   checks.py same-failure WHAT LINUX_STDERR CLIENT_OUTPUT HEADER
   checks.py same-blocks WHAT FILE DLL_BLOCKED LINUX_BLOCKED DLL_ONE_STREAM
+  checks.py same-bytes WHAT DLL_OUTPUT DLL_PACKAGES LINUX_OUTPUT LINUX_PACKAGES
 """
 import io
 import json
@@ -369,6 +370,45 @@ def same_blocks(what, source, dll_blocked, linux_blocked, dll_one_stream):
            ("match" if blocked == linux else "differ from", "differ from" if blocked != single else "are"))
 
 
+def script_outcomes(path):
+    """{document: [outcome lines]} from plintary_dispatch_script's output."""
+    outcomes, current = {}, None
+    with open(path, encoding="ascii", errors="replace") as f:
+        for line in f.read().replace("\r", "").splitlines():
+            if line.startswith("document "):
+                current = outcomes.setdefault(line[len("document "):], [])
+            elif current is not None and line and line != "SCRIPT-DONE":
+                current.append(line)
+    return outcomes
+
+
+def same_bytes(what, dll_output, dll_packages, linux_output, linux_packages):
+    """The DLL's EDMdata.xml and refused calls for each document are the Linux build's."""
+    dll, linux = script_outcomes(dll_output), script_outcomes(linux_output)
+    problems = [] if linux else ["the Linux build ran no document"]
+    for name in sorted(linux):
+        if dll.get(name) != linux[name]:
+            problems.append("%s: the calls' outcomes are %s in the DLL, %s on Linux"
+                            % (name, dll.get(name), linux[name]))
+            continue
+        try:
+            documents = [zipfile.ZipFile(io.BytesIO(open(os.path.join(d, name + ".dwf"), "rb")
+                                                    .read()[len(HEADER_BYTES):]))
+                         .read("TavroEDM\\EDMdata.xml") for d in (dll_packages, linux_packages)]
+        except (OSError, KeyError, zipfile.BadZipFile) as error:
+            problems.append("%s: %s" % (name, error))
+            continue
+        if documents[0] != documents[1]:
+            a, b = documents
+            at = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+            problems.append("%s differs at byte %d: the DLL's %r, Linux %r"
+                            % (name, at, a[at:at + 40], b[at:at + 40]))
+    report(not problems, what, "; ".join(problems[:3]))
+    refused = sum(line.endswith(" 0x80020009 0x80040228") for lines in dll.values() for line in lines)
+    report(refused > 0, "a put of text with U+0000 through the DLL's IDispatch fails with "
+           "DISP_E_EXCEPTION and Invalid_Argument_Error's code (%d puts)" % refused)
+
+
 def main(argv):
     command = argv[1] if len(argv) > 1 else ""
     if command == "data" and len(argv) == 5:
@@ -387,6 +427,8 @@ def main(argv):
         same_failure(argv[2], argv[3], argv[4], argv[5])
     elif command == "same-blocks" and len(argv) == 7:
         same_blocks(argv[2], argv[3], argv[4], argv[5], argv[6])
+    elif command == "same-bytes" and len(argv) == 7:
+        same_bytes(argv[2], argv[3], argv[4], argv[5], argv[6])
     else:
         sys.exit(__doc__)
     return 1 if failed else 0

@@ -741,6 +741,28 @@ void CheckRoundTrip(IGorvexWrapper* wrapper, const std::wstring& dataDir,
         }
     }
     {
+        // The reader holds the package open sharing reading, writing and deletion: a client
+        // can move it aside, put another file at its path and delete it meanwhile (Wine, as
+        // older Windows, refuses to move a file over one that is open), and the reader keeps
+        // reading what it opened.
+        Check check("the package read can be replaced and deleted while its parsing run reads it");
+        const std::wstring other = Join(dataDir, L"replacement.dwf");
+        const std::wstring aside = Join(dataDir, L"moved aside.dwf");
+        const char junk[] = "not the package that InitParser opened";
+        FILE* file = _wfopen(other.c_str(), L"wb");
+        if (check.Expect(file != nullptr, "cannot write " + Ascii(other))) {
+            std::fwrite(junk, 1, sizeof junk, file);
+            std::fclose(file);
+        }
+        const auto succeeds = [&check](BOOL done, const std::string& what) {
+            const DWORD error = GetLastError();
+            check.Expect(done != 0, what + " failed: " + std::to_string(error));
+        };
+        succeeds(MoveFileExW(copy.c_str(), aside.c_str(), 0), "moving the package aside");
+        succeeds(MoveFileExW(other.c_str(), copy.c_str(), 0), "moving a file to its path");
+        succeeds(DeleteFileW(aside.c_str()), "deleting the package");
+    }
+    {
         Check check("GetAttachmentFile gives a file with the stored file's bytes");
         for (const StoredFile& file : stored) {
             Bstr entry(file.entry), out;

@@ -24,6 +24,7 @@ checks="python3 $here/checks.py"
 
 for file in "$windows_build/src/Plintary.dll" "$windows_build/tests/windows/plintary_client.exe" \
     "$windows_build/tests/windows/plintary_text_check.exe" "$windows_build/tests/windows/plintary_example_client.exe" \
+    "$windows_build/tests/windows/plintary_dispatch_script.exe" "$linux_build/tests/plintary_dispatch_script" \
     "$plintary"; do
     if [ ! -f "$file" ]; then
         echo "FAIL $file is missing: run make windows and make build first"
@@ -108,7 +109,8 @@ wineserver -p  # persistent: each wine call then starts fast
 mkdir -p "$data"
 cp "$windows_build/src/Plintary.dll" "$windows_build/tests/windows/plintary_client.exe" \
     "$windows_build/tests/windows/plintary_text_check.exe" "$here/client.vbs" "$here/client.js" "$drive/"
-cp "$windows_build/tests/windows/plintary_example_client.exe" "$drive/"
+cp "$windows_build/tests/windows/plintary_example_client.exe" "$windows_build/tests/windows/plintary_dispatch_script.exe" \
+    "$drive/"
 cp "$source_dir/examples/windows/client.vbs" "$drive/example.vbs"
 client='C:\plintary\plintary_client.exe'
 
@@ -243,6 +245,25 @@ step client-read-linux CLIENT-DONE wine "$client" read 'C:\plintary\data\linux.d
 step same-tree-linux "" $checks same-tree \
     "the DLL reads the Linux build's package of examples/assembly.json as Linux does" \
     "$work/linux-linux.json" "$data/linux-client.json"
+
+# --- the written bytes: random EDM trees filled late-bound through the DLL's type library --
+# The same calls (tests/edm/edm_tree_generator.py) run by the Linux build must give the same
+# EDMdata.xml, byte for byte, and the same refused puts. The check names its seed;
+# PLINTARY_BYTES_SEED=S makes the same documents again.
+bytes_seed=${PLINTARY_BYTES_SEED:-$(( (RANDOM << 15) | RANDOM ))}
+mkdir -p "$data/bytes" "$work/bytes"
+if python3 -B "$source_dir/tests/edm/written_bytes_check.py" script --seed "$bytes_seed" --documents 100 \
+    "$data/edm.script"; then
+    step dispatch-script SCRIPT-DONE wine 'C:\plintary\plintary_dispatch_script.exe' 'C:\plintary\data\edm.script' \
+        'C:\plintary\data\bytes'
+    TMPDIR=$work "$linux_build/tests/plintary_dispatch_script" "$data/edm.script" "$work/bytes" \
+        >"$work/dispatch-script-linux.out" 2>&1
+    step same-bytes "" $checks same-bytes \
+        "the DLL writes the Linux build's EDMdata.xml for 100 random trees filled late-bound (seed $bytes_seed)" \
+        "$work/dispatch-script.out.lf" "$data/bytes" "$work/dispatch-script-linux.out" "$work/bytes"
+else
+    fail "the script of the written-bytes check could not be made"
+fi
 
 # Damaged and foreign packages: the DLL fails as the Linux build does.
 for package in junk truncated damaged foreign; do

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -268,7 +270,10 @@ TEST(XmlBuildDriver, SkipsAMillionDeepUnknownSubtree) {
     for (size_t i = 0; i < depth; ++i) document += "<x>";
     for (size_t i = 0; i < depth; ++i) document += "</x>";
     document += "<Item objectId=\"after\"/></List>";
+    // With no bound on the depth, which costs no recursion then.
+    setenv("PLINTARY_MAX_XML_DEPTH", "0", 1);
     EXPECT_EQ(Build(document)->Contents(), "after");
+    unsetenv("PLINTARY_MAX_XML_DEPTH");
 }
 
 TEST(XmlBuildDriver, StopsAtTheFirstFailureAndReportsIt) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using DWF::DwfResult;
@@ -32,6 +34,7 @@ public:
         }
         for (const XmlParser::Attribute& attribute : node.CopyAttributes()) {
             event += " " + std::string(attribute.name) + "=" + std::string(attribute.value);
+            if (attribute.endsAtZero) event += "(cut)";
         }
         Add(event);
         return 0;
@@ -152,9 +155,9 @@ TEST(XmlParser, RefusesMalformedDocuments) {
         "<a><b></a></b>",
         "</a>",
         "<a></a",
-        std::string("<a>\0</a>", 8),
-        std::string("<a x='\0'/>", 10),
-        "<1/>",
+        std::string("<a\0/>", 5),
+        std::string("<a x='1'\0/>", 11),
+        std::string("<a></a\0>", 9),
         "<\xC3\xA9/>",
         "<a/ >",
         "<a %/>",
@@ -168,6 +171,28 @@ TEST(XmlParser, RefusesMalformedDocuments) {
     for (const std::string& document : documents) {
         EXPECT_EQ(Parse(document), DwfResult::Invalid_XML_Content_Error) << document;
     }
+}
+
+// No rule refuses these: an attribute's name runs over name characters, whatever its first
+// one; a zero byte ends the value or the stretch of text it is in, and outside elements it
+// goes with the other text.
+TEST(XmlParser, ReadsAttributeNamesAndZeroBytesThatNoRuleRefuses) {
+    struct Case {
+        std::string document;
+        const char* events;
+    };
+    const Case cases[] = {
+        {"<PackageData -x=\"1\" documentID=\"A\"/>",
+         "start PackageData -x=1 documentID=A | end PackageData ''"},
+        {"<a 1x=\"1\" .y='2' 9/>", "start a 1x=1 .y=2 9= | end a ''"},
+        {"<1/>", "start  1= | end  ''"},
+        {std::string("<a x='1\0 2' y=\"\0\"/>", 19), "start a x=1(cut) y=(cut) | end a ''"},
+        {std::string("<a>b\0c<d/>e\0</a>", 16), "start a | start d | end d '' | end a 'be'"},
+        {std::string("<a><![CDATA[x\0y]]>z</a>", 23), "start a | end a 'xz'"},
+        {std::string("<a/>\0\0\0\0", 8), "start a | end a ''"},
+        {std::string("\0<a/>\0<!--\0-->", 14), "start a | end a ''"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Events(c.document), c.events) << c.document;
 }
 
 // A document cut between tags reads as far as it goes, unless the cut follows a start
@@ -331,6 +356,9 @@ TEST(XmlParser, EveryChunkingGivesTheEventsOfOneFeed) {
         "<a></a",
         "<a>",
         std::string("<a>x\0y</a>", 10),
+        std::string("<n> \0x<b/> x\0 y</n>\0\0", 21),
+        std::string("<a b='x\0y' c=\"\0\">\0</a>", 22),
+        "<a -b='1' 2='3'/>",
         "<a/><!DOCTYPE a>",
         "<a b='>'",
         "<a b='1'/ >",
@@ -413,6 +441,113 @@ TEST(XmlParser, RefusesDocumentsLongerThanTheLimit) {
     }
 }
 
+// Each limit refuses what passes it, in whatever pieces the document comes. Here the depth
+// is 3, one value 8 bytes and one text or tag 16 (see Recorder: n NonBlank, s None).
+TEST(XmlParser, RefusesWhatPassesALimitWhateverItsChunks) {
+    using Limit = XmlParser::Limit;
+    struct Case {
+        std::string document;
+        Limit passed;
+    };
+    const Case cases[] = {
+        {"<a><b><c/></b></a>", Limit::None},
+        {"<a><b><c><d/></c></b></a>", Limit::Depth},
+        {"<a><b><c><d></d></c></b></a>", Limit::Depth},
+        {"<a/><b><c><d/></c></b>", Limit::None},
+        {"<abc d='12345678' e=\"12345678\"/>", Limit::None},
+        {"<a v='123456789'/>", Limit::Value},
+        {"<a v=\"12345678\"><b w='123456789'/></a>", Limit::Value},
+        {"<abcdefghijklmnop/>", Limit::Text},
+        {"<a                 />", Limit::Text},
+        {"<abcdefghijklmn></abcdefghijklmn>", Limit::Text},
+        {"<a>1234567890123456</a>", Limit::None},
+        {"<a>12345678<b>x</b>901234567</a>", Limit::Text},
+        {"<s>12345678901234567890</s>", Limit::None},
+        {"<a><![CDATA[12345678901234567]]></a>", Limit::Text},
+        {"<s><![CDATA[12345678901234567]]></s>", Limit::Text},
+        {"<n><b/>                 <b/></n>", Limit::Text},
+        {"<n> <b/>                <b/>                </n>", Limit::None},
+        {"<a><!--" + std::string(40, '-') + " --><?p " + std::string(40, '?') + "?></a>",
+         Limit::None},
+        {"<!DOCTYPE a [" + std::string(40, 'x') + "]><a/>", Limit::None},
+    };
+    for (const Case& c : cases) {
+        for (size_t piece = 1; piece <= c.document.size(); ++piece) {
+            Recorder recorder(true);
+            XmlParser parser(&recorder);
+            parser.SetDepthLimit(3);
+            parser.SetValueLimit(8);
+            parser.SetTextLimit(16);
+            DwfResult::Enum result = DwfResult::Success;
+            for (size_t at = 0; at < c.document.size() && result == DwfResult::Success;
+                 at += piece) {
+                result =
+                    parser.Feed(c.document.data() + at, std::min(piece, c.document.size() - at));
+            }
+            if (result == DwfResult::Success) result = parser.Finish();
+            EXPECT_EQ(result, c.passed == Limit::None ? DwfResult::Success
+                                                      : DwfResult::Invalid_XML_Content_Error)
+                << piece << ": " << c.document;
+            EXPECT_EQ(parser.LimitPassed(), c.passed) << piece << ": " << c.document;
+            EXPECT_EQ(parser.LimitReason().empty(), c.passed == Limit::None);
+        }
+    }
+}
+
+// The limits come from the settings, and a refusal says which one it passed; the parse
+// stops at the element that passes the depth, long before the document's end.
+TEST(XmlParser, TakesItsLimitsFromTheSettingsAndNamesThem) {
+    const size_t depth = 100000;
+    std::string document;
+    for (size_t i = 0; i < depth; ++i) document += "<e>";
+    struct Starts : Recorder {
+        int StartElement(XmlParser::Node&) override { return ++starts, 0; }
+        size_t starts = 0;
+    };
+    struct Case {
+        const char* depthSetting;
+        const char* valueSetting;
+        uint64_t depth;
+        uint64_t value;
+    };
+    const Case cases[] = {{nullptr, nullptr, 4096, uint64_t(64) << 20},
+                          {"2K", "1M", 2048, uint64_t(1) << 20},
+                          {"7", "x", 7, uint64_t(64) << 20}};
+    for (const Case& c : cases) {
+        for (const auto& [name, value] : {std::pair("PLINTARY_MAX_XML_DEPTH", c.depthSetting),
+                                          std::pair("PLINTARY_MAX_XML_VALUE", c.valueSetting)}) {
+            if (value == nullptr) unsetenv(name);
+            else setenv(name, value, 1);
+        }
+        Starts starts;
+        XmlParser parser(&starts);
+        EXPECT_EQ(parser.DepthLimit(), c.depth);
+        EXPECT_EQ(parser.ValueLimit(), c.value);
+        EXPECT_EQ(parser.TextLimit(), c.value);
+        EXPECT_EQ(parser.Feed(document.data(), document.size()),
+                  DwfResult::Invalid_XML_Content_Error);
+        EXPECT_EQ(starts.starts, c.depth);
+        EXPECT_EQ(parser.LimitReason(), "the document nests elements deeper than the limit of " +
+                                            std::to_string(c.depth) + " (PLINTARY_MAX_XML_DEPTH)");
+        EXPECT_EQ(parser.Failure(DwfResult::Invalid_XML_Content_Error).Detail(),
+                  parser.LimitReason());
+    }
+    unsetenv("PLINTARY_MAX_XML_DEPTH");
+    unsetenv("PLINTARY_MAX_XML_VALUE");
+
+    XmlParser parser;
+    parser.SetValueLimit(3);
+    EXPECT_EQ(parser.Feed("<a b='1234'/>", 13), DwfResult::Invalid_XML_Content_Error);
+    EXPECT_EQ(parser.LimitReason(),
+              "an attribute value is longer than the limit of 3 bytes (PLINTARY_MAX_XML_VALUE)");
+    Recorder recorder;
+    XmlParser text(&recorder);
+    text.SetTextLimit(3);
+    EXPECT_EQ(text.Feed("<a>1234", 7), DwfResult::Invalid_XML_Content_Error);
+    EXPECT_EQ(text.LimitReason(),
+              "a text or tag is longer than the limit of 3 bytes (PLINTARY_MAX_XML_VALUE)");
+}
+
 // The first failure stays the answer; a finished parser takes nothing more; a code the
 // callback throws ends the parse with that code.
 TEST(XmlParser, AnswersItsFirstFailureFromThenOn) {
@@ -477,6 +612,7 @@ TEST(XmlParser, ParsesAMillionNestedElements) {
 
     TextStream stream(document);
     XmlParser parser(&counter);
+    parser.SetDepthLimit(0);  // nesting costs no stack when nothing bounds it
     ASSERT_EQ(parser.Parse(&stream), DwfResult::Success);
     EXPECT_EQ(counter.maxOpen, depth);
     EXPECT_EQ(counter.ended, depth);
