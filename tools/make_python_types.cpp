@@ -75,7 +75,9 @@ Output = Union[str, bytes, "os.PathLike[str]", IO[bytes], IO[str]]
 Data = Union[PackageData, str, bytes, IO[bytes], IO[str]]
 ProgressCallback = Callable[[Literal["bytes", "items"], int, int], Optional[bool]]
 Path = Union[str, bytes, "os.PathLike[str]"]
-TableOf = Literal["items", "bom", "manufacturers", "attachments", "attributes"]
+TableOf = Literal["items", "bom", "manufacturers", "attachments", "attributes", "tree", "flat",
+                  "where-used", "package", "alternates"]
+Size = Union[int, str]
 
 __version__: str
 
@@ -116,21 +118,33 @@ def validate(path: Optional[Path] = ..., *, data: Optional[Data] = ..., json: bo
              compact: bool = ..., output: Output, progress: Optional[ProgressCallback] = ...,
              threads: Optional[int] = ..., tmpdir: Optional[Path] = ...) -> int: ...
 @overload
-def diff(before: Path, after: Path, *, json: bool = ..., compact: bool = ..., output: None = ...,
-         progress: Optional[ProgressCallback] = ..., threads: Optional[int] = ...,
-         tmpdir: Optional[Path] = ...) -> List[Dict[str, Any]]: ...
+def diff(before: Path, after: Path, *, json: bool = ..., flat: bool = ..., compact: bool = ...,
+         output: None = ..., progress: Optional[ProgressCallback] = ...,
+         threads: Optional[int] = ..., tmpdir: Optional[Path] = ...) -> List[Dict[str, Any]]: ...
 @overload
-def diff(before: Path, after: Path, *, json: bool = ..., compact: bool = ..., output: Output,
-         progress: Optional[ProgressCallback] = ..., threads: Optional[int] = ...,
-         tmpdir: Optional[Path] = ...) -> bool: ...
+def diff(before: Path, after: Path, *, json: bool = ..., flat: bool = ..., compact: bool = ...,
+         output: Output, progress: Optional[ProgressCallback] = ...,
+         threads: Optional[int] = ..., tmpdir: Optional[Path] = ...) -> bool: ...
 @overload
-def table(path: Path, of: TableOf, *, format: Literal["csv", "tsv"] = ..., output: None = ...,
-          progress: Optional[ProgressCallback] = ..., threads: Optional[int] = ...,
-          tmpdir: Optional[Path] = ...) -> str: ...
+def table(path: Path, of: TableOf, *, format: Literal["csv", "tsv"] = ..., initial: bool = ...,
+          root: Optional[str] = ..., item: Optional[str] = ..., leaves: bool = ...,
+          roots: bool = ..., depth: Optional[int] = ..., max_rows: Optional[int] = ...,
+          output: None = ..., progress: Optional[ProgressCallback] = ...,
+          threads: Optional[int] = ..., tmpdir: Optional[Path] = ...) -> str: ...
 @overload
-def table(path: Path, of: TableOf, *, format: Literal["csv", "tsv"] = ..., output: Output,
-          progress: Optional[ProgressCallback] = ..., threads: Optional[int] = ...,
-          tmpdir: Optional[Path] = ...) -> None: ...
+def table(path: Path, of: TableOf, *, format: Literal["csv", "tsv"] = ..., initial: bool = ...,
+          root: Optional[str] = ..., item: Optional[str] = ..., leaves: bool = ...,
+          roots: bool = ..., depth: Optional[int] = ..., max_rows: Optional[int] = ...,
+          output: Output, progress: Optional[ProgressCallback] = ...,
+          threads: Optional[int] = ..., tmpdir: Optional[Path] = ...) -> None: ...
+@overload
+def view(path: Path, *, against: Optional[Path] = ..., max_file: Optional[Size] = ...,
+         max_embedded: Optional[Size] = ..., output: None = ...,
+         progress: Optional[ProgressCallback] = ..., tmpdir: Optional[Path] = ...) -> str: ...
+@overload
+def view(path: Path, *, against: Optional[Path] = ..., max_file: Optional[Size] = ...,
+         max_embedded: Optional[Size] = ..., output: Output,
+         progress: Optional[ProgressCallback] = ..., tmpdir: Optional[Path] = ...) -> None: ...
 )";
 
 void Write(std::ostream& out) {

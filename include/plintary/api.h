@@ -127,8 +127,21 @@ PLINTARY_COM_API void plintary_options_free(plintary_options* options);
  *   "strict"        "1": create refuses EDM data with any finding of validate
  *   "json"          "1": validate's findings and diff's changes as JSON
  *   "threads"       the threads the run may use, 0 to 32 (as PLINTARY_THREADS)
- *   "of"            the table's kind: items, bom, manufacturers, attachments, attributes
+ *   "of"            the table's kind: items, bom, manufacturers, attachments, attributes,
+ *                   alternates, package, or a view of the product structure: tree, flat,
+ *                   where-used
  *   "format"        the table's format: csv (the default) or tsv
+ *   "initial"       "1": element tables write initial texts rather than leave them empty
+ *   "root"          tree and flat: the one root (ITEMID or ITEMID@REVISION)
+ *   "item"          where-used: the one item (ITEMID or ITEMID@REVISION)
+ *   "leaves"        "1": flat lists only the items without lines of their own
+ *   "roots"         "1": where-used adds the roots each item ends up in
+ *   "depth"         tree: the deepest level written (a count; default every level)
+ *   "max-rows"      tree: the most rows (at least 1; default 5,000,000)
+ *   "flat"          "1": diff compares the items' total quantities
+ *   "against"       view: the path of an older revision whose changes the page shows
+ *   "max-file"      view: the largest stored file embedded, in bytes or with K, M or G
+ *   "max-embedded"  view: all embedded files together, likewise
  *   "tmpdir"        the folder for the run's temporary files (default $TMPDIR)
  *   Flags take "0" or "1" (also "false", "true").
  * @param value the value as text, or null
@@ -255,10 +268,11 @@ PLINTARY_COM_API HRESULT plintary_validate(const plintary_source* input,
                                            const plintary_sink* out, size_t* errors);
 
 /** Compares two revisions, each a package or an EDM JSON document, as `plintary diff`
- * does: the lines of a change order, or with "json" an array of changes, to out.
+ * does: the lines of a change order, or with "json" an array of changes, to out; with
+ * "flat", the changes of the items' total quantities in the product structure.
  * @param before the path of the earlier revision
  * @param after the path of the later one
- * @param options the options ("json", "compact", "tmpdir", progress), or null
+ * @param options the options ("json", "flat", "compact", "tmpdir", progress), or null
  * @param out where the changes go
  * @param differ receives 1 when the trees differ, 0 when they are equal, unless null
  * @return S_OK when the comparison ran; E_INVALIDARG for a JSON document that is no EDM
@@ -267,14 +281,29 @@ PLINTARY_COM_API HRESULT plintary_diff(const char* before, const char* after,
                                        const plintary_options* options, const plintary_sink* out,
                                        int* differ);
 
-/** One kind of element of a package's (or an EDM JSON document's) tree as a table, as
- * `plintary table` writes it, row by row to out.
+/** One kind of element of a package's (or an EDM JSON document's) tree, or one view of its
+ * product structure, as a table, as `plintary table` writes it, row by row to out.
  * @param input the path of the package or document
- * @param options "of" (required), "format", "tmpdir", progress
+ * @param options "of" (required), "format", "initial", and for the structure's views
+ *   "root", "item", "leaves", "roots", "depth", "max-rows"; "tmpdir", progress
  * @param out where the table goes
- * @return S_OK or a failure code; E_INVALIDARG without "of". */
+ * @return S_OK or a failure code; E_INVALIDARG without "of", for an option that does not
+ *   apply to the kind, or for a root or item that names no item (the message says which:
+ *   "--leaves applies only to --of flat"); PLINTARY_E_Failure when a walk of the structure
+ *   meets a cycle or passes the most rows, with the reason as detail (the rows before it
+ *   are written out). */
 PLINTARY_COM_API HRESULT plintary_table(const char* input, const plintary_options* options,
                                         const plintary_sink* out);
+
+/** One self-contained HTML page of a package, as `plintary view` writes it: the product
+ * tree, the tables, the page, the attachments, the findings and, with "against", the
+ * changes from an older revision.
+ * @param package the path of the package
+ * @param options "against", "max-file", "max-embedded", "tmpdir", progress, or null
+ * @param out where the page goes
+ * @return S_OK or a failure code, as plintary_info. */
+PLINTARY_COM_API HRESULT plintary_view(const char* package, const plintary_options* options,
+                                       const plintary_sink* out);
 
 /** Frees a document that a function of this entry handed out; null is allowed.
  * @param memory the document */

@@ -313,7 +313,8 @@ inline size_t validate(const Source& input, const Sink& out, const Options& opti
     return errors;
 }
 
-/** The changes between two revisions (plintary_diff), written to out.
+/** The changes between two revisions (plintary_diff; "flat" for the total quantities),
+ * written to out.
  * @param before a package or EDM JSON document @param after another @param out the sink
  * @param options the options @return whether they differ @throws Error */
 inline bool diff(const std::string& before, const std::string& after, const Sink& out,
@@ -328,6 +329,13 @@ inline bool diff(const std::string& before, const std::string& after, const Sink
  * options @throws Error */
 inline void table(const std::string& input, const Sink& out, const Options& options) {
     detail::check(plintary_table(input.c_str(), options.get(), out.get()));
+}
+
+/** The HTML page of a package (plintary_view; "against" for the changes from an older
+ * revision), written to out.
+ * @param package the package @param out the sink @param options the options @throws Error */
+inline void view(const std::string& package, const Sink& out, const Options& options = Options()) {
+    detail::check(plintary_view(package.c_str(), options.get(), out.get()));
 }
 
 }  // namespace plintary

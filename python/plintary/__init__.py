@@ -33,7 +33,7 @@ import io
 import json
 import os
 
-__all__ = ["Error", "create", "read", "extract", "info", "validate", "diff", "table",
+__all__ = ["Error", "create", "read", "extract", "info", "validate", "diff", "table", "view",
            "__version__"]
 
 
@@ -119,6 +119,7 @@ for _name, _arguments in {
     "plintary_validate": [_source_p, _options_p, _sink_p, ctypes.POINTER(_size)],
     "plintary_diff": [_text, _text, _options_p, _sink_p, ctypes.POINTER(ctypes.c_int)],
     "plintary_table": [_text, _options_p, _sink_p],
+    "plintary_view": [_text, _options_p, _sink_p],
 }.items():
     getattr(_lib, _name).argtypes = _arguments
     getattr(_lib, _name).restype = ctypes.c_int32
@@ -236,13 +237,13 @@ def validate(path=None, *, data=None, json=False, compact=False, output=None, pr
         return errors.value if output is not None else _finish(run, sink, None)
 
 
-def diff(before, after, *, json=False, compact=False, output=None, progress=None, threads=None,
-         tmpdir=None):
+def diff(before, after, *, json=False, flat=False, compact=False, output=None, progress=None,
+         threads=None, tmpdir=None):
     """What changed from before to after, each a package or an EDM JSON file, as `plintary
-    diff` finds it. Without output: the changes, a list of dicts. With output: the changes
-    written there, the lines of a change order or with json as JSON, and whether the two
-    differ answered."""
-    with _Run(progress, json=json or output is None, compact=compact, threads=threads,
+    diff` finds it; with flat, the changes of the items' total quantities. Without output:
+    the changes, a list of dicts. With output: the changes written there, the lines of a
+    change order or with json as JSON, and whether the two differ answered."""
+    with _Run(progress, json=json or output is None, flat=flat, compact=compact, threads=threads,
               tmpdir=tmpdir) as run:
         sink = run.sink(output)
         differ = ctypes.c_int()
@@ -251,13 +252,31 @@ def diff(before, after, *, json=False, compact=False, output=None, progress=None
         return bool(differ.value) if output is not None else _finish(run, sink, None)
 
 
-def table(path, of, *, format="csv", output=None, progress=None, threads=None, tmpdir=None):
-    """One kind of element (of: "items", "bom", "manufacturers", "attachments",
-    "attributes") of the package or EDM JSON file as a table, CSV or TSV, as `plintary
-    table` writes it: the text, or written to output."""
-    with _Run(progress, of=of, format=format, threads=threads, tmpdir=tmpdir) as run:
+def table(path, of, *, format="csv", initial=False, root=None, item=None, leaves=False,
+          roots=False, depth=None, max_rows=None, output=None, progress=None, threads=None,
+          tmpdir=None):
+    """One kind of element of the package or EDM JSON file (of: "items", "bom",
+    "manufacturers", "attachments", "attributes", "alternates", "package"), or one view of
+    its product structure ("tree", "flat", "where-used", with root, item, leaves, roots,
+    depth and max_rows as `plintary table` takes them), as a table, CSV or TSV, as
+    `plintary table` writes it: the text, or written to output."""
+    with _Run(progress, of=of, format=format, initial=initial, root=root, item=item,
+              leaves=leaves, roots=roots, depth=depth, max_rows=max_rows, threads=threads,
+              tmpdir=tmpdir) as run:
         sink = run.sink(output)
         run.check(_lib.plintary_table(_path(path, "path"), run.handle, ctypes.byref(sink)))
+        return _finish(run, sink, output, parse=False)
+
+
+def view(path, *, against=None, max_file=None, max_embedded=None, output=None, progress=None,
+         tmpdir=None):
+    """The self-contained HTML page of the package, as `plintary view` writes it, with the
+    changes from the older package against; max_file and max_embedded bound the stored files
+    embedded (bytes, or text such as "512K"). The page's text, or written to output."""
+    with _Run(progress, against=against, max_file=max_file, max_embedded=max_embedded,
+              tmpdir=tmpdir) as run:
+        sink = run.sink(output)
+        run.check(_lib.plintary_view(_path(path, "path"), run.handle, ctypes.byref(sink)))
         return _finish(run, sink, output, parse=False)
 
 

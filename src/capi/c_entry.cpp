@@ -16,6 +16,7 @@
 #include "json/json_writer.h"
 #include "package/dwf_reader.h"
 #include "util/run_settings.h"
+#include "view/page_writer.h"
 
 #pragma GCC visibility push(default)
 #include <plintary/api.h>
@@ -200,6 +201,25 @@ size_t Validate(const plintary_source& input, const PlintaryClient::DocumentOutp
     return PlintaryClient::ValidateData(source.Source(), name, source.BaseDirectory(), json, out);
 }
 
+// The options of a structure table; -1 and 0 mean every level and the default most rows.
+DWFInspect::TableOptions TableOptionsOf(const plintary_options* options) {
+    DWFInspect::TableOptions table;
+    table.root = OptionText(options, "root");
+    table.item = OptionText(options, "item");
+    table.leaves = OptionFlag(options, "leaves");
+    table.roots = OptionFlag(options, "roots");
+    table.initial = OptionFlag(options, "initial");
+    if (!OptionText(options, "depth").empty())
+        table.depth = static_cast<int64_t>(OptionNumber(options, "depth", 0));
+    table.maxRows = OptionNumber(options, "max-rows", 0);
+    if (OptionText(options, "max-rows") == "0")
+        throw Failure(E_INVALIDARG, "max-rows: expected at least 1");
+    return table;
+}
+
+// The part of the path after its last slash.
+std::string LastPart(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
 DWFInspect::TableOf TableOfOption(const plintary_options* options) {
     DWFInspect::TableOf of;
     if (!DWFInspect::TableOfName(OptionText(options, "of"), of))
@@ -373,8 +393,8 @@ HRESULT plintary_diff(const char* before, const char* after, const plintary_opti
         Require(after, "after");
         bool differs = false;
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
-            differs =
-                PlintaryClient::Diff(before, after, OptionFlag(options, "json"), false, document);
+            differs = PlintaryClient::Diff(before, after, OptionFlag(options, "json"),
+                                           OptionFlag(options, "flat"), document);
         });
         if (differ != nullptr) *differ = differs ? 1 : 0;
     });
@@ -388,8 +408,25 @@ HRESULT plintary_table(const char* input, const plintary_options* options,
         const DWFInspect::TableFormat format = OptionText(options, "format") == "tsv"
                                                    ? DWFInspect::TableFormat::Tsv
                                                    : DWFInspect::TableFormat::Csv;
+        const DWFInspect::TableOptions table = TableOptionsOf(options);
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
-            PlintaryClient::Table(input, of, format, DWFInspect::TableOptions(), document);
+            PlintaryClient::Table(input, of, format, table, document);
+        });
+    });
+}
+
+HRESULT plintary_view(const char* package, const plintary_options* options,
+                      const plintary_sink* out) {
+    return Entry([&] {
+        Require(package, "package");
+        DWFView::PageOptions page;
+        page.maxFileSize = OptionNumber(options, "max-file", page.maxFileSize);
+        page.maxEmbeddedSize = OptionNumber(options, "max-embedded", page.maxEmbeddedSize);
+        page.packageName = LastPart(package);
+        const std::string older = OptionText(options, "against");
+        if (!older.empty()) page.olderName = LastPart(older);
+        WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
+            PlintaryClient::View(package, older, page, document);
         });
     });
 }

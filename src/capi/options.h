@@ -9,6 +9,7 @@
 #include <plintary/api.h>
 #pragma GCC visibility pop
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -30,5 +31,7 @@ std::string OptionText(const plintary_options* options, const std::string& key,
 bool OptionFlag(const plintary_options* options, const std::string& key);
 // -1 when not set.
 int OptionCount(const plintary_options* options, const std::string& key);
+// A number or a size in bytes, or fallback when not set.
+uint64_t OptionNumber(const plintary_options* options, const std::string& key, uint64_t fallback);
 
 }  // namespace PlintaryCEntry

@@ -4,7 +4,9 @@
 #include "automation/error_report.h"
 #include "client/edm_json_client.h"
 #include "client/output_file.h"
+#include "inspect/table_export.h"
 #include "inspect/tree_source.h"
+#include "structure/product_structure.h"
 
 #include <cstdio>
 #include <new>
@@ -44,6 +46,10 @@ ComFailure CurrentFailure() {
         return ComFailure(E_INVALIDARG, fault.what());
     } catch (const DWFInspect::DataFault& fault) {
         return ComFailure(E_INVALIDARG, fault.what());
+    } catch (const DWFInspect::TableOptionsFault& fault) {
+        return ComFailure(E_INVALIDARG, fault.what());
+    } catch (const DWFStructure::StructureStop& stop) {
+        return ResultFailure(DWF::DwfError(DwfResult::Failure, stop.what()));
     } catch (const std::exception& failure) {
         return ResultFailure(DWF::DwfError(DwfResult::Internal_Error, failure.what()));
     } catch (...) {

@@ -122,6 +122,14 @@ void Table(const std::string& path, DWFInspect::TableOf of, DWFInspect::TableFor
     Check(out, out.sink.Flush());
 }
 
+void View(const std::string& package, const std::string& older, const DWFView::PageOptions& options,
+          const DocumentOutput& out) {
+    int error = 0;
+    Inspecting([&] { error = DWFView::WritePage(package, older, options, out.sink); });
+    Check(out, error);
+    Check(out, out.sink.Flush());
+}
+
 void Info(const std::string& path, const DocumentOutput& out) {
     DWFJson::JsonWriter writer(out.sink, out.style);
     Inspecting([&] { DWFInspect::WritePackageSummary(path, writer); });

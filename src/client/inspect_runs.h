@@ -9,6 +9,7 @@
 #include "client/edm_json_client.h"
 #include "client/output_file.h"
 #include "inspect/table_export.h"
+#include "view/page_writer.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 
@@ -50,6 +51,11 @@ bool Diff(const std::string& before, const std::string& after, bool json, bool f
 // cycle or passes its most rows (the rows before it written out).
 void Table(const std::string& path, DWFInspect::TableOf of, DWFInspect::TableFormat format,
            const DWFInspect::TableOptions& options, const DocumentOutput& out);
+
+// The HTML page of the package (view/page_writer.h), with the changes from older unless
+// that is empty.
+void View(const std::string& package, const std::string& older, const DWFView::PageOptions& options,
+          const DocumentOutput& out);
 
 // The summary of the package's manifest and header (inspect/package_summary.h).
 void Info(const std::string& path, const DocumentOutput& out);

@@ -167,6 +167,35 @@ TEST_F(CAbilities, EachAbilityWritesTheCommandLinesDocumentToEachKindOfSink) {
          {{"of", "items"}, {"format", "tsv"}},
          [](auto o, auto s) { return plintary_table("b.dwf", o, s); },
          false},
+        {{"table", "--of", "tree", "--root", "P-1", "--depth", "1", "--max-rows", "9", "a.dwf"},
+         {{"of", "tree"}, {"root", "P-1"}, {"depth", "1"}, {"max-rows", "9"}},
+         [](auto o, auto s) { return plintary_table("a.dwf", o, s); },
+         false},
+        {{"table", "--of", "flat", "--leaves", "--format", "tsv", "a.dwf"},
+         {{"of", "flat"}, {"leaves", "1"}, {"format", "tsv"}},
+         [](auto o, auto s) { return plintary_table("a.dwf", o, s); },
+         false},
+        {{"table", "--of", "where-used", "--item", "P-0", "--roots", "a.dwf"},
+         {{"of", "where-used"}, {"item", "P-0"}, {"roots", "1"}},
+         [](auto o, auto s) { return plintary_table("a.dwf", o, s); },
+         false},
+        {{"table", "--of", "items", "--initial", "b.dwf"},
+         {{"of", "items"}, {"initial", "1"}},
+         [](auto o, auto s) { return plintary_table("b.dwf", o, s); },
+         false},
+        {{"diff", "--flat", "a.dwf", "b.dwf"},
+         {{"flat", "1"}},
+         [](auto o, auto s) { return plintary_diff("a.dwf", "b.dwf", o, s, nullptr); },
+         false},
+        {{"diff", "--flat", "--json", "a.dwf", "b.dwf"},
+         {{"flat", "1"}, {"json", "1"}},
+         [](auto o, auto s) { return plintary_diff("a.dwf", "b.dwf", o, s, nullptr); },
+         true},
+        {{"view", "a.dwf"}, {}, [](auto o, auto s) { return plintary_view("a.dwf", o, s); }, false},
+        {{"view", "--against", "b.dwf", "--max-file", "1K", "--max-embedded", "2K", "a.dwf"},
+         {{"against", "b.dwf"}, {"max-file", "1K"}, {"max-embedded", "2048"}},
+         [](auto o, auto s) { return plintary_view("a.dwf", o, s); },
+         false},
     };
     for (const Case& c : cases) {
         const std::string shown = c.cli[0] + " " + c.cli.back();
@@ -246,6 +275,12 @@ TEST_F(CAbilities, ValidateCountsErrorsAndDiffTellsWhetherTreesDiffer) {
 // nothing is made at a path output.
 TEST_F(CAbilities, RefusalsNameWhatIsWrong) {
     Package("a.dwf", Items(1));
+    Package("s.dwf", Items(3));
+    // R holds A, A holds B and B holds A again.
+    Package("cycle.dwf", R"({"items": [
+        {"itemID": "R", "billOfMaterial": [{"billOfMaterialItemID": "A", "itemQuantity": "1"}]},
+        {"itemID": "A", "billOfMaterial": [{"billOfMaterialItemID": "B", "itemQuantity": "1"}]},
+        {"itemID": "B", "billOfMaterial": [{"billOfMaterialItemID": "A", "itemQuantity": "1"}]}]})");
     WriteFile(dir_ / "not-edm.json", R"({"items": 3})");
     WriteFile(dir_ / "findings.json", R"({"items": [{"itemID": "X", "makeBuy": "Rent"}]})");
     Options options = MakeOptions({});
@@ -275,6 +310,46 @@ TEST_F(CAbilities, RefusalsNameWhatIsWrong) {
         {[&] { return plintary_options_set(options.get(), nullptr, "1"); }, E_POINTER,
          "key is null"},
         {[&] { return plintary_table("a.dwf", nullptr, &out); }, E_INVALIDARG, "of: missing"},
+        {[&] { return plintary_options_set(options.get(), "depth", "-1"); }, E_INVALIDARG,
+         "depth: expected a count, not \"-1\""},
+        {[&] { return plintary_options_set(options.get(), "max-rows", "99999999999999999999"); },
+         E_INVALIDARG, "max-rows: expected a count"},
+        {[&] { return plintary_options_set(options.get(), "max-file", "4Q"); }, E_INVALIDARG,
+         "max-file: expected a size (such as 512K or 4M), not \"4Q\""},
+        {[&] { return plintary_options_set(options.get(), "max-embedded", "17179869184G"); },
+         E_INVALIDARG, "max-embedded: expected a size"},
+        {[&] { return plintary_options_set(options.get(), "against", ""); }, E_INVALIDARG,
+         "against: expected a path"},
+        {[&] {
+             const Options table = MakeOptions({{"of", "tree"}, {"leaves", "1"}});
+             return plintary_table("s.dwf", table.get(), &out);
+         },
+         E_INVALIDARG, "--leaves applies only to --of flat"},
+        {[&] {
+             const Options table = MakeOptions({{"of", "flat"}, {"root", "NOPE"}});
+             return plintary_table("s.dwf", table.get(), &out);
+         },
+         E_INVALIDARG, "--root: NOPE names no item of the package"},
+        {[&] {
+             const Options table = MakeOptions({{"of", "tree"}, {"max-rows", "0"}});
+             return plintary_table("s.dwf", table.get(), &out);
+         },
+         E_INVALIDARG, "max-rows: expected at least 1"},
+        {[&] {
+             const Options table = MakeOptions({{"of", "tree"}, {"max-rows", "2"}});
+             return plintary_table("s.dwf", table.get(), &out);
+         },
+         static_cast<HRESULT>(0x80040216), "Failure"},
+        {[&] {
+             const Options table = MakeOptions({{"of", "tree"}});
+             return plintary_table("cycle.dwf", table.get(), &out);
+         },
+         static_cast<HRESULT>(0x80040216), "Failure"},
+        {[&] {
+             const Options page = MakeOptions({{"against", "absent.dwf"}});
+             return plintary_view("a.dwf", page.get(), &out);
+         },
+         static_cast<HRESULT>(0x80040204), "FILE_OPEN_Error"},
         {[&] { return plintary_read_with("a.dwf", nullptr, nullptr); }, E_POINTER, "out is null"},
         {[&] { return plintary_read_with("a.dwf", nullptr, &unset); }, E_INVALIDARG,
          "out.kind names no kind of stream"},
@@ -317,6 +392,16 @@ TEST_F(CAbilities, RefusalsNameWhatIsWrong) {
         EXPECT_FALSE(fs::exists(dir_ / "out.dwf")) << message;
         EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << message;
     }
+    // A walk of the structure that stops says why in the detail.
+    const Options tree = MakeOptions({{"of", "tree"}, {"max-rows", "2"}});
+    EXPECT_EQ(plintary_table("s.dwf", tree.get(), &out), static_cast<HRESULT>(0x80040216));
+    EXPECT_NE(std::string(plintary_last_error_detail()).find("more than 2 rows"), std::string::npos)
+        << plintary_last_error_detail();
+    const Options all = MakeOptions({{"of", "tree"}});
+    EXPECT_EQ(plintary_table("cycle.dwf", all.get(), &out), static_cast<HRESULT>(0x80040216));
+    EXPECT_NE(std::string(plintary_last_error_detail()).find("A"), std::string::npos);
+    EXPECT_NE(std::string(plintary_last_error_detail()).find("cycle"), std::string::npos)
+        << plintary_last_error_detail();
     // The strict refusal gives the findings as its detail.
     const plintary_source in = PathSource("findings.json");
     const Options strict = MakeOptions({{"strict", "1"}});

@@ -75,6 +75,12 @@ TEST_F(CppLayer, TheAbilitiesAnswerAndStream) {
     EXPECT_EQ(table.rfind("itemID,", 0), 0u) << table.substr(0, 80);
     std::string changes;
     EXPECT_FALSE(plintary::diff("a.dwf", "a.dwf", plintary::Sink::string(changes)));
+    EXPECT_FALSE(plintary::diff("a.dwf", "a.dwf", plintary::Sink::string(changes),
+                                std::move(plintary::Options().set("flat", "1"))));
+    std::string page;
+    plintary::view("a.dwf", plintary::Sink::string(page));
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page.substr(0, 80);
+    EXPECT_NE(page.find("</html>", page.size() - 16), std::string::npos) << page.substr(0, 80);
     plintary::Options compact;
     compact.set("compact", "1").set("omit-initial", "1");
     const std::string tree = plintary::read("a.dwf", compact);

@@ -139,9 +139,9 @@ for file in "$prefix/bin/plintary" "$prefix/$libdir"/libplintary*.so.0; do
     esac
 done
 
-# An embedder who does not catalogue pulls in neither SQLite nor libpq; the catalogue
-# exports its C entry alone.
-if readelf -d "$prefix/$libdir/libplintary.so.0" | grep -E 'NEEDED.*(sqlite|libpq|crypto)'; then
+# An embedder who does not catalogue pulls in neither SQLite nor libpq (libcrypto it
+# needs for the page of plintary_view); the catalogue exports its C entry alone.
+if readelf -d "$prefix/$libdir/libplintary.so.0" | grep -E 'NEEDED.*(sqlite|libpq)'; then
     fail "libplintary.so.0 needs the catalogue's libraries"
 else
     ok "libplintary.so.0 needs neither SQLite nor libpq"

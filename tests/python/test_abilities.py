@@ -61,6 +61,17 @@ CALLS = [
     (["table", "--of", "bom", "a.dwf"], lambda **o: plintary.table("a.dwf", "bom", **o), False),
     (["table", "--of", "items", "--format", "tsv", "b.dwf"],
      lambda **o: plintary.table("b.dwf", "items", format="tsv", **o), False),
+    (["table", "--of", "tree", "--root", "P-1", "--depth", "1", "--max-rows", "5", "a.dwf"],
+     lambda **o: plintary.table("a.dwf", "tree", root="P-1", depth=1, max_rows=5, **o), False),
+    (["table", "--of", "flat", "--leaves", "b.dwf"],
+     lambda **o: plintary.table("b.dwf", "flat", leaves=True, **o), False),
+    (["table", "--of", "where-used", "--item", "P-0", "--roots", "b.dwf"],
+     lambda **o: plintary.table("b.dwf", "where-used", item="P-0", roots=True, **o), False),
+    (["diff", "--flat", "--json", "a.dwf", "b.dwf"],
+     lambda **o: plintary.diff("a.dwf", "b.dwf", flat=True, json=True, **o), True),
+    (["view", "--against", "a.dwf", "--max-file", "1K", "--max-embedded", "4096", "b.dwf"],
+     lambda **o: plintary.view("b.dwf", against="a.dwf", max_file="1K", max_embedded=4096, **o),
+     False),
 ]
 
 
@@ -71,7 +82,7 @@ def test_each_call_gives_the_command_lines_document(packages, arguments, call, i
     answer = call()
     if is_json:
         assert answer == json.loads(printed)
-    elif arguments[0] == "table":
+    elif arguments[0] in ("table", "view"):
         assert answer == printed
     call(output="out.txt")
     assert (packages / "out.txt").read_bytes().decode() == expected
@@ -126,6 +137,16 @@ def test_options_are_checked(work):
     plintary.create(items(1), output="a.dwf")
     with pytest.raises(plintary.Error, match="of: expected one of"):
         plintary.table("a.dwf", "chairs")
+    with pytest.raises(plintary.Error, match="--leaves applies only to --of flat") as misfit:
+        plintary.table("a.dwf", "tree", leaves=True)
+    assert misfit.value.code == 0x80070057
+    with pytest.raises(plintary.Error, match="max-file: expected a size"):
+        plintary.view("a.dwf", max_file="big")
+    plintary.create(items(3), output="s.dwf")
+    with pytest.raises(plintary.Error) as stopped:
+        plintary.table("s.dwf", "tree", max_rows=1, output="tree.csv")
+    assert stopped.value.code == 0x80040216 and "more than 1 rows" in stopped.value.detail
+    assert not (work / "tree.csv").exists()
     with pytest.raises(plintary.Error, match="threads: expected a count"):
         plintary.read("a.dwf", threads=99)
     with pytest.raises(TypeError):
@@ -252,3 +273,17 @@ def test_the_typed_interface_describes_the_tree_read_gives(work):
         declared = {node.name for node in ast.parse(interface.read()).body
                     if isinstance(node, ast.FunctionDef)}
     assert declared >= set(plintary.__all__) - {"Error", "__version__"}
+
+
+def test_the_typed_interface_declares_every_parameter_of_each_call():
+    """Each call's overloads in the .pyi name exactly the parameters the module takes."""
+    import ast
+    import inspect
+    with open(os.path.join(os.path.dirname(plintary.__file__), "__init__.pyi")) as interface:
+        functions = [node for node in ast.parse(interface.read()).body
+                     if isinstance(node, ast.FunctionDef)]
+    for name in set(plintary.__all__) - {"Error", "__version__"}:
+        taken = set(inspect.signature(getattr(plintary, name)).parameters)
+        for node in (f for f in functions if f.name == name):
+            named = {a.arg for a in node.args.args + node.args.kwonlyargs}
+            assert named == taken, "%s: the .pyi names %s" % (name, sorted(named ^ taken))
