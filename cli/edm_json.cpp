@@ -13,4 +13,13 @@ void FinishOutput(DWFJson::JsonWriter& writer) {
     if (error != 0) throw OutputError("standard output", error);
 }
 
+PlintaryClient::DocumentOutput StandardOutput(DWFJson::JsonSink& sink) {
+    return PlintaryClient::DocumentOutput{sink, "standard output"};
+}
+
+void EndJsonLine() {
+    if (std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0)
+        throw OutputError("standard output", errno);
+}
+
 }  // namespace PlintaryCli

@@ -3,7 +3,6 @@
 // summary writes it (inspect/package_summary.h), which the C entry's plintary_info shares.
 #include "command_line.h"
 #include "edm_json.h"
-#include "inspect/package_summary.h"
 #include "package_input.h"
 
 namespace PlintaryCli {
@@ -11,9 +10,8 @@ namespace PlintaryCli {
 int RunInfo(const CommandLine& line) {
     const std::string package = PackagePath(line.arguments[0]);
     DWFJson::JsonFileSink sink(stdout);
-    DWFJson::JsonWriter writer(sink);
-    DWFInspect::WritePackageSummary(package, writer);
-    FinishOutput(writer);
+    PlintaryClient::Info(package, StandardOutput(sink));
+    EndJsonLine();
     return 0;
 }
 

@@ -7,7 +7,8 @@ namespace PlintaryCli {
 namespace {
 
 // InitParser's answer for a package that another product wrote.
-constexpr HRESULT kForeignPackage = static_cast<HRESULT>(0x80040217);
+const HRESULT kForeignPackage =
+    DWF::DwfResult::ComCode(DWF::DwfResult::Target_Dwf_File_Format_Not_Match_GorvexWrapper);
 
 }  // namespace
 

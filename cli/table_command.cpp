@@ -2,8 +2,7 @@
 // structure, as a table for spreadsheets, CSV or TSV, written as the tree is walked.
 #include "com_client.h"
 #include "command_line.h"
-#include "inspect/table_export.h"
-#include "inspect/tree_source.h"
+#include "edm_json.h"
 #include "inspect/package_list.h"
 #include "package_batch.h"
 #include "package_input.h"
@@ -13,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <stdexcept>
 
 namespace PlintaryCli {
 
@@ -73,18 +72,15 @@ int RunTable(const CommandLine& line) {
         format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv;
     if (DWFInspect::NamesManyPackages(line.arguments))
         return TableMany(line, of, tableFormat, options);
-    std::unique_ptr<DWFInspect::TreeSource> tree;
-    tree = std::make_unique<DWFInspect::TreeSource>(PackagePath(line.arguments[0]));
+    const std::string path = PackagePath(line.arguments[0]);
     DWFJson::JsonFileSink sink(stdout);
-    int error = 0;
     try {
-        error = DWFInspect::WriteTable(tree->Root(), of, tableFormat, options, sink);
+        PlintaryClient::Table(path, of, tableFormat, options, StandardOutput(sink));
     } catch (const DWFInspect::TableOptionsFault& fault) {
         throw UsageError(std::string("table: ") + fault.what());
     } catch (const DWFStructure::StructureStop& stop) {
         throw std::runtime_error(std::string("table: ") + stop.what());
     }
-    if (error != 0) throw OutputError("standard output", error);
     return 0;
 }
 

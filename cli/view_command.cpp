@@ -3,8 +3,8 @@
 // the library's page writer.
 #include "com_client.h"
 #include "command_line.h"
+#include "edm_json.h"
 #include "package_input.h"
-#include "view/page_writer.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -55,8 +55,8 @@ int RunView(const CommandLine& line) {
     }
     OutputFile file(output);
     DWFJson::JsonFdSink sink(file.Descriptor());
-    const int error = DWFView::WritePage(package, older, options, sink);
-    if (error != 0) file.Failed(error);
+    PlintaryClient::View(package, older, options,
+                         PlintaryClient::DocumentOutput{sink, file.Name()});
     file.Commit();
     return 0;
 }

@@ -34,6 +34,7 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/include/plintary/com.h
   ${PROJECT_SOURCE_DIR}/include/plintary/module.h
   ${PROJECT_SOURCE_DIR}/include/plintary/api.h
+  ${PROJECT_SOURCE_DIR}/include/plintary/plintary.hpp
   ${PROJECT_SOURCE_DIR}/include/plintary/error_detail.h
   ${PROJECT_SOURCE_DIR}/include/plintary/catalog.h
   ${PROJECT_BINARY_DIR}/include/plintary/version.h
@@ -80,6 +81,7 @@ install(CODE "
        \"# Where the library lies, relative to this folder: written by cmake --install.\\nLIBRARY = '\${library}'\\n\")
   file(INSTALL \"${PROJECT_SOURCE_DIR}/python/plintary/__init__.py\"
                \"${PROJECT_SOURCE_DIR}/python/plintary/catalog.py\" \"\${staging}/_location.py\"
+               \"${PROJECT_SOURCE_DIR}/python/plintary/py.typed\" \"${PROJECT_BINARY_DIR}/python/plintary/__init__.pyi\"
        DESTINATION \"\${prefix}/\${site}/plintary\")
 " COMPONENT python3-plintary)
 

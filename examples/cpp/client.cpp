@@ -141,6 +141,27 @@ bool Write(IGorvexWrapper* wrapper, const std::string& file, std::string& packag
     return !Failed(wrapper->FinishCreator(), "FinishCreator");
 }
 
+// Moves the finished package to output. A rename cannot cross file systems (the temporary
+// folder may lie on another than output), so the bytes are copied there instead; either
+// way the package is gone from the temporary folder afterwards.
+bool MovePackage(const std::string& package, const std::string& output) {
+    std::remove(output.c_str());
+    if (std::rename(package.c_str(), output.c_str()) == 0) return true;
+    bool copied = false;
+    {
+        std::ifstream in(package, std::ios::binary);
+        std::ofstream out(output, std::ios::binary | std::ios::trunc);
+        if (in && out) {
+            out << in.rdbuf();
+            out.flush();
+            copied = static_cast<bool>(out);
+        }
+    }
+    if (!copied) std::remove(output.c_str());
+    std::remove(package.c_str());
+    return copied;
+}
+
 bool ReadBack(IGorvexWrapper* wrapper, const std::string& package, const std::string& file) {
     Ref<IEDMPackageData> data;
     if (Failed(wrapper->InitParser(Text(package).get(), data.Out()), "InitParser")) return false;
@@ -187,8 +208,7 @@ int main(int argc, char** argv) {
         std::string package, entry;
         if (!Failed(CreateWrapper(wrapper.Out()), "creating the wrapper") &&
             Write(wrapper.p, file, package, entry)) {
-            std::remove(output.c_str());
-            ok = std::rename(package.c_str(), output.c_str()) == 0;
+            ok = MovePackage(package, output);
             if (!ok)
                 std::fprintf(stderr, "client: cannot move %s to %s\n", package.c_str(),
                              output.c_str());

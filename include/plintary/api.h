@@ -1,4 +1,5 @@
-/* The flat C entry of Plintary: the common jobs of the command line, one call each, for C
+/** @file api.h
+ * The flat C entry of Plintary: the common jobs of the command line, one call each, for C
  * and for the foreign-function interfaces of other languages (ctypes, cffi, P/Invoke, ...),
  * which need no vtables to call it. Not on Windows, whose clients use COM.
  *
@@ -25,17 +26,27 @@
  *                           command line's message ("cannot write OUT: No space left on
  *                           device")
  *
- * The runs of one process take turns: a call waits while another thread's run is open. */
+ * Creation and parsing runs (plintary_create, plintary_read and their _with forms) take
+ * turns: such a call waits while another thread's is open. The package tools
+ * (plintary_validate, plintary_diff, plintary_table, plintary_info, plintary_extract) keep
+ * their state to their run, so that independent runs on different threads go side by side.
+ *
+ * Each ability is also offered with options (plintary_options, named after the command
+ * line's long options), its document streamed to a sink (a path, a file descriptor or a
+ * writer callback) as it is made, and progress told to a callback that may cancel the run:
+ * a cancelled run fails with PLINTARY_E_User_Requested_Abort, whose detail says it was
+ * cancelled, and leaves nothing behind. */
 #ifndef PLINTARY_API_H
 #define PLINTARY_API_H
 
 #include <plintary/com.h>
 
 #include <stddef.h>
+#include <stdint.h>
 
 #if !defined(_WIN32)
 
-/* Makes a package from EDM data: the tree is filled from the JSON document of data_length
+/** Makes a package from EDM data: the tree is filled from the JSON document of data_length
  * bytes at data (length 0: no EDM data, and data may be null); each attachment whose
  * "file" member names a file has that file stored in the package (a relative path from
  * base_directory, or from the working directory when that is null or empty) and, unless the
@@ -50,42 +61,263 @@
  *   {"package": PATH, "files": [{"path": SOURCE, "entry": ENTRY}, ...]}
  * without the final line feed; its byte count goes to *result_length unless that is null.
  * A failed call leaves no package, neither at output nor in the temporary directory, and
- * what was at output as it was. */
+ * what was at output as it was.
+ * @param data the EDM JSON document, or null with data_length 0
+ * @param data_length its byte count
+ * @param base_directory where relative "file" members start, or null
+ * @param files file_count paths stored as well
+ * @param file_count how many
+ * @param output where the package goes, or null
+ * @param result receives the result document, unless null
+ * @param result_length receives its byte count, unless null
+ * @return S_OK or a failure code */
 PLINTARY_COM_API HRESULT plintary_create(const char* data, size_t data_length,
                                          const char* base_directory, const char* const* files,
                                          size_t file_count, const char* output, char** result,
                                          size_t* result_length);
 
-/* The EDM tree of the package at path, as the JSON document that `plintary read` prints
+/** The EDM tree of the package at path, as the JSON document that `plintary read` prints
  * (without the final line feed), into *json and *json_length (which may be null).
  * Packages that another product wrote fail with
- * PLINTARY_E_Target_Dwf_File_Format_Not_Match_GorvexWrapper. */
+ * PLINTARY_E_Target_Dwf_File_Format_Not_Match_GorvexWrapper.
+ * @param package the package's path
+ * @param json receives the document, freed with plintary_free
+ * @param json_length receives its byte count, unless null
+ * @return S_OK or a failure code */
 PLINTARY_COM_API HRESULT plintary_read(const char* package, char** json, size_t* json_length);
 
-/* Writes the bytes of the package's entry to the file at output (taken as plintary_create
+/** Writes the bytes of the package's entry to the file at output (taken as plintary_create
  * takes it), replacing what was there; any package's, also one whose EDM document is
  * broken. PLINTARY_E_File_Not_In_DWF when the package has no such entry, and then no file
  * is made; a copy that fails (a damaged entry, a full disk) leaves what was at output as
- * it was. */
+ * it was.
+ * @param package the package's path
+ * @param entry the entry's name
+ * @param output the file to write
+ * @return S_OK or a failure code */
 PLINTARY_COM_API HRESULT plintary_extract(const char* package, const char* entry,
                                           const char* output);
 
-/* What the package's manifest says about it and its header, as `plintary info` prints it
- * (without the final line feed), into *json and *json_length (which may be null). */
+/** What the package's manifest says about it and its header, as `plintary info` prints it
+ * (without the final line feed), into *json and *json_length (which may be null).
+ * @param package the package's path
+ * @param json receives the document, freed with plintary_free
+ * @param json_length receives its byte count, unless null
+ * @return S_OK or a failure code */
 PLINTARY_COM_API HRESULT plintary_info(const char* package, char** json, size_t* json_length);
 
-/* Frees a document that a function of this entry handed out; null is allowed. */
+/** Options of a run, by the names of the command line's long options; an empty handle
+ * gives every default. One handle may serve many runs, one at a time or side by side, as
+ * long as it is not changed meanwhile. */
+typedef struct plintary_options plintary_options;
+
+/** A new handle with no option set. Free it with plintary_options_free.
+ * @return the handle, or null when memory runs out */
+PLINTARY_COM_API plintary_options* plintary_options_new(void);
+
+/** Frees the handle; null is allowed.
+ * @param options the handle */
+PLINTARY_COM_API void plintary_options_free(plintary_options* options);
+
+/** Sets an option, replacing its earlier value; a null value takes it back to its default.
+ * @param options the handle
+ * @param key the option's name:
+ *   "omit-initial"  "1": read leaves out each attribute that still holds its initial text
+ *   "compact"       "1": JSON documents on one line
+ *   "strict"        "1": create refuses EDM data with any finding of validate
+ *   "json"          "1": validate's findings and diff's changes as JSON
+ *   "threads"       the threads the run may use, 0 to 32 (as PLINTARY_THREADS)
+ *   "of"            the table's kind: items, bom, manufacturers, attachments, attributes,
+ *                   alternates, package, or a view of the product structure: tree, flat,
+ *                   where-used
+ *   "format"        the table's format: csv (the default) or tsv
+ *   "initial"       "1": element tables write initial texts rather than leave them empty
+ *   "root"          tree and flat: the one root (ITEMID, or ITEMID\@REVISION)
+ *   "item"          where-used: the one item (ITEMID, or ITEMID\@REVISION)
+ *   "leaves"        "1": flat lists only the items without lines of their own
+ *   "roots"         "1": where-used adds the roots each item ends up in
+ *   "depth"         tree: the deepest level written (a count; default every level)
+ *   "max-rows"      tree: the most rows (at least 1; default 5,000,000)
+ *   "flat"          "1": diff compares the items' total quantities
+ *   "against"       view: the path of an older revision whose changes the page shows
+ *   "max-file"      view: the largest stored file embedded, in bytes or with K, M or G
+ *   "max-embedded"  view: all embedded files together, likewise
+ *   "tmpdir"        the folder for the run's temporary files (default $TMPDIR)
+ *   Flags take "0" or "1" (also "false", "true").
+ * @param value the value as text, or null
+ * @return S_OK; E_INVALIDARG for an unknown key or a value it does not take (the message
+ *   names the key); E_POINTER for a null handle or key. */
+PLINTARY_COM_API HRESULT plintary_options_set(plintary_options* options, const char* key,
+                                              const char* value);
+
+/** What a progress callback is told of. */
+enum plintary_progress_kind {
+    PLINTARY_PROGRESS_BYTES = 1, /**< bytes of the caller's files stored into the package */
+    PLINTARY_PROGRESS_ITEMS = 2  /**< EDM items written into or read from a document */
+};
+
+/** Told of a run's work on the thread that started the run: first with done 0 as the run
+ * begins, then at least every MiB or 1,000 items. total is the whole work when it is known
+ * in advance, else 0. A non-zero answer cancels the run.
+ * @param state the pointer given with the callback
+ * @param kind a plintary_progress_kind
+ * @param done the work done so far
+ * @param total the whole work, or 0 */
+typedef int (*plintary_progress_callback)(void* state, int kind, uint64_t done, uint64_t total);
+
+/** Has runs with these options tell callback of their progress; null for none.
+ * @param options the handle
+ * @param callback the callback, or null
+ * @param state handed to each call
+ * @return S_OK, or E_POINTER for a null handle. */
+PLINTARY_COM_API HRESULT plintary_options_set_progress(plintary_options* options,
+                                                       plintary_progress_callback callback,
+                                                       void* state);
+
+/** Where a stream is: which of the members of plintary_source or plintary_sink counts. */
+enum plintary_stream_kind {
+    PLINTARY_STREAM_PATH = 1,    /**< the file named by path */
+    PLINTARY_STREAM_FD = 2,      /**< the open file descriptor fd, which stays open */
+    PLINTARY_STREAM_CALLBACK = 3 /**< the callback, with state */
+};
+
+/** Reads up to capacity bytes into buffer: answers the count, 0 at the end, or a negative
+ * number (-errno) for a failure. */
+typedef ptrdiff_t (*plintary_read_callback)(void* state, char* buffer, size_t capacity);
+
+/** Takes all size bytes: answers 0, or a non-zero errno for a failure. */
+typedef int (*plintary_write_callback)(void* state, const char* bytes, size_t size);
+
+/** Where a run reads a document from (EDM JSON). A zeroed struct names nothing. */
+typedef struct plintary_source {
+    int kind;                    /**< a plintary_stream_kind */
+    const char* path;            /**< PLINTARY_STREAM_PATH */
+    int fd;                      /**< PLINTARY_STREAM_FD, read from its current position */
+    plintary_read_callback read; /**< PLINTARY_STREAM_CALLBACK */
+    void* state;                 /**< handed to read */
+} plintary_source;
+
+/** Where a run writes its document as it is made. A file at path is replaced only by the
+ * complete document, as plintary_create's output; "-" is standard output. */
+typedef struct plintary_sink {
+    int kind;                      /**< a plintary_stream_kind */
+    const char* path;              /**< PLINTARY_STREAM_PATH */
+    int fd;                        /**< PLINTARY_STREAM_FD */
+    plintary_write_callback write; /**< PLINTARY_STREAM_CALLBACK */
+    void* state;                   /**< handed to write */
+} plintary_sink;
+
+/** plintary_create with options ("strict", "threads", "tmpdir", progress), its EDM data
+ * from a source and its result document to a sink.
+ * @param data the EDM JSON document, or null for no EDM data
+ * @param base_directory where relative "file" members start; null: the working directory,
+ *   or the folder of data's path
+ * @param files file_count paths stored as well
+ * @param file_count how many
+ * @param output where the package goes, as for plintary_create
+ * @param options the options, or null
+ * @param result where `plintary create`'s document goes, or null
+ * @return S_OK or a failure code; with "strict", E_INVALIDARG when validation finds
+ *   anything (the findings are the detail) and nothing is written. */
+PLINTARY_COM_API HRESULT plintary_create_with(const plintary_source* data,
+                                              const char* base_directory, const char* const* files,
+                                              size_t file_count, const char* output,
+                                              const plintary_options* options,
+                                              const plintary_sink* result);
+
+/** plintary_read with options ("omit-initial", "compact", "threads", "tmpdir", progress),
+ * the document streamed to out as the tree is walked.
+ * @param package the package's path
+ * @param options the options, or null
+ * @param out where the JSON document goes
+ * @return S_OK or a failure code, as plintary_read. */
+PLINTARY_COM_API HRESULT plintary_read_with(const char* package, const plintary_options* options,
+                                            const plintary_sink* out);
+
+/** plintary_extract with options ("tmpdir") and the entry's bytes to a sink.
+ * @param package the package's path
+ * @param entry the entry's name
+ * @param options the options, or null
+ * @param out where the bytes go
+ * @return S_OK or a failure code, as plintary_extract. */
+PLINTARY_COM_API HRESULT plintary_extract_with(const char* package, const char* entry,
+                                               const plintary_options* options,
+                                               const plintary_sink* out);
+
+/** plintary_info with options ("compact") and the summary to a sink.
+ * @param package the package's path
+ * @param options the options, or null
+ * @param out where the JSON document goes
+ * @return S_OK or a failure code, as plintary_info. */
+PLINTARY_COM_API HRESULT plintary_info_with(const char* package, const plintary_options* options,
+                                            const plintary_sink* out);
+
+/** Validates a package, or an EDM JSON document before a package is made of it, as
+ * `plintary validate` does, writing every finding to out: one line each
+ * ("error LOCATION: message"), or with "json" an array of {"severity", "location",
+ * "message"}. A path is a package unless its first byte past white space is "{"; a file
+ * descriptor or a callback gives EDM JSON.
+ * @param input the package or document
+ * @param options the options ("json", "compact", "tmpdir", progress), or null
+ * @param out where the findings go
+ * @param errors receives the count of errors among the findings (warnings are not
+ *   counted), unless null
+ * @return S_OK when validation ran, whatever it found; a failure code when it could not. */
+PLINTARY_COM_API HRESULT plintary_validate(const plintary_source* input,
+                                           const plintary_options* options,
+                                           const plintary_sink* out, size_t* errors);
+
+/** Compares two revisions, each a package or an EDM JSON document, as `plintary diff`
+ * does: the lines of a change order, or with "json" an array of changes, to out; with
+ * "flat", the changes of the items' total quantities in the product structure.
+ * @param before the path of the earlier revision
+ * @param after the path of the later one
+ * @param options the options ("json", "flat", "compact", "tmpdir", progress), or null
+ * @param out where the changes go
+ * @param differ receives 1 when the trees differ, 0 when they are equal, unless null
+ * @return S_OK when the comparison ran; E_INVALIDARG for a JSON document that is no EDM
+ *   data; a failure code of the component for a package it cannot read. */
+PLINTARY_COM_API HRESULT plintary_diff(const char* before, const char* after,
+                                       const plintary_options* options, const plintary_sink* out,
+                                       int* differ);
+
+/** One kind of element of a package's (or an EDM JSON document's) tree, or one view of its
+ * product structure, as a table, as `plintary table` writes it, row by row to out.
+ * @param input the path of the package or document
+ * @param options "of" (required), "format", "initial", and for the structure's views
+ *   "root", "item", "leaves", "roots", "depth", "max-rows"; "tmpdir", progress
+ * @param out where the table goes
+ * @return S_OK or a failure code; E_INVALIDARG without "of", for an option that does not
+ *   apply to the kind, or for a root or item that names no item (the message says which:
+ *   "--leaves applies only to --of flat"); PLINTARY_E_Failure when a walk of the structure
+ *   meets a cycle or passes the most rows, with the reason as detail (the rows before it
+ *   are written out). */
+PLINTARY_COM_API HRESULT plintary_table(const char* input, const plintary_options* options,
+                                        const plintary_sink* out);
+
+/** One self-contained HTML page of a package, as `plintary view` writes it: the product
+ * tree, the tables, the page, the attachments, the findings and, with "against", the
+ * changes from an older revision.
+ * @param package the path of the package
+ * @param options "against", "max-file", "max-embedded", "tmpdir", progress, or null
+ * @param out where the page goes
+ * @return S_OK or a failure code, as plintary_info. */
+PLINTARY_COM_API HRESULT plintary_view(const char* package, const plintary_options* options,
+                                       const plintary_sink* out);
+
+/** Frees a document that a function of this entry handed out; null is allowed.
+ * @param memory the document */
 PLINTARY_COM_API void plintary_free(void* memory);
 
-/* The calling thread's last error, which each function of this entry sets: 0 and empty
+/** The calling thread's last error, which each function of this entry sets: 0 and empty
  * texts after a success. The texts stay valid until the thread's next call of a function
  * of this entry, and are never null.
- *   code     the failure code the function returned
- *   message  what went wrong, as the command line says it (after "plintary: ")
- *   detail   the reason behind it where one is known (the file, the system's words), or
- *            the empty text */
+ * @return the failure code the last function returned */
 PLINTARY_COM_API HRESULT plintary_last_error_code(void);
+/** @return what went wrong, as the command line says it (after "plintary: ") */
 PLINTARY_COM_API const char* plintary_last_error_message(void);
+/** @return the reason behind it where one is known (the file, the system's words), or the
+ * empty text */
 PLINTARY_COM_API const char* plintary_last_error_detail(void);
 
 #endif /* !_WIN32 */

@@ -10,6 +10,7 @@
 #else
 #include "automation/dispatch.h"
 #endif
+#include "platform/com_object.h"
 #include "util/com_handles.h"
 
 #include <new>
@@ -25,30 +26,15 @@ void LockModule(bool lock);
 long ModuleLocks();
 
 template <class Interface>
-class AutomationObject : public Interface, public ISupportErrorInfo {
+class AutomationObject
+    : public Platform::ComObject<AutomationObject<Interface>, Platform::Counting::Plain, Interface,
+                                 ISupportErrorInfo> {
 public:
-    AutomationObject(const AutomationObject&) = delete;
-    AutomationObject& operator=(const AutomationObject&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
-            IsEqualIID(riid, Info().iid)) {
-            *object = static_cast<Interface*>(this);
-        } else if (IsEqualIID(riid, IID_ISupportErrorInfo)) {
-            *object = static_cast<ISupportErrorInfo*>(this);
-        } else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG remaining = --references_;
-        if (remaining == 0) delete this;
-        return remaining;
+    void* InterfaceFor(REFIID riid) {
+        if (void* own = Platform::Either<Interface>(this, riid,
+                                                    {&IID_IUnknown, &IID_IDispatch, &Info().iid}))
+            return own;
+        return Platform::Either<ISupportErrorInfo>(this, riid, {&IID_ISupportErrorInfo});
     }
 
 #if defined(_WIN32)
@@ -117,11 +103,9 @@ public:
     static const ClassInfo& Info() { return ClassOf<Interface>(); }
 
 protected:
-    AutomationObject() { ObjectCreated(); }
-    virtual ~AutomationObject() { ObjectDestroyed(); }
-
-private:
-    ULONG references_ = 0;
+    // The first reference is NewObject's.
+    AutomationObject() : AutomationObject::ComObject(0) { ObjectCreated(); }
+    ~AutomationObject() override { ObjectDestroyed(); }
 };
 
 // A new object and the first reference to it, or none when there is no memory for it.

@@ -1,6 +1,7 @@
 #include "automation/data_objects.h"
 #include "automation/entry_points.h"
 #include "automation/wrapper.h"
+#include "platform/com_object.h"
 
 namespace DWFAutomation {
 
@@ -21,25 +22,17 @@ HRESULT CreateInstance(REFIID riid, void** result) {
 
 // One factory per class, made once and kept while the module is loaded; its count only
 // tells clients' references apart, it never deletes the factory.
-class ClassFactory final : public IClassFactory {
+class ClassFactory final
+    : public Platform::ComObject<ClassFactory, Platform::Counting::None, IClassFactory> {
 public:
     using Create = HRESULT (*)(REFIID, void**);
     ClassFactory(const ClassInfo& info, Create create) : info_(info), create_(create) {}
 
     const ClassInfo& Info() const { return info_; }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
+    void* InterfaceFor(REFIID riid) {
+        return Platform::Either<IClassFactory>(this, riid, {&IID_IUnknown, &IID_IClassFactory});
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
         if (object == nullptr) return E_POINTER;

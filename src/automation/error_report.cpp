@@ -17,7 +17,9 @@ namespace {
 // The error information of a failure, with its detail. It counts among the module's live
 // objects: the thread's error information may outlive every other object of the module,
 // and the module must not be unloaded under it.
-class ErrorInformation final : public IErrorInfo, public IErrorDetail {
+class ErrorInformation final
+    : public Platform::ComObject<ErrorInformation, Platform::Counting::Atomic, IErrorInfo,
+                                 IErrorDetail> {
 public:
     ErrorInformation(const GUID& guid, DWFUtil::Bstr source, DWFUtil::Bstr description,
                      DWFUtil::Bstr detail)
@@ -28,28 +30,15 @@ public:
         ObjectCreated();
     }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IErrorInfo)) {
-            *object = static_cast<IErrorInfo*>(this);
-        } else if (IsEqualIID(riid, IID_IErrorDetail)) {
-            *object = static_cast<IErrorDetail*>(this);
-        } else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG remaining = --references_;
-        if (remaining == 0) delete this;
-        return remaining;
+    void* InterfaceFor(REFIID riid) {
+        if (void* info = Platform::Either<IErrorInfo>(this, riid, {&IID_IUnknown, &IID_IErrorInfo}))
+            return info;
+        return Platform::Either<IErrorDetail>(this, riid, {&IID_IErrorDetail});
     }
 
+    // As the system's error objects answer.
     HRESULT STDMETHODCALLTYPE GetGUID(GUID* guid) override {
-        if (guid == nullptr) return E_POINTER;
+        if (guid == nullptr) return E_INVALIDARG;
         *guid = guid_;
         return S_OK;
     }
@@ -74,14 +63,13 @@ public:
     }
 
 private:
-    ~ErrorInformation() { ObjectDestroyed(); }
+    ~ErrorInformation() override { ObjectDestroyed(); }
     static HRESULT Copy(BSTR text, BSTR* copy) {
         if (copy == nullptr) return E_POINTER;
         *copy = text == nullptr ? nullptr : SysAllocStringLen(text, SysStringLen(text));
         return text != nullptr && *copy == nullptr ? E_OUTOFMEMORY : S_OK;
     }
 
-    std::atomic<ULONG> references_{1};
     GUID guid_;
     DWFUtil::Bstr source_;
     DWFUtil::Bstr description_;

@@ -14,13 +14,10 @@
 
 namespace DWFAutomation {
 
-// The automation layer's own failure: InitParser of a package that this component did not
-// write.
-struct ForeignPackage {
-    static constexpr uint32_t Code = 0x80040217;
-    static constexpr const char* Text = "Target_Dwf_File_Format_Not_Match_GorvexWrapper";
-    std::string detail;  // which property, where the caller can say
-};
+// InitParser of a package that this component did not write fails with this code; its
+// detail, where the caller can say, names the property.
+constexpr DWF::DwfResult::Enum kForeignPackage =
+    DWF::DwfResult::Target_Dwf_File_Format_Not_Match_GorvexWrapper;
 
 // Reports a failure of the library; returns its code's COM failure code.
 HRESULT ReportFailure(const ClassInfo& reporter, const DWF::DwfError& failure);

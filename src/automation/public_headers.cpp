@@ -224,12 +224,11 @@ std::string ResultsHeader() {
         uint32_t value;
     };
     std::vector<Code> codes;
-    for (int32_t code = -1; code >= static_cast<int32_t>(DWF::DwfResult::Undefined); --code) {
+    for (int32_t code = -1; code > -DWF::DwfResult::Count(); --code) {
         const auto result = static_cast<DWF::DwfResult::Enum>(code);
         codes.push_back({DWF::DwfResult::MessageText(result),
                          static_cast<uint32_t>(DWF::DwfResult::ComCode(result))});
     }
-    codes.push_back({ForeignPackage::Text, ForeignPackage::Code});
 
     std::string out;
     out += Line(

@@ -58,16 +58,11 @@ HRESULT CGorvexWrapper::InitParser(BSTR localDwfFilePathName, IEDMPackageData** 
     if (packageData == nullptr) return E_POINTER;
     *packageData = nullptr;
     return Guarded(Info(), [&] {
-        try {
-            const auto tree = OpenParsing(TheWrapperState(), TextOf(localDwfFilePathName));
-            auto data = NewObject<CEDMPackageData>(tree);
-            if (!data) return E_OUTOFMEMORY;
-            *packageData = data.Detach();
-            return S_OK;
-        } catch (ForeignPackage) {
-            return ReportFailure(Info(), static_cast<HRESULT>(ForeignPackage::Code),
-                                 ForeignPackage::Text);
-        }
+        const auto tree = OpenParsing(TheWrapperState(), TextOf(localDwfFilePathName));
+        auto data = NewObject<CEDMPackageData>(tree);
+        if (!data) return E_OUTOFMEMORY;
+        *packageData = data.Detach();
+        return S_OK;
     });
 }
 

@@ -274,7 +274,7 @@ ObjectRef<DWFEDM::EDMPackageData> OpenParsing(WrapperState& state, const String&
     state.reader = std::make_unique<DWFEDM::GorvexReader>(path, String());
     const ObjectRef<DWFManifest::Manifest> manifest = state.reader->GetManifest();
     const ProductCheck check = CheckProduct(*manifest);
-    if (!check.mismatches.empty()) throw ForeignPackage();
+    if (!check.mismatches.empty()) throw DWF::DwfError(kForeignPackage);
     const String& entry = check.edmEntry;
     const ObjectRef<DWFEDM::EDMPackageData> tree = state.reader->ReadPackageData(entry);
     if (tree.IsNull())

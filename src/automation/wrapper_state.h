@@ -58,8 +58,8 @@ DWFUtil::String StoreFile(WrapperState& state, const DWFUtil::String& path);
 // manifest and directory).
 DWF::DwfError FinishCreation(WrapperState& state);
 
-// The parsing run. OpenParsing throws ForeignPackage (automation/error_report.h) for a
-// package that this component did not write, and result codes otherwise.
+// The parsing run. OpenParsing throws kForeignPackage (automation/error_report.h) for a
+// package that this component did not write, and other result codes otherwise.
 //
 // A package property that makes OpenParsing refuse the package: the one at a 1-based
 // position, absent (or of another kind than a simple property) or with another value.

@@ -1,14 +1,23 @@
-// The flat C entry (plintary/api.h): each job a run of the component through its automation
-// interfaces, reached through the module's DllGetClassObject as any client reaches them,
-// with the EDM tree's JSON form from the component's JSON service and the package summary
-// and entry copies from the code the command line uses.
+// The flat C entry (plintary/api.h): creation and parsing runs of the component through its
+// automation interfaces, reached through the module's DllGetClassObject as any client
+// reaches them, with the EDM tree's JSON form from the component's JSON service; the
+// package tools (validate, diff, table, info, extract) from the code the command line runs
+// (client/inspect_runs.h). Each run has its options' settings on its thread: its temporary
+// folder, its threads and the observer that tells the caller's progress callback.
 #include "capi/failure.h"
+#include "capi/options.h"
+#include "capi/run_progress.h"
 #include "capi/runs.h"
+#include "capi/streams.h"
+#include "client/inspect_runs.h"
 #include "client/output_file.h"
-#include "inspect/package_summary.h"
+#include "inspect/table_export.h"
+#include "inspect/tree_source.h"
 #include "json/json_writer.h"
 #include "package/dwf_reader.h"
+#include "util/run_settings.h"
 #include "util/settings.h"
+#include "view/page_writer.h"
 
 #pragma GCC visibility push(default)
 #include <plintary/api.h>
@@ -108,29 +117,120 @@ void ClearOut(char** out, size_t* length) {
     if (length != nullptr) *length = 0;
 }
 
-void Finish(DWFJson::JsonWriter& writer) {
-    const int error = writer.Finish();
-    if (error != 0) throw std::bad_alloc();
+// A sink that collects the document in memory, for the calls that hand it out.
+plintary_sink MemorySink(std::string& document) {
+    plintary_sink sink{};
+    sink.kind = PLINTARY_STREAM_CALLBACK;
+    sink.write = [](void* state, const char* bytes, size_t size) {
+        try {
+            static_cast<std::string*>(state)->append(bytes, size);
+            return 0;
+        } catch (const std::bad_alloc&) {
+            return ENOMEM;
+        }
+    };
+    sink.state = &document;
+    return sink;
 }
 
-// As `plintary extract PACKAGE ENTRY -o OUT`: the entry is checked before the file is made,
-// and a copy that fails leaves what was at output as it was.
-void ExtractEntry(const std::string& package, const std::string& entry, const std::string& output) {
-    using DWFUtil::String;
-    PlintaryClient::CheckOutputPath(output);
-    DWFReader::DwfReader reader(String::FromUtf8(package), String());
-    if (!reader.HasFile(String::FromUtf8(entry)))
-        throw DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry);
-    PlintaryClient::OutputFile file(output);
-    PlintaryClient::CountingStream out(file.Descriptor());
+DWFJson::JsonStyle StyleOf(const plintary_options* options) {
+    return OptionFlag(options, "compact") ? DWFJson::JsonStyle::Compact
+                                          : DWFJson::JsonStyle::Pretty;
+}
+
+// Runs the job with the options' settings on this thread. A run whose progress callback
+// cancelled it fails as cancelled, whatever became of that inside.
+template <class Job>
+void Run(const plintary_options* options, Job&& job) {
+    RunProgress progress(options != nullptr ? options->progress : nullptr,
+                         options != nullptr ? options->progressState : nullptr);
+    DWFUtil::RunSettings settings;
+    settings.temporaryDirectory = OptionText(options, "tmpdir");
+    settings.threads = OptionCount(options, "threads");
+    settings.observer = progress.Wanted() ? &progress : nullptr;
+    const DWFUtil::ScopedRunSettings scope(std::move(settings));
     try {
-        reader.CopyEntry(String::FromUtf8(entry), out.Stream(), file.Name());
-    } catch (const DWF::DwfError&) {
-        if (out.Error() != 0) file.Failed(out.Error());
+        job(progress);
+    } catch (...) {
+        if (progress.Cancelled()) RunProgress::ThrowCancelled();
         throw;
     }
-    if (std::fflush(out.Stream()) != 0) file.Failed(out.Error() != 0 ? out.Error() : errno);
-    file.Commit();
+    if (progress.Cancelled()) RunProgress::ThrowCancelled();
+}
+
+// A run of the package tools that writes one document: to the sink, committed when the
+// run completes.
+template <class Job>
+void WriteDocument(const plintary_options* options, const plintary_sink* sink, Job&& job) {
+    SinkOutput out(sink);
+    Run(options, [&](RunProgress& progress) {
+        progress.Begin(PLINTARY_PROGRESS_ITEMS, 0);
+        PlintaryClient::Inspecting([&] { job(out.Document(StyleOf(options))); });
+    });
+    out.Commit();
+}
+
+// As `plintary extract PACKAGE ENTRY -o OUT`: the entry is checked before the output is
+// made, and a copy that fails leaves what was at a path as it was.
+void ExtractEntry(const std::string& package, const std::string& entry,
+                  const plintary_options* options, const plintary_sink* sink) {
+    using DWFUtil::String;
+    if (sink != nullptr && sink->kind == PLINTARY_STREAM_PATH && sink->path != nullptr)
+        PlintaryClient::CheckOutputPath(sink->path);
+    Run(options, [&](RunProgress& progress) {
+        progress.Begin(PLINTARY_PROGRESS_BYTES, 0);
+        DWFReader::DwfReader reader(String::FromUtf8(package), String());
+        if (!reader.HasFile(String::FromUtf8(entry)))
+            throw DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry);
+        SinkOutput out(sink);
+        try {
+            reader.CopyEntry(String::FromUtf8(entry), out.Stream(), out.Name());
+        } catch (const DWF::DwfError&) {
+            if (out.Error() != 0) throw PlintaryClient::OutputError(out.Name(), out.Error());
+            throw;
+        }
+        out.Commit();
+    });
+}
+
+// A path is a package unless it holds JSON; any other source gives EDM JSON.
+size_t Validate(const plintary_source& input, const PlintaryClient::DocumentOutput& out,
+                bool json) {
+    if (input.kind == PLINTARY_STREAM_PATH && input.path != nullptr &&
+        !DWFInspect::LooksLikeJson(input.path))
+        return PlintaryClient::ValidatePackage(input.path, json, out);
+    SourceInput source(&input);
+    std::string name = source.Name();
+    if (name.empty())
+        name = input.kind == PLINTARY_STREAM_FD ? "file descriptor " + std::to_string(input.fd)
+                                                : "the reader callback";
+    return PlintaryClient::ValidateData(source.Source(), name, source.BaseDirectory(), json, out);
+}
+
+// The options of a structure table; -1 and 0 mean every level and the default most rows.
+DWFInspect::TableOptions TableOptionsOf(const plintary_options* options) {
+    DWFInspect::TableOptions table;
+    table.root = OptionText(options, "root");
+    table.item = OptionText(options, "item");
+    table.leaves = OptionFlag(options, "leaves");
+    table.roots = OptionFlag(options, "roots");
+    table.initial = OptionFlag(options, "initial");
+    if (!OptionText(options, "depth").empty())
+        table.depth = static_cast<int64_t>(OptionNumber(options, "depth", 0));
+    table.maxRows = OptionNumber(options, "max-rows", 0);
+    if (OptionText(options, "max-rows") == "0")
+        throw Failure(E_INVALIDARG, "max-rows: expected at least 1");
+    return table;
+}
+
+// The part of the path after its last slash.
+std::string LastPart(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+DWFInspect::TableOf TableOfOption(const plintary_options* options) {
+    DWFInspect::TableOf of;
+    if (!DWFInspect::TableOfName(OptionText(options, "of"), of))
+        throw Failure(E_INVALIDARG, "of: missing, give the kind of table");
+    return of;
 }
 
 }  // namespace
@@ -142,23 +242,64 @@ HRESULT plintary_create(const char* data, size_t data_length, const char* base_d
     return Entry([&] {
         if (data_length != 0) Require(data, "data");
         if (file_count != 0) Require(files, "files");
-        std::vector<std::string> attached;
+        CreationInput input;
         for (size_t i = 0; i < file_count; ++i) {
             if (files[i] == nullptr)
                 throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
-            attached.emplace_back(files[i]);
+            input.attached.emplace_back(files[i]);
         }
+        DWFJson::JsonMemorySource document(
+            std::string_view(data != nullptr ? data : "", data_length));
+        if (data_length != 0) input.data = &document;
+        input.baseDirectory = base_directory != nullptr ? base_directory : "";
+        input.output = output != nullptr ? output : "";
         // The result is made before the package is put at output, so that a failure to
         // make it leaves output as it was.
         CText copy;
         size_t size = 0;
-        CreatePackage(std::string_view(data != nullptr ? data : "", data_length),
-                      base_directory != nullptr ? base_directory : "", attached,
-                      output != nullptr ? output : "", [&](const std::string& document) {
-                          if (result != nullptr) copy = CopyOut(document);
-                          size = document.size();
-                      });
+        Run(nullptr, [&](RunProgress& progress) {
+            CreatePackage(input, progress, [&](const std::string& document) {
+                if (result != nullptr) copy = CopyOut(document);
+                size = document.size();
+            });
+        });
         HandOut(std::move(copy), size, result, result_length);
+    });
+}
+
+HRESULT plintary_create_with(const plintary_source* data, const char* base_directory,
+                             const char* const* files, size_t file_count, const char* output,
+                             const plintary_options* options, const plintary_sink* result) {
+    return Entry([&] {
+        if (file_count != 0) Require(files, "files");
+        CreationInput input;
+        for (size_t i = 0; i < file_count; ++i) {
+            if (files[i] == nullptr)
+                throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
+            input.attached.emplace_back(files[i]);
+        }
+        input.output = output != nullptr ? output : "";
+        input.strict = OptionFlag(options, "strict");
+        std::unique_ptr<SinkOutput> out;
+        if (result != nullptr) out = std::make_unique<SinkOutput>(result);
+        Run(options, [&](RunProgress& progress) {
+            // Inside the run, so that a spool of the data lies in the run's temporary folder.
+            std::unique_ptr<SourceInput> source;
+            if (data != nullptr) {
+                source = std::make_unique<SourceInput>(data);
+                input.data = &source->Source();
+                input.dataName = source->Name();
+                input.baseDirectory = source->BaseDirectory();
+            }
+            if (base_directory != nullptr) input.baseDirectory = base_directory;
+            CreatePackage(input, progress, [&](const std::string& created) {
+                if (!out) return;
+                PlintaryClient::DocumentOutput document = out->Document(StyleOf(options));
+                const int error = document.sink.Write(created.data(), created.size());
+                if (error != 0) throw PlintaryClient::OutputError(out->Name(), error);
+            });
+        });
+        if (out) out->Commit();
     });
 }
 
@@ -167,7 +308,27 @@ HRESULT plintary_read(const char* package, char** json, size_t* json_length) {
     return Entry([&] {
         Require(package, "package");
         Require(json, "json");
-        HandOut(ReadPackage(package), json, json_length);
+        std::string document;
+        const plintary_sink sink = MemorySink(document);
+        SinkOutput out(&sink);
+        Run(nullptr, [&](RunProgress&) {
+            ReadPackage(package, false, out.Document(DWFJson::JsonStyle::Pretty));
+        });
+        HandOut(document, json, json_length);
+    });
+}
+
+HRESULT plintary_read_with(const char* package, const plintary_options* options,
+                           const plintary_sink* out) {
+    return Entry([&] {
+        Require(package, "package");
+        SinkOutput output(out);
+        Run(options, [&](RunProgress& progress) {
+            progress.Begin(PLINTARY_PROGRESS_ITEMS, 0);
+            ReadPackage(package, OptionFlag(options, "omit-initial"),
+                        output.Document(StyleOf(options)));
+        });
+        output.Commit();
     });
 }
 
@@ -176,7 +337,20 @@ HRESULT plintary_extract(const char* package, const char* entry, const char* out
         Require(package, "package");
         Require(entry, "entry");
         Require(output, "output");
-        ExtractEntry(package, entry, output);
+        plintary_sink sink{};
+        sink.kind = PLINTARY_STREAM_PATH;
+        sink.path = output;
+        ExtractEntry(package, entry, nullptr, &sink);
+    });
+}
+
+HRESULT plintary_extract_with(const char* package, const char* entry,
+                              const plintary_options* options, const plintary_sink* out) {
+    return Entry([&] {
+        Require(package, "package");
+        Require(entry, "entry");
+        Require(out, "out");
+        ExtractEntry(package, entry, options, out);
     });
 }
 
@@ -186,11 +360,101 @@ HRESULT plintary_info(const char* package, char** json, size_t* json_length) {
         Require(package, "package");
         Require(json, "json");
         std::string document;
-        DWFJson::JsonStringSink sink(document);
-        DWFJson::JsonWriter writer(sink);
-        DWFInspect::WritePackageSummary(package, writer);
-        Finish(writer);
+        const plintary_sink sink = MemorySink(document);
+        WriteDocument(nullptr, &sink, [&](const PlintaryClient::DocumentOutput& out) {
+            PlintaryClient::Info(package, out);
+        });
         HandOut(document, json, json_length);
+    });
+}
+
+HRESULT plintary_info_with(const char* package, const plintary_options* options,
+                           const plintary_sink* out) {
+    return Entry([&] {
+        Require(package, "package");
+        WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
+            PlintaryClient::Info(package, document);
+        });
+    });
+}
+
+HRESULT plintary_validate(const plintary_source* input, const plintary_options* options,
+                          const plintary_sink* out, size_t* errors) {
+    if (errors != nullptr) *errors = 0;
+    return Entry([&] {
+        Require(input, "input");
+        size_t found = 0;
+        WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
+            found = Validate(*input, document, OptionFlag(options, "json"));
+        });
+        if (errors != nullptr) *errors = found;
+    });
+}
+
+HRESULT plintary_diff(const char* before, const char* after, const plintary_options* options,
+                      const plintary_sink* out, int* differ) {
+    if (differ != nullptr) *differ = 0;
+    return Entry([&] {
+        Require(before, "before");
+        Require(after, "after");
+        bool differs = false;
+        WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
+            differs = PlintaryClient::Diff(before, after, OptionFlag(options, "json"),
+                                           OptionFlag(options, "flat"), document);
+        });
+        if (differ != nullptr) *differ = differs ? 1 : 0;
+    });
+}
+
+HRESULT plintary_table(const char* input, const plintary_options* options,
+                       const plintary_sink* out) {
+    return Entry([&] {
+        Require(input, "input");
+        const DWFInspect::TableOf of = TableOfOption(options);
+        const DWFInspect::TableFormat format = OptionText(options, "format") == "tsv"
+                                                   ? DWFInspect::TableFormat::Tsv
+                                                   : DWFInspect::TableFormat::Csv;
+        const DWFInspect::TableOptions table = TableOptionsOf(options);
+        WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
+            PlintaryClient::Table(input, of, format, table, document);
+        });
+    });
+}
+
+HRESULT plintary_view(const char* package, const plintary_options* options,
+                      const plintary_sink* out) {
+    return Entry([&] {
+        Require(package, "package");
+        DWFView::PageOptions page;
+        page.maxFileSize = OptionNumber(options, "max-file", page.maxFileSize);
+        page.maxEmbeddedSize = OptionNumber(options, "max-embedded", page.maxEmbeddedSize);
+        page.packageName = LastPart(package);
+        const std::string older = OptionText(options, "against");
+        if (!older.empty()) page.olderName = LastPart(older);
+        WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
+            PlintaryClient::View(package, older, page, document);
+        });
+    });
+}
+
+plintary_options* plintary_options_new(void) { return new (std::nothrow) plintary_options(); }
+
+void plintary_options_free(plintary_options* options) { delete options; }
+
+HRESULT plintary_options_set(plintary_options* options, const char* key, const char* value) {
+    return Entry([&] {
+        Require(options, "options");
+        Require(key, "key");
+        SetOption(*options, key, value);
+    });
+}
+
+HRESULT plintary_options_set_progress(plintary_options* options,
+                                      plintary_progress_callback callback, void* state) {
+    return Entry([&] {
+        Require(options, "options");
+        options->progress = callback;
+        options->progressState = state;
     });
 }
 

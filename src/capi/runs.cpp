@@ -4,8 +4,9 @@
 #include "client/creation_run.h"
 #include "client/edm_json_client.h"
 #include "client/output_file.h"
-#include "json/json_reader.h"
 #include "json/json_writer.h"
+
+#include <sys/stat.h>
 
 #include <new>
 
@@ -14,22 +15,35 @@ namespace PlintaryCEntry {
 namespace {
 
 using PlintaryClient::AttachedFile;
-using PlintaryClient::Bstr;
 using PlintaryClient::ComRef;
 using PlintaryClient::CreationRun;
+using PlintaryClient::StoredFile;
 
 // The document's EDM data, read into the run's tree; the attachments that name a file.
-std::vector<AttachedFile> Fill(std::string_view document, const std::string& baseDirectory,
+std::vector<AttachedFile> Fill(DWFJson::JsonSource& document, const CreationInput& input,
                                IEDMPackageData& data) {
-    DWFJson::JsonMemorySource source(document);
     try {
-        return PlintaryClient::FillPackageData(source, std::string(), baseDirectory, data);
+        return PlintaryClient::FillPackageData(document, input.dataName, input.baseDirectory, data);
     } catch (const PlintaryClient::DataFault& fault) {
         throw Failure(E_INVALIDARG, fault.what());
     }
 }
 
-using PlintaryClient::StoredFile;
+// Refuses data with any finding of validation, before anything is made.
+void RefuseFindings(DWFJson::JsonSource& document, const CreationInput& input) {
+    std::string findings;
+    DWFJson::JsonStringSink sink(findings);
+    PlintaryClient::Inspecting([&] {
+        PlintaryClient::ValidateData(document, input.dataName, input.baseDirectory, false,
+                                     PlintaryClient::DocumentOutput{sink, "the findings"});
+    });
+    if (!findings.empty()) {
+        if (findings.back() == '\n') findings.pop_back();
+        throw Failure(E_INVALIDARG, "strict: the EDM data has findings; nothing written", findings);
+    }
+    if (!document.Rewind())
+        throw Failure(E_INVALIDARG, "strict: the EDM data cannot be read twice");
+}
 
 std::string CreationResult(const std::string& package, const std::vector<StoredFile>& stored) {
     std::string document;
@@ -40,55 +54,62 @@ std::string CreationResult(const std::string& package, const std::vector<StoredF
     return document;
 }
 
+uint64_t SizeOf(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)
+               ? static_cast<uint64_t>(status.st_size)
+               : 0;
+}
+
+uint64_t ItemCount(IEDMPackageData& data) {
+    ComRef<IEDMItems> items;
+    PlintaryClient::Check(data.GetEDMItems(items.Out()));
+    LONG count = 0;
+    if (items) PlintaryClient::Check(items->GetEDMItemCount(&count));
+    return static_cast<uint64_t>(count);
+}
+
 }  // namespace
 
-void CreatePackage(std::string_view document, const std::string& baseDirectory,
-                   const std::vector<std::string>& attached, const std::string& output,
+void CreatePackage(const CreationInput& input, RunProgress& progress,
                    const std::function<void(const std::string& result)>& deliver) {
-    CreationRun run;
-    std::vector<StoredFile> stored;
-    if (!document.empty()) {
-        for (const AttachedFile& file : Fill(document, baseDirectory, run.Data())) {
-            const std::string entry = PlintaryClient::StoreAttachedFile(run, file);
-            PlintaryClient::CompleteAttachment(*file.attachment, file.path, entry, file.given);
-            stored.push_back({file.path, entry});
-        }
+    std::unique_ptr<DWFJson::JsonSpoolingSource> spooled;
+    DWFJson::JsonSource* document = input.data;
+    if (document != nullptr && input.strict) {
+        spooled = std::make_unique<DWFJson::JsonSpoolingSource>(*document);
+        document = spooled.get();
+        RefuseFindings(*document, input);
     }
-    for (const std::string& path : attached) stored.push_back({path, run.Store(path)});
+    CreationRun run;
+    std::vector<AttachedFile> named;
+    if (document != nullptr) named = Fill(*document, input, run.Data());
+    uint64_t total = 0;
+    for (const AttachedFile& file : named) total += SizeOf(file.path);
+    for (const std::string& path : input.attached) total += SizeOf(path);
+    progress.StoringFiles(total);
+    std::vector<StoredFile> stored;
+    for (const AttachedFile& file : named) {
+        const std::string entry = PlintaryClient::StoreAttachedFile(run, file);
+        PlintaryClient::CompleteAttachment(*file.attachment, file.path, entry, file.given);
+        stored.push_back({file.path, entry});
+    }
+    for (const std::string& path : input.attached) stored.push_back({path, run.Store(path)});
+    progress.FilesStored();
+    progress.WritingItems(ItemCount(run.Data()));
     run.Finish();
-    if (output.empty()) {
+    if (input.output.empty()) {
         deliver(CreationResult(run.PackagePath(), stored));
     } else {
-        PlintaryClient::FileMove move(run.PackagePath(), output);
-        deliver(CreationResult(output, stored));
+        PlintaryClient::FileMove move(run.PackagePath(), input.output);
+        deliver(CreationResult(input.output, stored));
         move.Commit();
     }
     run.Keep();
 }
 
-std::string ReadPackage(const std::string& package) {
-    const ComRef<IGorvexWrapper> wrapper = PlintaryClient::CreateObject<IGorvexWrapper>();
-    ComRef<IEDMPackageData> data;
-    const HRESULT hr = wrapper->InitParser(Bstr(package).get(), data.Out());
-    if (FAILED(hr)) {
-        const Failure failure = FailureOf(hr);
-        wrapper->FinishParser();
-        throw failure;
-    }
-    std::string document;
-    try {
-        DWFJson::JsonStringSink sink(document);
-        DWFJson::JsonWriter writer(sink);
-        writer.StartObject();
-        PlintaryClient::WritePackageDataMembers(*data, writer);
-        writer.EndObject();
-        if (writer.Finish() != 0) throw std::bad_alloc();
-    } catch (...) {
-        wrapper->FinishParser();
-        throw;
-    }
-    wrapper->FinishParser();
-    return document;
+void ReadPackage(const std::string& package, bool omitInitial,
+                 const PlintaryClient::DocumentOutput& out) {
+    PlintaryClient::ReadTree(package, omitInitial, out);
 }
 
 }  // namespace PlintaryCEntry

@@ -2,25 +2,37 @@
 // EDM data and files, and reading a package's EDM tree. Both throw Failure.
 #pragma once
 
+#include "capi/run_progress.h"
+#include "client/inspect_runs.h"
+#include "json/json_reader.h"
+
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace PlintaryCEntry {
 
-// A creation run: the tree filled from the JSON document (empty: no EDM data), the files
-// its attachments name stored (relative paths from baseDirectory, empty for the working
-// directory), then the attached files; the package moved to output unless that is empty.
+// What a creation run is made of.
+struct CreationInput {
+    DWFJson::JsonSource* data = nullptr;  // null: no EDM data
+    std::string dataName;                 // how messages call it, or empty
+    std::string baseDirectory;            // of relative file names; empty: the working directory
+    std::vector<std::string> attached;
+    std::string output;   // empty: the package stays in the temporary directory
+    bool strict = false;  // the data refused with any finding of validation
+};
+
+// A creation run: the tree filled from the JSON document, the files its attachments name
+// stored, then the attached files; the package moved to output unless that is empty.
 // deliver is given the document `plintary create` prints, without its final line feed,
 // before the package is put at output: should it throw, output stays as it was. A failed
 // run leaves no package.
-void CreatePackage(std::string_view document, const std::string& baseDirectory,
-                   const std::vector<std::string>& attached, const std::string& output,
+void CreatePackage(const CreationInput& input, RunProgress& progress,
                    const std::function<void(const std::string& result)>& deliver);
 
 // A parsing run: the package's EDM tree as the document `plintary read` prints, without
 // its final line feed.
-std::string ReadPackage(const std::string& package);
+void ReadPackage(const std::string& package, bool omitInitial,
+                 const PlintaryClient::DocumentOutput& out);
 
 }  // namespace PlintaryCEntry

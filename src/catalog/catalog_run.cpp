@@ -71,10 +71,6 @@ std::string ReadFailure(const std::string& path) {
         throw;
     } catch (const DWF::DwfError& failure) {
         return PlintaryClient::FailureText(PlintaryClient::ResultFailure(failure));
-    } catch (const DWFAutomation::ForeignPackage& foreign) {
-        return PlintaryClient::FailureText(
-            PlintaryClient::ComFailure(static_cast<HRESULT>(DWFAutomation::ForeignPackage::Code),
-                                       DWFAutomation::ForeignPackage::Text, foreign.detail));
     } catch (const std::bad_alloc&) {
         return PlintaryClient::FailureText(
             PlintaryClient::ResultFailure(DWF::DwfResult::Out_Of_Memory_Error));

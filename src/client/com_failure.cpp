@@ -2,7 +2,11 @@
 
 #include "automation/error_detail.h"
 #include "automation/error_report.h"
+#include "client/edm_json_client.h"
 #include "client/output_file.h"
+#include "inspect/table_export.h"
+#include "inspect/tree_source.h"
+#include "structure/product_structure.h"
 
 #include <cstdio>
 #include <new>
@@ -34,13 +38,20 @@ ComFailure CurrentFailure() {
         return failure;
     } catch (const DWF::DwfError& failure) {
         return ResultFailure(failure);
-    } catch (const DWFAutomation::ForeignPackage& foreign) {
-        return ComFailure(static_cast<HRESULT>(DWFAutomation::ForeignPackage::Code),
-                          DWFAutomation::ForeignPackage::Text, foreign.detail);
     } catch (const std::bad_alloc&) {
         return ResultFailure(DwfResult::Out_Of_Memory_Error);
     } catch (const OutputError& failure) {
         return ComFailure(DwfResult::ComCode(DwfResult::File_Write_Error), failure.what());
+    } catch (const DataFault& fault) {
+        return ComFailure(E_INVALIDARG, fault.what());
+    } catch (const DWFInspect::DataFault& fault) {
+        return ComFailure(E_INVALIDARG, fault.what());
+    } catch (const DWFInspect::UnreadableFile& unreadable) {
+        return ResultFailure(DWF::DwfError(DwfResult::FILE_OPEN_Error, unreadable.what()));
+    } catch (const DWFInspect::TableOptionsFault& fault) {
+        return ComFailure(E_INVALIDARG, fault.what());
+    } catch (const DWFStructure::StructureStop& stop) {
+        return ResultFailure(DWF::DwfError(DwfResult::Failure, stop.what()));
     } catch (const std::exception& failure) {
         return ResultFailure(DWF::DwfError(DwfResult::Internal_Error, failure.what()));
     } catch (...) {

@@ -94,7 +94,8 @@ struct OldPackage {
         RefuseDamagedArchive(reader);
         const DWFAutomation::ProductCheck check =
             DWFAutomation::CheckProduct(*reader.GetManifest());
-        if (!check.mismatches.empty()) throw DWFAutomation::ForeignPackage{ForeignDetail(check)};
+        if (!check.mismatches.empty())
+            throw DWF::DwfError(DWFAutomation::kForeignPackage, ForeignDetail(check));
         edmEntry = std::string(check.edmEntry.NarrowView());
         // Packages of product version 0.2 keep the EDM document in the section's
         // descriptor, which an update writes anew.

@@ -7,7 +7,7 @@
 // it, the EDM document that stays.
 //
 // The old package is checked first (its header, directory and local headers, and that this
-// component wrote it: ForeignPackage otherwise), and so is every removal, before anything is
+// component wrote it: kForeignPackage otherwise), and so is every removal, before anything is
 // written. The output is replaced only by the complete new package (OutputFile), so the
 // output may name the old package itself.
 #pragma once
@@ -36,7 +36,7 @@ struct UpdateOptions {
 using UpdateProgress = std::function<void(uint64_t done, uint64_t total)>;
 
 // Writes the updated package to output and answers the files stored. Throws the
-// component's failures (ComFailure, DwfError, ForeignPackage), DataFault for a document
+// component's failures (ComFailure, DwfError), DataFault for a document
 // that is no EDM data, the table faults of WriteTablesDocument, OutputError; a removal
 // that the package does not allow is Invalid_Argument_Error, with a detail that says why.
 std::vector<StoredFile> UpdatePackage(const std::string& package, const std::string& output,

@@ -340,6 +340,12 @@ bool TableOfName(std::string_view name, TableOf& of) {
     return false;
 }
 
+std::string TableOfNames() {
+    std::string names;
+    for (const TableKind& kind : kKinds) names += std::string(" ") + kind.name;
+    return names;
+}
+
 int WriteTable(const DWFEDM::EDMPackageData& root, TableOf of, TableFormat format,
                const TableOptions& options, DWFJson::JsonSink& sink) {
     CheckTableOptions(of, options);

@@ -49,6 +49,8 @@ enum class TableFormat : uint8_t { Csv, Tsv };
 // "items", "bom", "manufacturers", "attachments", "attributes", "tree", "flat",
 // "where-used", "package", "alternates"; false for any other name.
 bool TableOfName(std::string_view name, TableOf& of);
+// The names TableOfName takes, in that order, each after a space: " items bom ...".
+std::string TableOfNames();
 
 // What a structure table takes beyond its kind, each named as the command line's option
 // (ITEM is an itemID, or ITEMID@REVISION where the package holds the ID in several

@@ -74,11 +74,11 @@ void TreeSource::ReadPackage(const std::string& path) {
     state_ = std::make_unique<DWFAutomation::WrapperState>();
     try {
         root_ = DWFAutomation::OpenParsing(*state_, String::FromUtf8(path));
-    } catch (const DWFAutomation::ForeignPackage&) {
-        DWFAutomation::ForeignPackage foreign;
-        foreign.detail =
-            ForeignDetail(path, DWFAutomation::CheckProduct(*state_->reader->GetManifest()));
-        throw foreign;
+    } catch (const DWF::DwfError& failure) {
+        if (failure != DWFAutomation::kForeignPackage) throw;
+        throw DWF::DwfError(
+            DWFAutomation::kForeignPackage,
+            ForeignDetail(path, DWFAutomation::CheckProduct(*state_->reader->GetManifest())));
     }
 }
 

@@ -45,10 +45,10 @@ struct Content {
 
 class TreeSource {
 public:
-    // Throws the reader's DwfError for a package that cannot be read,
-    // DWFAutomation::ForeignPackage (with a detail) for one that another product wrote,
-    // DataFault for a JSON document that is no EDM data, UnreadableFile for a document or
-    // an attachment's file that cannot be read.
+    // Throws the reader's DwfError for a package that cannot be read, one of
+    // Target_Dwf_File_Format_Not_Match_GorvexWrapper with a detail for one that another
+    // product wrote, DataFault for a JSON document that is no EDM data, UnreadableFile for
+    // a document or an attachment's file that cannot be read.
     explicit TreeSource(const std::string& path);
     ~TreeSource();
     TreeSource(const TreeSource&) = delete;

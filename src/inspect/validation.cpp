@@ -153,11 +153,12 @@ private:
     }
 
     void CheckProduct(const DWFAutomation::ProductCheck& product) {
-        using DWFAutomation::ForeignPackage;
+        using DWFAutomation::kForeignPackage;
         char code[16];
-        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(ForeignPackage::Code));
-        const std::string answer =
-            std::string("; InitParser answers ") + ForeignPackage::Text + " (" + code + ")";
+        std::snprintf(code, sizeof code, "0x%08X",
+                      static_cast<unsigned>(DWF::DwfResult::ComCode(kForeignPackage)));
+        const std::string answer = std::string("; InitParser answers ") +
+                                   DWF::DwfResult::MessageText(kForeignPackage) + " (" + code + ")";
         for (const DWFAutomation::ProductMismatch& mismatch : product.mismatches) {
             const std::string position = std::to_string(mismatch.position);
             if (mismatch.present)

@@ -5,6 +5,7 @@
 #include "automation/wrapper_state.h"
 #include "json/edm_json_reader.h"
 #include "json/edm_json_writer.h"
+#include "platform/com_object.h"
 
 #include <mutex>
 #include <new>
@@ -33,20 +34,15 @@ DWFReader::DwfReader& ParsedPackage(DWFAutomation::WrapperState& state) {
     return *state.reader;
 }
 
-class EDMJsonService final : public IEDMJson {
+// The service is one object for the module's life, as the class factories are.
+class EDMJsonService final
+    : public Platform::ComObject<EDMJsonService, Platform::Counting::None, IEDMJson> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IEDMJson)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IEDMJson*>(this);
-        return S_OK;
+    EDMJsonService() = default;
+
+    void* InterfaceFor(REFIID riid) {
+        return Platform::Either<IEDMJson>(this, riid, {&IID_IUnknown, &IID_IEDMJson});
     }
-    // The service is one object for the module's life, as the class factories are.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
     HRESULT STDMETHODCALLTYPE Fill(IEDMPackageData* data, JsonSource& source,
                                    const char* baseDirectory, EDMJsonFiles& files,

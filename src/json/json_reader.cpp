@@ -1,6 +1,7 @@
 #include "json/json_reader.h"
 
 #include "json/json_scan.h"
+#include "util/temporary_directory.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,9 +85,8 @@ bool JsonFileSource::Rewind() {
 }
 
 JsonSpoolingSource::JsonSpoolingSource(JsonSource& inner) : inner_(inner) {
-    const char* directory = std::getenv("TMPDIR");
-    std::string path = directory != nullptr && *directory != '\0' ? directory : "/tmp";
-    path += "/plintary-json-XXXXXX";
+    std::string path(DWFUtil::TemporaryDirectory().NarrowView());
+    path += "plintary-json-XXXXXX";
     spool_ = ::mkstemp(&path[0]);
     if (spool_ >= 0) ::unlink(path.c_str());
 }

@@ -101,8 +101,8 @@ private:
 };
 
 // Makes any source rewindable: every byte read from `inner` is also written to an
-// unlinked temporary file (in $TMPDIR, else /tmp), which a rewind reads back before going
-// on with `inner`. The file costs disk space as large as the part read, and goes with the
+// unlinked temporary file (in the run's temporary directory, util/temporary_directory.h),
+// which a rewind reads back before going on with `inner`. The file costs disk space as large as the part read, and goes with the
 // object. If the file cannot be made or written, reading goes on and Rewind fails.
 class JsonSpoolingSource final : public JsonSource {
 public:

@@ -3,7 +3,9 @@
 // document writer and reader go through. The calls come on the thread that called into
 // the component, never on a worker thread, at most once per kBytesStep bytes or
 // kItemsStep items and once more at the end of each entry or document; the run pays an
-// addition and a comparison between them. An observer must not throw.
+// addition and a comparison between them. An observer throws nothing but DWF::DwfError,
+// with which it stops the run (User_Requested_Abort for a run the host cancels): the run
+// then fails with that error as it fails for any of the library's, leaving nothing.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +31,8 @@ protected:
     ~RunObserver() = default;
 };
 
-// The observer of the process's runs; null (the default) for none.
+// The observer of the runs: that of the run open on the calling thread (run_settings.h),
+// else the process's; null (the default) for none.
 RunObserver* TheRunObserver();
 void SetRunObserver(RunObserver* observer);
 

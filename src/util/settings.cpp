@@ -1,5 +1,7 @@
 #include "util/settings.h"
 
+#include "util/run_settings.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +46,8 @@ uint64_t SizeSetting(const char* name, uint64_t fallback) {
 }
 
 unsigned ThreadsSetting() {
+    const RunSettings* run = ThisThreadsRun();
+    if (run != nullptr && run->threads >= 0) return std::min(unsigned(run->threads), kMaxThreads);
     const char* text = std::getenv(kThreadsVariable);
     if (text == nullptr) return threadsDefault;
     if (*text == '\0') return 0;

@@ -3,31 +3,15 @@
 // Read, and Write and Seek when it has them.
 #pragma once
 
-#include "platform/com.h"
+#include "platform/com_object.h"
 
 namespace DWFUtil {
 
-class StreamBase : public IStream {
+class StreamBase : public Platform::ComObject<StreamBase, Platform::Counting::Plain, IStream> {
 public:
-    StreamBase(const StreamBase&) = delete;
-    StreamBase& operator=(const StreamBase&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISequentialStream) ||
-            IsEqualIID(riid, IID_IStream)) {
-            *object = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG remaining = --references_;
-        if (remaining == 0) delete this;
-        return remaining;
+    void* InterfaceFor(REFIID riid) {
+        return Platform::Either<IStream>(this, riid,
+                                         {&IID_IUnknown, &IID_ISequentialStream, &IID_IStream});
     }
 
     HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
@@ -53,10 +37,7 @@ public:
 protected:
     // A new stream holds one reference, its creator's.
     StreamBase() = default;
-    virtual ~StreamBase() = default;
-
-private:
-    ULONG references_ = 1;
+    ~StreamBase() override = default;
 };
 
 }  // namespace DWFUtil

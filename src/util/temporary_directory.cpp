@@ -1,5 +1,7 @@
 #include "util/temporary_directory.h"
 
+#include "util/run_settings.h"
+
 #include <cstdlib>
 
 namespace DWFUtil {
@@ -11,7 +13,10 @@ String TemporaryDirectory() {
     if (length == 0 || length > MAX_PATH) return String("C:\\");
     return String(reinterpret_cast<const WideChar*>(buffer), 0, length);
 #else
-    const char* directory = std::getenv("TMPDIR");
+    const RunSettings* run = ThisThreadsRun();
+    const char* directory = run != nullptr && !run->temporaryDirectory.empty()
+                                ? run->temporaryDirectory.c_str()
+                                : std::getenv("TMPDIR");
     String path((directory != nullptr && directory[0] != 0) ? directory : "/tmp");
     if (path.FindLast('/') != static_cast<int>(path.Length()) - 1) path += "/";
     return path;

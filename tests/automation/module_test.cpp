@@ -1,5 +1,6 @@
 #include "automation_test_support.h"
 
+#include "automation/error_detail.h"
 #include "platform/posix/registry.h"
 
 #include <gtest/gtest.h>
@@ -172,4 +173,61 @@ TEST_F(Registration, AWrapperOnAnotherThreadWaitsForTheFirstToGo) {
     first.Reset();
     other.join();
     EXPECT_TRUE(created);
+}
+
+// The component's own objects answer IUnknown alike, whatever made them: the error
+// information of the COM layer and of the component's failures, a class factory, a data
+// object. Each hands out the interfaces it has (QueryInterface of IUnknown gives the same
+// object each time), refuses others with a null pointer, and the two kinds of error
+// information answer GetGUID(null) alike.
+TEST_F(Registration, OwnObjectsAnswerIUnknownAlike) {
+    Ref<IGorvexWrapper> wrapper;
+    ASSERT_EQ(Create(wrapper), S_OK);
+    Text path(u"/nonexistent/plan.pdf"), entry;
+    wrapper->AddEPlotPage(path.get(), entry.Out());
+    Ref<IErrorInfo> reported;
+    ASSERT_EQ(GetErrorInfo(0, reported.Out()), S_OK);
+    Ref<ICreateErrorInfo> creating;
+    ASSERT_EQ(CreateErrorInfo(creating.Out()), S_OK);
+    Ref<IErrorInfo> created;
+    ASSERT_EQ(creating->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(created.Out())),
+              S_OK);
+    for (IErrorInfo* info : {reported.get(), created.get()}) {
+        EXPECT_EQ(info->GetGUID(nullptr), E_INVALIDARG);
+        IUnknown* first = nullptr;
+        IUnknown* second = nullptr;
+        ASSERT_EQ(info->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&first)), S_OK);
+        ASSERT_EQ(info->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&second)), S_OK);
+        EXPECT_EQ(first, second);
+        first->Release();
+        second->Release();
+    }
+    Ref<IClassFactory> factory;
+    ASSERT_EQ(DWFAutomation::GetClassObject(CLSID_CEDMItem, IID_IClassFactory,
+                                            reinterpret_cast<void**>(factory.Out())),
+              S_OK);
+    struct Case {
+        IUnknown* object;
+        const IID* iid;
+        HRESULT answer;
+    };
+    const Case cases[] = {
+        {reported.get(), &IID_IErrorDetail, S_OK},
+        {reported.get(), &IID_ICreateErrorInfo, E_NOINTERFACE},
+        {created.get(), &IID_ICreateErrorInfo, S_OK},
+        {created.get(), &IID_IErrorDetail, E_NOINTERFACE},
+        {factory.get(), &IID_IClassFactory, S_OK},
+        {factory.get(), &IID_IDispatch, E_NOINTERFACE},
+        {wrapper.get(), &IID_IDispatch, S_OK},
+        {wrapper.get(), &IID_ISupportErrorInfo, S_OK},
+        {wrapper.get(), &IID_IEDMItem, E_NOINTERFACE},
+    };
+    for (const Case& c : cases) {
+        int sentinel = 0;
+        void* answered = &sentinel;
+        EXPECT_EQ(c.object->QueryInterface(*c.iid, &answered), c.answer);
+        if (SUCCEEDED(c.answer)) static_cast<IUnknown*>(answered)->Release();
+        else EXPECT_EQ(answered, nullptr);
+    }
+    EXPECT_EQ(wrapper->QueryInterface(IID_IDispatch, nullptr), E_POINTER);
 }

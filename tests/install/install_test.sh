@@ -71,13 +71,16 @@ add_subdirectory("$source_dir/examples/cpp" examples)
 EOF
     run subdirectory-configure cmake -S "$project" -B "$work/build" -DCMAKE_C_COMPILER="$cc" \
         -DCMAKE_CXX_COMPILER="$cxx" || exit 1
-    run subdirectory-build cmake --build "$work/build" -j 4 --target plintary_cpp_client plintary_c_client || exit 1
+    run subdirectory-build cmake --build "$work/build" -j 4 --target plintary_cpp_client plintary_c_client \
+        plintary_library_client || exit 1
     if grep -q '^Plintary_DIR:' "$work/build/CMakeCache.txt"; then
         fail "the examples looked for an installed Plintary"
     fi
     input=$source_dir/examples/bom.csv
     run subdirectory-cpp-client "$work/build/examples/plintary_cpp_client" "$input" "$work/cpp.dwf"
     run subdirectory-c-client "$work/build/examples/plintary_c_client" "$input" "$work/c.dwf" "$work/c.copy"
+    run subdirectory-library-client "$work/build/examples/plintary_library_client" "$input" "$work/lib.dwf" \
+        "$work/lib.csv"
     [ "$failures" -eq 0 ] && echo "$mode: all checks passed" && exit 0
     echo "$mode: $failures check(s) failed"
     exit 1
@@ -143,9 +146,9 @@ for path in bin/plintary $libdir/libplintary.so.0 $libdir/libplintarycom.so.0 $l
     [ -e "$prefix/$path" ] || fail "no $path under the prefix"
 done
 headers=$(cd "$prefix/include/plintary" && ls | tr '\n' ' ')
-[ "$headers" = "api.h catalog.h com.h error_detail.h interfaces.h module.h plintary.h results.h version.h " ] &&
+[ "$headers" = "api.h catalog.h com.h error_detail.h interfaces.h module.h plintary.h plintary.hpp results.h version.h " ] &&
     ok "the public headers and nothing else: $headers" || fail "the headers are: $headers"
-if grep -n '#include "' "$prefix"/include/plintary/*.h; then
+if grep -n '#include "' "$prefix"/include/plintary/*.h "$prefix"/include/plintary/*.hpp; then
     fail "a public header includes a header of the sources"
 fi
 for library in libplintary.so.0 libplintarycom.so.0 libplintarycatalog.so.0; do
@@ -160,9 +163,9 @@ for file in "$prefix/bin/plintary" "$prefix/$libdir"/libplintary*.so.0; do
     esac
 done
 
-# An embedder who does not catalogue pulls in neither SQLite nor libpq; the catalogue
-# exports its C entry alone.
-if readelf -d "$prefix/$libdir/libplintary.so.0" | grep -E 'NEEDED.*(sqlite|libpq|crypto)'; then
+# An embedder who does not catalogue pulls in neither SQLite nor libpq (libcrypto it
+# needs for the page of plintary_view); the catalogue exports its C entry alone.
+if readelf -d "$prefix/$libdir/libplintary.so.0" | grep -E 'NEEDED.*(sqlite|libpq)'; then
     fail "libplintary.so.0 needs the catalogue's libraries"
 else
     ok "libplintary.so.0 needs neither SQLite nor libpq"
@@ -185,6 +188,13 @@ check_copy() {
     cmp -s "$input" "$1" && ok "$2 copies the stored file out unchanged" || fail "$2's copy differs"
 }
 
+# The C++ layer's client: its table and its answers.
+check_library_client() {
+    grep -q '^BR-300,BR-301,' "$2" && grep -q '"itemID":"BR-300"' "$work/$1.log" &&
+        grep -q '^refused as expected: FILE_OPEN_Error: absent.dwf' "$work/$1.log" &&
+        ok "$1 writes the table and reads the tree" || fail "$1's table or answers differ"
+}
+
 consumer=$work/cmake-consumer
 if run cmake-configure cmake -S "$source_dir/examples/cpp" -B "$consumer" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" &&
@@ -195,6 +205,8 @@ if run cmake-configure cmake -S "$source_dir/examples/cpp" -B "$consumer" -DCMAK
     run cmake-cpp-client "$consumer/plintary_cpp_client" "$input" "$work/cmake-cpp.dwf"
     run cmake-c-client "$consumer/plintary_c_client" "$input" "$work/cmake-c.dwf" "$work/cmake-c.copy" &&
         check_copy "$work/cmake-c.copy" "the find_package C client"
+    run cmake-library-client "$consumer/plintary_library_client" "$input" "$work/cmake-lib.dwf" \
+        "$work/cmake-lib.csv" && check_library_client cmake-library-client "$work/cmake-lib.csv"
 fi
 
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
@@ -209,6 +221,13 @@ if run pkg-config-cpp-build "$cxx" -std=c++17 $strict -Wold-style-cast -Wnon-vir
     "$source_dir/examples/cpp/client.cpp" \
     $(pkg-config --cflags --libs plintary) -Wl,-rpath,"$pc_libdir" -o "$work/pc-cpp-client"; then
     run pkg-config-cpp-client "$work/pc-cpp-client" "$input" "$work/pc-cpp.dwf"
+fi
+# shellcheck disable=SC2046,SC2086
+if run pkg-config-library-build "$cxx" -std=c++17 $strict -Wold-style-cast -Wnon-virtual-dtor $flags \
+    "$source_dir/examples/cpp/library_client.cpp" \
+    $(pkg-config --cflags --libs plintary) -Wl,-rpath,"$pc_libdir" -o "$work/pc-library-client"; then
+    run pkg-config-library-client "$work/pc-library-client" "$input" "$work/pc-lib.dwf" "$work/pc-lib.csv" &&
+        check_library_client pkg-config-library-client "$work/pc-lib.csv"
 fi
 # shellcheck disable=SC2046,SC2086
 if run pkg-config-c-build "$cc" -std=c11 $strict $flags "$source_dir/examples/c/client.c" \
@@ -229,6 +248,8 @@ if [ -z "$site" ]; then
 else
     LD_PRELOAD=$preload PYTHONPATH=$site run python-client "$python" "$source_dir/examples/python/client.py" \
         "$input" "$work/python.dwf" "$work/python.copy" && check_copy "$work/python.copy" "the Python client"
+    [ -e "$site/plintary/py.typed" ] && [ -e "$site/plintary/__init__.pyi" ] &&
+        ok "the Python module has its typed interface" || fail "no py.typed or __init__.pyi in $site/plintary"
     LD_PRELOAD=$preload PYTHONPATH=$site run python-module-location "$python" -c \
         "import plintary, os, sys; sys.exit(not plintary.__file__.startswith('$site'))"
 fi

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using DWF::DwfResult;
 
 TEST(DwfResult, CompleteTable) {
@@ -39,6 +41,7 @@ TEST(DwfResult, CompleteTable) {
         {-25, "Incompatable_XML_Version_Error", 0x80040215},
         {-26, "Failure", 0x80040216},
         {-27, "Undefined", 0x8004023F},
+        {-28, "Target_Dwf_File_Format_Not_Match_GorvexWrapper", 0x80040217},
     };
     for (const Row& row : rows) {
         const auto code = static_cast<DwfResult::Enum>(row.value);
@@ -47,4 +50,10 @@ TEST(DwfResult, CompleteTable) {
     }
     EXPECT_STREQ(DwfResult::MessageText(static_cast<DwfResult::Enum>(-99)), "Undefined");
     EXPECT_STREQ(DwfResult::MessageText(static_cast<DwfResult::Enum>(5)), "Undefined");
+    EXPECT_EQ(DwfResult::Count(), static_cast<int32_t>(std::size(rows)));
+    for (const Row& row : rows) {
+        if (row.value == 0) continue;
+        EXPECT_EQ(DwfResult::FromComCode(static_cast<HRESULT>(row.com)), row.value) << row.text;
+    }
+    EXPECT_EQ(DwfResult::FromComCode(E_FAIL), DwfResult::Undefined);
 }

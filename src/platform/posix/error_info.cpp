@@ -1,5 +1,7 @@
 #include <plintary/com.h>
 
+#include "platform/com_object.h"
+
 #include <atomic>
 #include <new>
 
@@ -33,30 +35,15 @@ HRESULT ReplaceText(BSTR& text, LPOLESTR replacement) {
 
 // One object behind both interfaces, so the creator fills in what the receiver reads. The
 // count is atomic because the object may end on another thread than the one that made it.
-class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
+class ErrorObject final : public Platform::ComObject<ErrorObject, Platform::Counting::Atomic,
+                                                     IErrorInfo, ICreateErrorInfo> {
 public:
     ErrorObject() = default;
-    ErrorObject(const ErrorObject&) = delete;
-    ErrorObject& operator=(const ErrorObject&) = delete;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        *object = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IErrorInfo) {
-            *object = static_cast<IErrorInfo*>(this);
-        } else if (riid == IID_ICreateErrorInfo) {
-            *object = static_cast<ICreateErrorInfo*>(this);
-        } else {
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
+    void* InterfaceFor(REFIID riid) {
+        if (void* info = Platform::Either<IErrorInfo>(this, riid, {&IID_IUnknown, &IID_IErrorInfo}))
+            return info;
+        return Platform::Either<ICreateErrorInfo>(this, riid, {&IID_ICreateErrorInfo});
     }
 
     HRESULT STDMETHODCALLTYPE GetGUID(GUID* guid) override {
@@ -96,13 +83,12 @@ public:
     }
 
 private:
-    ~ErrorObject() {
+    ~ErrorObject() override {
         SysFreeString(source_);
         SysFreeString(description_);
         SysFreeString(helpFile_);
     }
 
-    std::atomic<ULONG> references_{1};
     GUID guid_{};
     BSTR source_ = nullptr;
     BSTR description_ = nullptr;

@@ -1,0 +1,162 @@
+#include "client/inspect_runs.h"
+
+#include "client/com_failure.h"
+#include "inspect/diff_report.h"
+#include "inspect/findings.h"
+#include "inspect/package_summary.h"
+#include "inspect/tree_source.h"
+#include "inspect/validation.h"
+#include "structure/flat_diff.h"
+#include "structure/product_structure.h"
+
+#include <memory>
+
+namespace PlintaryClient {
+
+namespace {
+
+void Check(const DocumentOutput& out, int error) {
+    if (error != 0) throw OutputError(out.name, error);
+}
+
+size_t WriteFindings(const DWFInspect::Findings& findings, bool json, const DocumentOutput& out) {
+    if (json) {
+        DWFJson::JsonWriter writer(out.sink, out.style);
+        DWFInspect::WriteFindingsJson(findings, writer);
+        FinishDocument(writer, out);
+    } else {
+        const std::string text = DWFInspect::FindingsText(findings);
+        Check(out, out.sink.Write(text.data(), text.size()));
+        Check(out, out.sink.Flush());
+    }
+    return findings.ErrorCount();
+}
+
+}  // namespace
+
+void Inspecting(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const DWF::DwfError& failure) {
+        throw ResultFailure(failure);
+    } catch (const DWFInspect::DataFault& fault) {
+        throw DataFault(fault.what());
+    }
+}
+
+void FinishDocument(DWFJson::JsonWriter& writer, const DocumentOutput& out) {
+    Check(out, writer.Finish());
+    Check(out, out.sink.Flush());
+}
+
+size_t ValidatePackage(const std::string& path, bool json, const DocumentOutput& out) {
+    DWFInspect::Findings findings;
+    Inspecting([&] { DWFInspect::ValidatePackage(path, findings); });
+    return WriteFindings(findings, json, out);
+}
+
+size_t ValidateData(DWFJson::JsonSource& source, const std::string& name,
+                    const std::string& baseDirectory, bool json, const DocumentOutput& out) {
+    DWFInspect::Findings findings;
+    Inspecting([&] { DWFInspect::ValidateData(source, name, baseDirectory, findings); });
+    return WriteFindings(findings, json, out);
+}
+
+namespace {
+
+bool DiffTotals(const DWFInspect::TreeSource& before, const DWFInspect::TreeSource& after,
+                bool json, const DocumentOutput& out) {
+    const DWFStructure::ProductStructure beforeStructure(before.Root());
+    const DWFStructure::ProductStructure afterStructure(after.Root());
+    bool differ = false;
+    if (json) {
+        DWFJson::JsonWriter writer(out.sink, out.style);
+        writer.StartArray();
+        DWFStructure::TotalChangeJson changes(writer);
+        differ = DWFStructure::DiffTotals(beforeStructure, afterStructure, changes);
+        writer.EndArray();
+        FinishDocument(writer, out);
+    } else {
+        DWFStructure::TotalChangeText changes(out.sink);
+        differ = DWFStructure::DiffTotals(beforeStructure, afterStructure, changes);
+        Check(out, changes.Error());
+        Check(out, out.sink.Flush());
+    }
+    return differ;
+}
+
+}  // namespace
+
+bool Diff(const std::string& before, const std::string& after, bool json, bool flat,
+          const DocumentOutput& out) {
+    std::unique_ptr<DWFInspect::TreeSource> a;
+    std::unique_ptr<DWFInspect::TreeSource> b;
+    Inspecting([&] {
+        a = std::make_unique<DWFInspect::TreeSource>(before);
+        b = std::make_unique<DWFInspect::TreeSource>(after);
+    });
+    if (flat) return DiffTotals(*a, *b, json, out);
+    bool differ = false;
+    if (json) {
+        DWFJson::JsonWriter writer(out.sink, out.style);
+        writer.StartArray();
+        DWFInspect::DiffJsonSink changes(writer);
+        differ = DWFInspect::DiffTrees(*a, *b, changes);
+        writer.EndArray();
+        FinishDocument(writer, out);
+    } else {
+        DWFInspect::DiffTextSink changes(out.sink);
+        differ = DWFInspect::DiffTrees(*a, *b, changes);
+        Check(out, changes.Error());
+        Check(out, out.sink.Flush());
+    }
+    return differ;
+}
+
+void Table(const std::string& path, DWFInspect::TableOf of, DWFInspect::TableFormat format,
+           const DWFInspect::TableOptions& options, const DocumentOutput& out) {
+    DWFInspect::CheckTableOptions(of, options);
+    std::unique_ptr<DWFInspect::TreeSource> tree;
+    Inspecting([&] { tree = std::make_unique<DWFInspect::TreeSource>(path); });
+    Check(out, DWFInspect::WriteTable(tree->Root(), of, format, options, out.sink));
+    Check(out, out.sink.Flush());
+}
+
+void View(const std::string& package, const std::string& older, const DWFView::PageOptions& options,
+          const DocumentOutput& out) {
+    int error = 0;
+    Inspecting([&] { error = DWFView::WritePage(package, older, options, out.sink); });
+    Check(out, error);
+    Check(out, out.sink.Flush());
+}
+
+void Info(const std::string& path, const DocumentOutput& out) {
+    DWFJson::JsonWriter writer(out.sink, out.style);
+    Inspecting([&] { DWFInspect::WritePackageSummary(path, writer); });
+    FinishDocument(writer, out);
+}
+
+void ReadTree(const std::string& package, bool omitInitial, const DocumentOutput& out) {
+    const ComRef<IGorvexWrapper> wrapper = CreateObject<IGorvexWrapper>();
+    ComRef<IEDMPackageData> data;
+    const HRESULT hr = wrapper->InitParser(Bstr(package).get(), data.Out());
+    struct Finisher {
+        IGorvexWrapper& wrapper;
+        ~Finisher() { wrapper.FinishParser(); }
+    };
+    if (FAILED(hr)) {
+        const ComFailure failure = FailureOf(hr);
+        wrapper->FinishParser();
+        throw failure;
+    }
+    const Finisher finisher{*wrapper};
+    DWFJson::JsonWriter writer(out.sink, out.style);
+    DWFJson::EDMJsonWriteOptions options;
+    options.omitInitial = omitInitial;
+    writer.StartObject();
+    WritePackageDataMembers(*data, writer, options);
+    writer.EndObject();
+    FinishDocument(writer, out);
+}
+
+}  // namespace PlintaryClient

@@ -1,0 +1,559 @@
+// The C entry's abilities beyond the four conveniences: options, documents streamed to a
+// path, a descriptor or a callback, EDM JSON read from any source, progress and cancelling;
+// each ability's document is the command line's, byte for byte.
+#include <plintary/plintary.h>
+
+#include "cli/cli_process.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using CliTest::FileText;
+using CliTest::WriteFile;
+
+using Options = std::unique_ptr<plintary_options, void (*)(plintary_options*)>;
+
+Options MakeOptions(const std::vector<std::pair<const char*, const char*>>& values) {
+    Options options(plintary_options_new(), plintary_options_free);
+    for (const auto& [key, value] : values)
+        EXPECT_EQ(plintary_options_set(options.get(), key, value), S_OK)
+            << key << ": " << plintary_last_error_message();
+    return options;
+}
+
+// A sink that collects what it is given.
+struct Collected {
+    std::string text;
+    plintary_sink Sink() {
+        plintary_sink sink{};
+        sink.kind = PLINTARY_STREAM_CALLBACK;
+        sink.write = [](void* state, const char* bytes, size_t size) {
+            static_cast<Collected*>(state)->text.append(bytes, size);
+            return 0;
+        };
+        sink.state = this;
+        return sink;
+    }
+};
+
+plintary_sink PathSink(const char* path) {
+    plintary_sink sink{};
+    sink.kind = PLINTARY_STREAM_PATH;
+    sink.path = path;
+    return sink;
+}
+
+plintary_source PathSource(const char* path) {
+    plintary_source source{};
+    source.kind = PLINTARY_STREAM_PATH;
+    source.path = path;
+    return source;
+}
+
+std::string Items(int count) {
+    std::string json = R"({"documentID": "D-1", "items": [)";
+    for (int i = 0; i < count; ++i)
+        json +=
+            std::string(i ? "," : "") + R"({"itemID": "P-)" + std::to_string(i) +
+            R"(", "makeBuy": "Buy")" +
+            (i ? R"(, "billOfMaterial": [{"billOfMaterialItemID": "P-0", "itemQuantity": "1"}]})"
+               : "}");
+    return json + "]}";
+}
+
+class CAbilities : public CliTest::CliProcess {
+protected:
+    void SetUp() override {
+        CliProcess::SetUp();
+        previous_ = fs::current_path();
+        const char* temporary = std::getenv("TMPDIR");
+        previousTemporary_ = temporary != nullptr ? temporary : "";
+        fs::current_path(dir_);
+        setenv("TMPDIR", temporary_.c_str(), 1);
+        setenv("PLINTARY_REGISTRY", (dir_ / "registry").c_str(), 1);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        if (previousTemporary_.empty()) unsetenv("TMPDIR");
+        else setenv("TMPDIR", previousTemporary_.c_str(), 1);
+        CliProcess::TearDown();
+    }
+
+    // A package of the EDM data, made by the command line.
+    void Package(const std::string& name, const std::string& data,
+                 const std::vector<std::string>& attach = {}) {
+        WriteFile(dir_ / (name + ".json"), data);
+        std::vector<std::string> arguments = {"create", "--data", name + ".json", "-o", name};
+        for (const std::string& file : attach) {
+            arguments.push_back("--attach");
+            arguments.push_back(file);
+        }
+        const CliTest::Outcome made = Run(arguments);
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+
+    fs::path previous_;
+    std::string previousTemporary_;
+};
+
+// Each ability, to each kind of sink, writes what the command line prints (JSON documents
+// without the final line feed).
+TEST_F(CAbilities, EachAbilityWritesTheCommandLinesDocumentToEachKindOfSink) {
+    Package("a.dwf", Items(3));
+    Package("b.dwf", R"({"documentID": "D-2", "items": [{"itemID": "P-0", "makeBuy": "Make"},
+                         {"itemID": "P-9"}]})");
+    WriteFile(dir_ / "bad.json", R"({"items": [{"itemID": "X", "makeBuy": "Rent"}]})");
+    struct Case {
+        std::vector<std::string> cli;
+        std::vector<std::pair<const char*, const char*>> options;
+        std::function<HRESULT(const plintary_options*, const plintary_sink*)> call;
+        bool json;  // the command line ends the document with a line feed
+    };
+    const std::vector<Case> cases = {
+        {{"read", "a.dwf"},
+         {},
+         [](auto o, auto s) { return plintary_read_with("a.dwf", o, s); },
+         true},
+        {{"read", "--omit-initial", "--compact", "a.dwf"},
+         {{"omit-initial", "1"}, {"compact", "true"}},
+         [](auto o, auto s) { return plintary_read_with("a.dwf", o, s); },
+         true},
+        {{"info", "a.dwf"},
+         {},
+         [](auto o, auto s) { return plintary_info_with("a.dwf", o, s); },
+         true},
+        {{"validate", "a.dwf"},
+         {},
+         [](auto o, auto s) {
+             const plintary_source in = PathSource("a.dwf");
+             return plintary_validate(&in, o, s, nullptr);
+         },
+         false},
+        {{"validate", "--json", "--data", "bad.json"},
+         {{"json", "1"}},
+         [](auto o, auto s) {
+             const plintary_source in = PathSource("bad.json");
+             return plintary_validate(&in, o, s, nullptr);
+         },
+         true},
+        {{"diff", "a.dwf", "b.dwf"},
+         {},
+         [](auto o, auto s) { return plintary_diff("a.dwf", "b.dwf", o, s, nullptr); },
+         false},
+        {{"diff", "--json", "a.dwf", "b.dwf"},
+         {{"json", "1"}},
+         [](auto o, auto s) { return plintary_diff("a.dwf", "b.dwf", o, s, nullptr); },
+         true},
+        {{"table", "--of", "bom", "a.dwf"},
+         {{"of", "bom"}},
+         [](auto o, auto s) { return plintary_table("a.dwf", o, s); },
+         false},
+        {{"table", "--of", "items", "--format", "tsv", "b.dwf"},
+         {{"of", "items"}, {"format", "tsv"}},
+         [](auto o, auto s) { return plintary_table("b.dwf", o, s); },
+         false},
+        {{"table", "--of", "tree", "--root", "P-1", "--depth", "1", "--max-rows", "9", "a.dwf"},
+         {{"of", "tree"}, {"root", "P-1"}, {"depth", "1"}, {"max-rows", "9"}},
+         [](auto o, auto s) { return plintary_table("a.dwf", o, s); },
+         false},
+        {{"table", "--of", "flat", "--leaves", "--format", "tsv", "a.dwf"},
+         {{"of", "flat"}, {"leaves", "1"}, {"format", "tsv"}},
+         [](auto o, auto s) { return plintary_table("a.dwf", o, s); },
+         false},
+        {{"table", "--of", "where-used", "--item", "P-0", "--roots", "a.dwf"},
+         {{"of", "where-used"}, {"item", "P-0"}, {"roots", "1"}},
+         [](auto o, auto s) { return plintary_table("a.dwf", o, s); },
+         false},
+        {{"table", "--of", "items", "--initial", "b.dwf"},
+         {{"of", "items"}, {"initial", "1"}},
+         [](auto o, auto s) { return plintary_table("b.dwf", o, s); },
+         false},
+        {{"diff", "--flat", "a.dwf", "b.dwf"},
+         {{"flat", "1"}},
+         [](auto o, auto s) { return plintary_diff("a.dwf", "b.dwf", o, s, nullptr); },
+         false},
+        {{"diff", "--flat", "--json", "a.dwf", "b.dwf"},
+         {{"flat", "1"}, {"json", "1"}},
+         [](auto o, auto s) { return plintary_diff("a.dwf", "b.dwf", o, s, nullptr); },
+         true},
+        {{"view", "a.dwf"}, {}, [](auto o, auto s) { return plintary_view("a.dwf", o, s); }, false},
+        {{"view", "--against", "b.dwf", "--max-file", "1K", "--max-embedded", "2K", "a.dwf"},
+         {{"against", "b.dwf"}, {"max-file", "1K"}, {"max-embedded", "2048"}},
+         [](auto o, auto s) { return plintary_view("a.dwf", o, s); },
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = c.cli[0] + " " + c.cli.back();
+        const CliTest::Outcome cli = Run(c.cli);
+        ASSERT_TRUE(cli.status == 0 || cli.status == 1) << shown << cli.err;
+        const std::string expected = c.json ? cli.out.substr(0, cli.out.size() - 1) : cli.out;
+        const Options options = MakeOptions(c.options);
+
+        Collected collected;
+        const plintary_sink callback = collected.Sink();
+        EXPECT_EQ(c.call(options.get(), &callback), S_OK) << shown << plintary_last_error_message();
+        EXPECT_EQ(collected.text, expected) << shown;
+
+        const plintary_sink path = PathSink("out.txt");
+        EXPECT_EQ(c.call(options.get(), &path), S_OK) << shown;
+        EXPECT_EQ(FileText(dir_ / "out.txt"), expected) << shown;
+
+        const int fd = open("fd.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        plintary_sink descriptor{};
+        descriptor.kind = PLINTARY_STREAM_FD;
+        descriptor.fd = fd;
+        EXPECT_EQ(c.call(options.get(), &descriptor), S_OK) << shown;
+        close(fd);
+        EXPECT_EQ(FileText(dir_ / "fd.txt"), expected) << shown;
+    }
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+}
+
+// The answers beside the documents: validate's count of errors, diff's verdict.
+TEST_F(CAbilities, ValidateCountsErrorsAndDiffTellsWhetherTreesDiffer) {
+    Package("a.dwf", Items(2));
+    // One warning and two errors.
+    WriteFile(dir_ / "bad.json", R"({"items": [{"itemID": "X", "makeBuy": "Rent"},
+        {"itemID": "Y", "attachments": [{"file": "absent.pdf"}, {"file": "gone.pdf"}]}]})");
+    Collected findings;
+    const plintary_sink sink = findings.Sink();
+    size_t errors = 99;
+    const plintary_source good = PathSource("a.dwf");
+    ASSERT_EQ(plintary_validate(&good, nullptr, &sink, &errors), S_OK);
+    EXPECT_EQ(errors, 0u);
+    const plintary_source bad = PathSource("bad.json");
+    ASSERT_EQ(plintary_validate(&bad, nullptr, &sink, &errors), S_OK);
+    EXPECT_EQ(errors, 2u);
+    EXPECT_EQ(std::count(findings.text.begin(), findings.text.end(), '\n'), 3) << findings.text;
+
+    // EDM JSON through a reader callback, named as such.
+    struct Reading {
+        std::string text;
+        size_t at = 0;
+    } reading{FileText(dir_ / "bad.json")};
+    plintary_source callback{};
+    callback.kind = PLINTARY_STREAM_CALLBACK;
+    callback.read = [](void* state, char* buffer, size_t capacity) -> ptrdiff_t {
+        auto& r = *static_cast<Reading*>(state);
+        const size_t n = std::min<size_t>({capacity, r.text.size() - r.at, 7});
+        std::memcpy(buffer, r.text.data() + r.at, n);
+        r.at += n;
+        return static_cast<ptrdiff_t>(n);
+    };
+    callback.state = &reading;
+    Collected fromCallback;
+    const plintary_sink second = fromCallback.Sink();
+    ASSERT_EQ(plintary_validate(&callback, nullptr, &second, &errors), S_OK);
+    EXPECT_NE(fromCallback.text.find("items[0].makeBuy"), std::string::npos) << fromCallback.text;
+
+    int differ = -1;
+    Collected changes;
+    const plintary_sink out = changes.Sink();
+    ASSERT_EQ(plintary_diff("a.dwf", "a.dwf", nullptr, &out, &differ), S_OK);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(changes.text, "");
+    WriteFile(dir_ / "other.json", R"({"items": [{"itemID": "X"}]})");
+    ASSERT_EQ(plintary_diff("a.dwf", "other.json", nullptr, &out, &differ), S_OK);
+    EXPECT_EQ(differ, 1);
+    // The files a document's attachments name must be there to be compared.
+    EXPECT_NE(plintary_diff("a.dwf", "bad.json", nullptr, &out, &differ), S_OK);
+    EXPECT_EQ(plintary_last_error_code(), PLINTARY_E_FILE_OPEN_Error);
+    EXPECT_NE(std::string(plintary_last_error_detail()).find("absent.pdf"), std::string::npos)
+        << plintary_last_error_detail();
+}
+
+// What the abilities refuse, each with its code and a message that names what is wrong;
+// nothing is made at a path output.
+TEST_F(CAbilities, RefusalsNameWhatIsWrong) {
+    Package("a.dwf", Items(1));
+    Package("s.dwf", Items(3));
+    // R holds A, A holds B and B holds A again.
+    Package("cycle.dwf", R"({"items": [
+        {"itemID": "R", "billOfMaterial": [{"billOfMaterialItemID": "A", "itemQuantity": "1"}]},
+        {"itemID": "A", "billOfMaterial": [{"billOfMaterialItemID": "B", "itemQuantity": "1"}]},
+        {"itemID": "B", "billOfMaterial": [{"billOfMaterialItemID": "A", "itemQuantity": "1"}]}]})");
+    WriteFile(dir_ / "not-edm.json", R"({"items": 3})");
+    WriteFile(dir_ / "findings.json", R"({"items": [{"itemID": "X", "makeBuy": "Rent"}]})");
+    Options options = MakeOptions({});
+    const plintary_sink out = PathSink("out.txt");
+    plintary_sink unset{};
+    struct Case {
+        std::function<HRESULT()> call;
+        HRESULT code;
+        std::string message;  // its start
+    };
+    const std::vector<Case> cases = {
+        {[&] { return plintary_options_set(options.get(), "colour", "red"); }, E_INVALIDARG,
+         "unknown option \"colour\""},
+        {[&] { return plintary_options_set(options.get(), "compact", "yes please"); }, E_INVALIDARG,
+         "compact: expected 0 or 1"},
+        {[&] { return plintary_options_set(options.get(), "threads", "33"); }, E_INVALIDARG,
+         "threads: expected a count from 0 to 32"},
+        {[&] { return plintary_options_set(options.get(), "threads", "-1"); }, E_INVALIDARG,
+         "threads: expected a count"},
+        {[&] { return plintary_options_set(options.get(), "of", "chairs"); }, E_INVALIDARG,
+         "of: expected one of items bom manufacturers attachments attributes"},
+        {[&] { return plintary_options_set(options.get(), "format", ""); }, E_INVALIDARG,
+         "format: expected one of csv tsv"},
+        {[&] { return plintary_options_set(options.get(), "tmpdir", ""); }, E_INVALIDARG,
+         "tmpdir: expected a folder"},
+        {[&] { return plintary_options_set(nullptr, "json", "1"); }, E_POINTER, "options is null"},
+        {[&] { return plintary_options_set(options.get(), nullptr, "1"); }, E_POINTER,
+         "key is null"},
+        {[&] { return plintary_table("a.dwf", nullptr, &out); }, E_INVALIDARG, "of: missing"},
+        {[&] { return plintary_options_set(options.get(), "depth", "-1"); }, E_INVALIDARG,
+         "depth: expected a count, not \"-1\""},
+        {[&] { return plintary_options_set(options.get(), "max-rows", "99999999999999999999"); },
+         E_INVALIDARG, "max-rows: expected a count"},
+        {[&] { return plintary_options_set(options.get(), "max-file", "4Q"); }, E_INVALIDARG,
+         "max-file: expected a size (such as 512K or 4M), not \"4Q\""},
+        {[&] { return plintary_options_set(options.get(), "max-embedded", "17179869184G"); },
+         E_INVALIDARG, "max-embedded: expected a size"},
+        {[&] { return plintary_options_set(options.get(), "against", ""); }, E_INVALIDARG,
+         "against: expected a path"},
+        {[&] {
+             const Options table = MakeOptions({{"of", "tree"}, {"leaves", "1"}});
+             return plintary_table("s.dwf", table.get(), &out);
+         },
+         E_INVALIDARG, "--leaves applies only to --of flat"},
+        {[&] {
+             const Options table = MakeOptions({{"of", "flat"}, {"root", "NOPE"}});
+             return plintary_table("s.dwf", table.get(), &out);
+         },
+         E_INVALIDARG, "--root: NOPE names no item of the package"},
+        {[&] {
+             const Options table = MakeOptions({{"of", "tree"}, {"max-rows", "0"}});
+             return plintary_table("s.dwf", table.get(), &out);
+         },
+         E_INVALIDARG, "max-rows: expected at least 1"},
+        {[&] {
+             const Options table = MakeOptions({{"of", "tree"}, {"max-rows", "2"}});
+             return plintary_table("s.dwf", table.get(), &out);
+         },
+         static_cast<HRESULT>(0x80040216), "Failure"},
+        {[&] {
+             const Options table = MakeOptions({{"of", "tree"}});
+             return plintary_table("cycle.dwf", table.get(), &out);
+         },
+         static_cast<HRESULT>(0x80040216), "Failure"},
+        {[&] {
+             const Options page = MakeOptions({{"against", "absent.dwf"}});
+             return plintary_view("a.dwf", page.get(), &out);
+         },
+         static_cast<HRESULT>(0x80040204), "FILE_OPEN_Error"},
+        {[&] { return plintary_read_with("a.dwf", nullptr, nullptr); }, E_POINTER, "out is null"},
+        {[&] { return plintary_read_with("a.dwf", nullptr, &unset); }, E_INVALIDARG,
+         "out.kind names no kind of stream"},
+        {[&] {
+             const Options table = MakeOptions({{"of", "items"}});
+             return plintary_table("not-edm.json", table.get(), &out);
+         },
+         E_INVALIDARG, "not-edm.json: items"},
+        {[&] { return plintary_diff("a.dwf", "absent.dwf", nullptr, &out, nullptr); },
+         static_cast<HRESULT>(0x80040204), "FILE_OPEN_Error"},
+        {[&] { return plintary_info_with("not-edm.json", nullptr, &out); },
+         static_cast<HRESULT>(0x80040204), "FILE_OPEN_Error"},
+        {[&] {
+             const plintary_source in = PathSource("absent.json");
+             return plintary_create_with(&in, nullptr, nullptr, 0, "out.dwf", nullptr, &out);
+         },
+         static_cast<HRESULT>(0x80040204), "FILE_OPEN_Error"},
+        {[&] {
+             const plintary_source in = PathSource("findings.json");
+             const Options strict = MakeOptions({{"strict", "1"}});
+             return plintary_create_with(&in, nullptr, nullptr, 0, "out.dwf", strict.get(), &out);
+         },
+         E_INVALIDARG, "strict: the EDM data has findings; nothing written"},
+        {[&] {
+             plintary_sink full{};
+             full.kind = PLINTARY_STREAM_CALLBACK;
+             full.write = [](void*, const char*, size_t) { return ENOSPC; };
+             return plintary_read_with("a.dwf", nullptr, &full);
+         },
+         static_cast<HRESULT>(0x80040206),
+         "cannot write the writer callback: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        const HRESULT hr = c.call();
+        const std::string message = plintary_last_error_message();
+        EXPECT_EQ(hr, c.code) << message;
+        EXPECT_EQ(plintary_last_error_code(), c.code);
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        EXPECT_FALSE(fs::exists(dir_ / "out.txt")) << message;
+        EXPECT_FALSE(fs::exists(dir_ / "out.dwf")) << message;
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << message;
+    }
+    // A walk of the structure that stops says why in the detail.
+    const Options tree = MakeOptions({{"of", "tree"}, {"max-rows", "2"}});
+    EXPECT_EQ(plintary_table("s.dwf", tree.get(), &out), static_cast<HRESULT>(0x80040216));
+    EXPECT_NE(std::string(plintary_last_error_detail()).find("more than 2 rows"), std::string::npos)
+        << plintary_last_error_detail();
+    const Options all = MakeOptions({{"of", "tree"}});
+    EXPECT_EQ(plintary_table("cycle.dwf", all.get(), &out), static_cast<HRESULT>(0x80040216));
+    EXPECT_NE(std::string(plintary_last_error_detail()).find("A"), std::string::npos);
+    EXPECT_NE(std::string(plintary_last_error_detail()).find("cycle"), std::string::npos)
+        << plintary_last_error_detail();
+    // The strict refusal gives the findings as its detail.
+    const plintary_source in = PathSource("findings.json");
+    const Options strict = MakeOptions({{"strict", "1"}});
+    plintary_create_with(&in, nullptr, nullptr, 0, "out.dwf", strict.get(), &out);
+    EXPECT_NE(std::string(plintary_last_error_detail()).find("items[0].makeBuy"),
+              std::string::npos);
+    // An option set back to null takes its default again.
+    ASSERT_EQ(plintary_options_set(options.get(), "of", "items"), S_OK);
+    ASSERT_EQ(plintary_options_set(options.get(), "of", nullptr), S_OK);
+    EXPECT_EQ(plintary_table("a.dwf", options.get(), &out), E_INVALIDARG);
+}
+
+// Each run has the temporary folder its options give, not the process's.
+TEST_F(CAbilities, TheTemporaryFolderIsTheRunsOwn) {
+    fs::create_directories(dir_ / "own");
+    const Options options = MakeOptions({{"tmpdir", (dir_ / "own").c_str()}});
+    Collected result;
+    const plintary_sink sink = result.Sink();
+    ASSERT_EQ(plintary_create_with(nullptr, nullptr, nullptr, 0, nullptr, options.get(), &sink),
+              S_OK)
+        << plintary_last_error_message();
+    const fs::path package = nlohmann::json::parse(result.text).at("package").get<std::string>();
+    EXPECT_EQ(package.parent_path(), dir_ / "own");
+    EXPECT_TRUE(fs::exists(package));
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+
+    // With the process's TMPDIR gone, data from a callback is still spooled (in the run's
+    // folder), so that a refused document gets its message with line and column.
+    setenv("TMPDIR", (dir_ / "absent").c_str(), 1);
+    struct Once {
+        bool given = false;
+    } once;
+    plintary_source broken{};
+    broken.kind = PLINTARY_STREAM_CALLBACK;
+    broken.read = [](void* state, char* buffer, size_t) -> ptrdiff_t {
+        auto& self = *static_cast<Once*>(state);
+        if (self.given) return 0;
+        self.given = true;
+        std::memcpy(buffer, R"({"items": [)", 11);
+        return 11;
+    };
+    broken.state = &once;
+    EXPECT_EQ(plintary_create_with(&broken, nullptr, nullptr, 0, nullptr, options.get(), &sink),
+              E_INVALIDARG);
+    EXPECT_EQ(
+        std::string(plintary_last_error_message()).rfind("parse error at line 1, column 12", 0), 0u)
+        << plintary_last_error_message();
+    setenv("TMPDIR", temporary_.c_str(), 1);
+}
+
+struct Told {
+    int kind;
+    uint64_t done;
+    uint64_t total;
+};
+
+// Cancels at the call-th call of the progress callback (never when 0), noting each call.
+struct Canceller {
+    int at = 0;
+    std::vector<Told> told;
+    static int Progress(void* state, int kind, uint64_t done, uint64_t total) {
+        auto& self = *static_cast<Canceller*>(state);
+        self.told.push_back({kind, done, total});
+        return static_cast<int>(self.told.size()) == self.at ? 1 : 0;
+    }
+};
+
+// Progress comes as the work goes, bytes of the stored files and items; a non-zero answer
+// at any call cancels the run, which fails as cancelled and leaves nothing behind.
+TEST_F(CAbilities, TheProgressCallbackTellsTheWorkAndCancelsAtAnyPoint) {
+    WriteFile(dir_ / "edm.json", Items(2500));
+    WriteFile(dir_ / "large.bin", std::string(3 << 20, 'x'));
+    const char* files[] = {"large.bin"};
+    const plintary_source data = PathSource("edm.json");
+    const plintary_sink result = PathSink("result.json");
+
+    Canceller watched;
+    Options options = MakeOptions({});
+    plintary_options_set_progress(options.get(), &Canceller::Progress, &watched);
+    ASSERT_EQ(plintary_create_with(&data, nullptr, files, 1, "made.dwf", options.get(), &result),
+              S_OK)
+        << plintary_last_error_message();
+    // Begun with nothing done, bytes to the whole file, then items to all of them.
+    ASSERT_GE(watched.told.size(), 5u);
+    EXPECT_EQ(watched.told.front().kind, PLINTARY_PROGRESS_BYTES);
+    EXPECT_EQ(watched.told.front().done, 0u);
+    EXPECT_EQ(watched.told.front().total, uint64_t(3 << 20));
+    bool bytesEnd = false;
+    for (const Told& t : watched.told)
+        bytesEnd |= t.kind == PLINTARY_PROGRESS_BYTES && t.done == t.total;
+    EXPECT_TRUE(bytesEnd);
+    EXPECT_EQ(watched.told.back().kind, PLINTARY_PROGRESS_ITEMS);
+    EXPECT_EQ(watched.told.back().done, 2500u);
+    EXPECT_EQ(watched.told.back().total, 2500u);
+    const size_t createCalls = watched.told.size();
+    fs::remove(dir_ / "result.json");
+
+    Canceller reading;
+    plintary_options_set_progress(options.get(), &Canceller::Progress, &reading);
+    Collected tree;
+    const plintary_sink treeSink = tree.Sink();
+    ASSERT_EQ(plintary_read_with("made.dwf", options.get(), &treeSink), S_OK);
+    const size_t readCalls = reading.told.size();
+    ASSERT_GE(readCalls, 3u);  // begun, 1,000, 2,000, 2,500 items
+    EXPECT_EQ(reading.told.back().done, 2500u);
+
+    struct Run {
+        const char* what;
+        size_t calls;
+        std::function<HRESULT(const plintary_options*)> call;
+    };
+    const std::vector<Run> runs = {
+        {"create", createCalls,
+         [&](const plintary_options* o) {
+             return plintary_create_with(&data, nullptr, files, 1, "cancelled.dwf", o, &result);
+         }},
+        {"read", readCalls,
+         [&](const plintary_options* o) { return plintary_read_with("made.dwf", o, &result); }},
+        {"validate", 2,
+         [&](const plintary_options* o) {
+             const plintary_source package = PathSource("made.dwf");
+             return plintary_validate(&package, o, &result, nullptr);
+         }},
+        {"table", 2,
+         [&](const plintary_options* o) { return plintary_table("made.dwf", o, &result); }},
+    };
+    // The table's kind is an option that the other runs do not look at.
+    ASSERT_EQ(plintary_options_set(options.get(), "of", "bom"), S_OK);
+    for (const Run& run : runs) {
+        for (size_t at = 1; at <= run.calls; ++at) {
+            Canceller canceller;
+            canceller.at = static_cast<int>(at);
+            plintary_options_set_progress(options.get(), &Canceller::Progress, &canceller);
+            const std::string shown =
+                std::string(run.what) + " cancelled at call " + std::to_string(at);
+            EXPECT_EQ(run.call(options.get()), static_cast<HRESULT>(0x80040212)) << shown;
+            EXPECT_STREQ(plintary_last_error_message(), "User_Requested_Abort") << shown;
+            EXPECT_NE(std::string(plintary_last_error_detail()).find("cancelled"),
+                      std::string::npos)
+                << shown << ": " << plintary_last_error_detail();
+            EXPECT_EQ(canceller.told.size(), at) << shown << ": called on after cancelling";
+            EXPECT_FALSE(fs::exists(dir_ / "cancelled.dwf")) << shown;
+            EXPECT_FALSE(fs::exists(dir_ / "result.json")) << shown;
+            EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << shown;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+"""The module's calls beyond create, read, extract and info, and their options, against the
+command line: validate, diff and table give its documents; output goes to a path or a file
+object; progress is told and cancels. Run by ctest as test_plintary.py is."""
+import io
+import json
+import os
+import subprocess
+import threading
+
+import pytest
+
+import plintary
+
+CLI = os.environ["PLINTARY_CLI"]
+CANCELLED = 0x80040212
+
+
+@pytest.fixture
+def work(tmp_path, monkeypatch):
+    temporary = tmp_path / "tmp"
+    temporary.mkdir()
+    monkeypatch.chdir(tmp_path)
+    monkeypatch.setenv("TMPDIR", str(temporary))
+    monkeypatch.setenv("PLINTARY_REGISTRY", str(tmp_path / "registry"))
+    return tmp_path
+
+
+def cli(*arguments):
+    """stdout as the bytes were (CSV's CRLF kept), decoded."""
+    return subprocess.run([CLI, *arguments], capture_output=True).stdout.decode()
+
+
+def items(count, revision="A"):
+    return {"documentID": "D-" + revision, "items": [
+        {"itemID": "P-%d" % i, "revisionID": revision,
+         "billOfMaterial": [{"billOfMaterialItemID": "P-0", "itemQuantity": "2"}] if i else []}
+        for i in range(count)]}
+
+
+def temporary_is_empty(work):
+    return not any((work / "tmp").iterdir())
+
+
+@pytest.fixture
+def packages(work):
+    plintary.create(items(3, "A"), output="a.dwf")
+    plintary.create(items(4, "B"), output="b.dwf")
+    return work
+
+
+# Each call without output answers the command line's document; to a path, a binary and a
+# text file object it writes the command line's bytes.
+CALLS = [
+    (["read", "--omit-initial", "--compact", "a.dwf"],
+     lambda **o: plintary.read("a.dwf", omit_initial=True, compact=True, **o), True),
+    (["info", "a.dwf"], lambda **o: plintary.info("a.dwf", **o), True),
+    (["validate", "--json", "a.dwf"], lambda **o: plintary.validate("a.dwf", json=True, **o), True),
+    (["diff", "--json", "a.dwf", "b.dwf"],
+     lambda **o: plintary.diff("a.dwf", "b.dwf", json=True, **o), True),
+    (["diff", "a.dwf", "b.dwf"], lambda **o: plintary.diff("a.dwf", "b.dwf", **o), False),
+    (["table", "--of", "bom", "a.dwf"], lambda **o: plintary.table("a.dwf", "bom", **o), False),
+    (["table", "--of", "items", "--format", "tsv", "b.dwf"],
+     lambda **o: plintary.table("b.dwf", "items", format="tsv", **o), False),
+    (["table", "--of", "tree", "--root", "P-1", "--depth", "1", "--max-rows", "5", "a.dwf"],
+     lambda **o: plintary.table("a.dwf", "tree", root="P-1", depth=1, max_rows=5, **o), False),
+    (["table", "--of", "flat", "--leaves", "b.dwf"],
+     lambda **o: plintary.table("b.dwf", "flat", leaves=True, **o), False),
+    (["table", "--of", "where-used", "--item", "P-0", "--roots", "b.dwf"],
+     lambda **o: plintary.table("b.dwf", "where-used", item="P-0", roots=True, **o), False),
+    (["diff", "--flat", "--json", "a.dwf", "b.dwf"],
+     lambda **o: plintary.diff("a.dwf", "b.dwf", flat=True, json=True, **o), True),
+    (["view", "--against", "a.dwf", "--max-file", "1K", "--max-embedded", "4096", "b.dwf"],
+     lambda **o: plintary.view("b.dwf", against="a.dwf", max_file="1K", max_embedded=4096, **o),
+     False),
+]
+
+
+@pytest.mark.parametrize("arguments,call,is_json", CALLS, ids=[" ".join(c[0][:2]) for c in CALLS])
+def test_each_call_gives_the_command_lines_document(packages, arguments, call, is_json):
+    printed = cli(*arguments)
+    expected = printed[:-1] if is_json else printed
+    answer = call()
+    if is_json:
+        assert answer == json.loads(printed)
+    elif arguments[0] in ("table", "view"):
+        assert answer == printed
+    call(output="out.txt")
+    assert (packages / "out.txt").read_bytes().decode() == expected
+    binary = io.BytesIO()
+    call(output=binary)
+    assert binary.getvalue().decode() == expected
+    with open("text.txt", "w", encoding="utf-8", newline="") as text:
+        call(output=text)
+    assert (packages / "text.txt").read_bytes().decode() == expected
+    assert temporary_is_empty(packages)
+
+
+def test_answers_beside_the_documents(packages):
+    assert plintary.diff("a.dwf", "a.dwf") == []
+    assert plintary.diff("a.dwf", "a.dwf", output=io.BytesIO()) is False
+    assert plintary.diff("a.dwf", "b.dwf", output=io.BytesIO()) is True
+    data = {"items": [{"itemID": "X", "makeBuy": "Rent",
+                       "attachments": [{"file": "absent.pdf"}]}]}
+    findings = plintary.validate(data=data)
+    assert [f["severity"] for f in findings] == ["warning", "error"]
+    assert plintary.validate(data=json.dumps(data), output=io.BytesIO()) == 1
+    assert plintary.validate(data=io.StringIO(json.dumps(data)), output=io.BytesIO()) == 1
+    assert plintary.validate("a.dwf") == []
+
+
+def test_create_reads_data_from_a_file_object_and_refuses_findings_when_strict(work):
+    with open("edm.json", "w") as document:
+        json.dump(items(2), document)
+    with open("edm.json", "rb") as document:
+        made = plintary.create(document, output="from-file.dwf")
+    assert plintary.read(made["package"])["items"][1]["itemID"] == "P-1"
+    with pytest.raises(plintary.Error) as refused:
+        plintary.create(io.BytesIO(b'{"items": ['), output="broken.dwf")
+    assert refused.value.message.startswith("parse error at line 1, column 12")
+    with pytest.raises(plintary.Error) as strict:
+        plintary.create({"items": [{"itemID": "X", "makeBuy": "Rent"}]}, output="strict.dwf",
+                        strict=True)
+    assert strict.value.code == 0x80070057
+    assert "items[0].makeBuy" in strict.value.detail
+    assert not (work / "broken.dwf").exists() and not (work / "strict.dwf").exists()
+
+
+def test_extract_writes_to_a_file_object(work):
+    (work / "note.txt").write_bytes(b"a note\x00\xff")
+    made = plintary.create(None, files=["note.txt"], output="n.dwf")
+    copy = io.BytesIO()
+    plintary.extract("n.dwf", made["files"][0]["entry"], copy)
+    assert copy.getvalue() == b"a note\x00\xff"
+
+
+def test_options_are_checked(work):
+    plintary.create(items(1), output="a.dwf")
+    with pytest.raises(plintary.Error, match="of: expected one of"):
+        plintary.table("a.dwf", "chairs")
+    with pytest.raises(plintary.Error, match="--leaves applies only to --of flat") as misfit:
+        plintary.table("a.dwf", "tree", leaves=True)
+    assert misfit.value.code == 0x80070057
+    with pytest.raises(plintary.Error, match="max-file: expected a size"):
+        plintary.view("a.dwf", max_file="big")
+    plintary.create(items(3), output="s.dwf")
+    with pytest.raises(plintary.Error) as stopped:
+        plintary.table("s.dwf", "tree", max_rows=1, output="tree.csv")
+    assert stopped.value.code == 0x80040216 and "more than 1 rows" in stopped.value.detail
+    assert not (work / "tree.csv").exists()
+    with pytest.raises(plintary.Error, match="threads: expected a count"):
+        plintary.read("a.dwf", threads=99)
+    with pytest.raises(TypeError):
+        plintary.read("a.dwf", tmpdir=3.5)
+    with pytest.raises(TypeError):
+        plintary.validate()
+    with pytest.raises(TypeError):
+        plintary.read("a.dwf", progress="not callable")
+
+
+def test_progress_is_told_and_cancels_anywhere(work):
+    (work / "large.bin").write_bytes(b"x" * (3 << 20))
+    told = []
+    plintary.create(items(2500), files=["large.bin"], output="made.dwf",
+                    progress=lambda *call: told.append(call))
+    assert told[0] == ("bytes", 0, 3 << 20)
+    assert told[-1] == ("items", 2500, 2500)
+    read = []
+    plintary.read("made.dwf", progress=lambda *call: read.append(call))
+    assert read[-1][:2] == ("items", 2500)
+
+    for at in range(1, len(told) + 1):
+        calls = []
+
+        def cancel(*call):
+            calls.append(call)
+            return False if len(calls) == at else None
+        with pytest.raises(plintary.Error) as cancelled:
+            plintary.create(items(2500), files=["large.bin"], output="cancelled.dwf",
+                            progress=cancel)
+        assert cancelled.value.code == CANCELLED
+        assert "cancelled" in cancelled.value.detail
+        assert len(calls) == at
+        assert not (work / "cancelled.dwf").exists()
+        assert temporary_is_empty(work)
+
+    class Stop(Exception):
+        pass
+
+    def stop(kind, done, total):
+        if done:
+            raise Stop()
+    with pytest.raises(Stop):
+        plintary.read("made.dwf", output="tree.json", progress=stop)
+    with pytest.raises(Stop):
+        plintary.table("made.dwf", "items", output=_Refusing(Stop))
+    assert not (work / "tree.json").exists()
+    assert temporary_is_empty(work)
+
+
+class _Refusing:
+    def __init__(self, error):
+        self.error = error
+
+    def write(self, data):
+        raise self.error()
+
+
+def test_runs_on_threads_of_their_own(work):
+    plintary.create(items(1500, "A"), output="a.dwf")
+    plintary.create(items(1500, "B"), output="b.dwf")
+    expected = plintary.table("b.dwf", "bom")
+    answers = []
+    errors = []
+
+    def run(number):
+        folder = work / ("tmp%d" % number)
+        folder.mkdir()
+        try:
+            answers.append(plintary.table("b.dwf", "bom", tmpdir=folder))
+            assert plintary.diff("a.dwf", "b.dwf", tmpdir=folder)
+            assert plintary.validate("a.dwf", tmpdir=folder) == []
+        except Exception as error:  # noqa: B902 - reported by the test below
+            errors.append(error)
+    threads = [threading.Thread(target=run, args=(n,)) for n in range(8)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert errors == []
+    assert answers == [expected] * 8
+
+
+def _typed_members():
+    """The generated interface's TypedDicts: name -> {member: annotation text}."""
+    import ast
+    folder = os.path.dirname(plintary.__file__)
+    assert os.path.exists(os.path.join(folder, "py.typed"))
+    with open(os.path.join(folder, "__init__.pyi")) as interface:
+        tree = ast.parse(interface.read())
+    return {node.name: {item.target.id: ast.unparse(item.annotation) for item in node.body
+                        if isinstance(item, ast.AnnAssign)}
+            for node in tree.body if isinstance(node, ast.ClassDef)}
+
+
+def test_the_typed_interface_describes_the_tree_read_gives(work):
+    """Every key of a full tree that read gives is a member of its TypedDict, and every
+    call of the module is declared."""
+    types = _typed_members()
+    with open(os.path.join(os.environ["PLINTARY_SOURCE_DIR"], "examples", "assembly.json")) as f:
+        data = json.load(f)
+    made = plintary.create(data, output="a.dwf",
+                           base_directory=os.path.join(os.environ["PLINTARY_SOURCE_DIR"],
+                                                       "examples"))
+    tree = plintary.read(made["package"])
+
+    def check(value, name):
+        members = types[name]
+        for key, member in value.items():
+            assert key in members, "%s has no %s" % (name, key)
+            annotation = members[key].strip("'\"")
+            if isinstance(member, list):
+                child = annotation[len("List["):-1].strip("'\"")
+                for element in member:
+                    check(element, child)
+            elif isinstance(member, dict):
+                check(member, annotation)
+            else:
+                assert annotation == "str", "%s.%s is %s" % (name, key, annotation)
+    check(tree, "PackageData")
+    assert set(types["PackageData"]) >= {"documentID", "items", "attachments", "otherAttributes"}
+    import ast
+    with open(os.path.join(os.path.dirname(plintary.__file__), "__init__.pyi")) as interface:
+        declared = {node.name for node in ast.parse(interface.read()).body
+                    if isinstance(node, ast.FunctionDef)}
+    assert declared >= set(plintary.__all__) - {"Error", "__version__"}
+
+
+def test_the_typed_interface_declares_every_parameter_of_each_call():
+    """Each call's overloads in the .pyi name exactly the parameters the module takes."""
+    import ast
+    import inspect
+    with open(os.path.join(os.path.dirname(plintary.__file__), "__init__.pyi")) as interface:
+        functions = [node for node in ast.parse(interface.read()).body
+                     if isinstance(node, ast.FunctionDef)]
+    for name in set(plintary.__all__) - {"Error", "__version__"}:
+        taken = set(inspect.signature(getattr(plintary, name)).parameters)
+        for node in (f for f in functions if f.name == name):
+            named = {a.arg for a in node.args.args + node.args.kwonlyargs}
+            assert named == taken, "%s: the .pyi names %s" % (name, sorted(named ^ taken))
