@@ -118,8 +118,10 @@ def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
         wheel = _Wheel(os.path.join(wheel_directory, name))
         module = os.path.join(SOURCE, "python", NAME)
         for source in sorted(os.listdir(module)):
-            if source.endswith(".py") and source != "_location.py":
+            if (source.endswith(".py") or source == "py.typed") and source != "_location.py":
                 wheel.add(NAME + "/" + source, _read(os.path.join(module, source)))
+        # The typed interface that the build generates from the description of the tree.
+        wheel.add(NAME + "/__init__.pyi", _read(os.path.join(build, "python", NAME, "__init__.pyi")))
         wheel.add(NAME + "/_location.py",
                   b"# Where the library lies, relative to this folder: beside it, in the wheel.\n"
                   b"LIBRARY = 'libplintary.so.0'\n")

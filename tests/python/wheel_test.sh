@@ -48,6 +48,8 @@ made = plintary.create(data, output="example.dwf", base_directory=examples)
 tree = plintary.read(made["package"])
 assert tree["items"][0]["itemID"] == data["items"][0]["itemID"], tree["items"][0]
 assert plintary.info("example.dwf")["header"] == "(DWF V06.00)"
+for typed in ("py.typed", "__init__.pyi", "catalog.py", "libplintarycatalog.so.0"):
+    assert os.path.exists(os.path.join(site, "plintary", typed)), typed
 print("the installed wheel's module %s creates and reads packages" % plintary.__version__)
 PYTHON
 
