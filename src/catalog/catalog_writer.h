@@ -6,7 +6,7 @@
 
 #include "catalog/database.h"
 #include "catalog/file_digest.h"
-#include "inspect/tree_source.h"
+#include "catalog/package_rows.h"
 
 #include <cstdint>
 #include <string>
@@ -46,7 +46,7 @@ public:
     // SHA-256 is catalogued already), where the file was seen, and the removal of the
     // package the file held before when no file holds that any more. Answers whether the
     // package's rows were written. A failure takes the whole transaction back.
-    bool Load(const FileSeen& file, const FileDigest& digest, const DWFInspect::TreeSource& tree);
+    bool Load(const FileSeen& file, const FileDigest& digest, const PackageRows& rows);
     // The same for a package catalogued already, whose rows stay as they are.
     void Record(const FileSeen& file, const std::string& sha256);
     // Commits what Load and Record wrote; nothing happens without an open transaction.
@@ -58,12 +58,10 @@ public:
     bool GroupsPackages() const;
 
 private:
-    class RowWriter;
-
     void MakeSchema();
     void PrepareStatements();
-    bool InsertPackage(const FileSeen& file, const FileDigest& digest,
-                       const DWFInspect::TreeSource& tree);
+    bool InsertPackage(const FileSeen& file, const FileDigest& digest, const PackageRows& rows);
+    void InsertRows(int64_t package, const PackageRows& rows);
     void RecordFile(const FileSeen& file, const std::string& sha256);
     template <class Body>
     void InTransaction(Body&& body);
@@ -76,6 +74,7 @@ private:
     std::vector<size_t> deletePackage_;
     size_t fileBefore_ = 0, recordFile_ = 0, fileHolders_ = 0, packageId_ = 0;
     size_t knownFiles_ = 0, knownPackages_ = 0;
+    Parameters row_;  // one element row's values, kept for its capacity
 };
 
 // The time of now, as the packages' "catalogued" column holds it: 2027-01-03T14:51:49Z.

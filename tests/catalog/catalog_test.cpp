@@ -116,7 +116,7 @@ protected:
                                                const std::vector<std::string>& values = {}) {
         const std::unique_ptr<Database> database = OpenDatabase(target_);
         Parameters parameters;
-        for (const std::string& value : values) parameters.push_back({value, false});
+        for (const std::string& value : values) parameters.push_back(Parameter::Text(value));
         std::vector<std::vector<std::string>> rows;
         database->Query(database->Prepare(sql), parameters,
                         [&](const std::vector<std::string_view>& columns) {
