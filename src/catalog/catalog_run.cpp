@@ -173,7 +173,7 @@ public:
         std::vector<Task> tasks;
         for (DWFInspect::ListedPackage& listed :
              DWFInspect::ListPackages(inputs, options.recursive)) {
-            if (stopped_) return counts_;
+            if (stopped_) break;
             Task task;
             task.listedPath = listed.path;
             if (!listed.error.empty() || !Stat(listed.path, task.file, listed.error)) {
@@ -189,6 +189,7 @@ public:
             tasks.push_back(std::move(task));
         }
         if (!stopped_ && !tasks.empty()) Write(tasks, options);
+        writer_.MakeIndexes();
         return counts_;
     }
 

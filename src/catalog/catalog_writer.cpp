@@ -66,8 +66,7 @@ bool CatalogWriter::GroupsPackages() const { return database_.Kind() == Dialect:
 void CatalogWriter::MakeSchema() {
     database_.BeginSchema();
     try {
-        for (const std::string& statement : SchemaStatements(database_.Kind()))
-            database_.Execute(statement);
+        ExecuteAll(TableStatements(database_.Kind()));
         const size_t version = database_.Prepare("SELECT version FROM catalog_schema");
         std::string found;
         database_.Query(version, {}, [&](const std::vector<std::string_view>& columns) {
@@ -81,11 +80,32 @@ void CatalogWriter::MakeSchema() {
             throw DatabaseError(DatabaseError::Kind::Write,
                                 database_.Name() + ": the catalogue has schema version " + found +
                                     ", this program writes version " + ours);
+        // A catalogue made by a run that did not end has its indexes made now.
+        indexesLater_ = found.empty();
+        if (!indexesLater_) ExecuteAll(IndexStatements());
         database_.Commit();
     } catch (...) {
         database_.Rollback();
         throw;
     }
+}
+
+void CatalogWriter::ExecuteAll(const std::vector<std::string>& statements) {
+    for (const std::string& statement : statements) database_.Execute(statement);
+}
+
+void CatalogWriter::MakeIndexes() {
+    if (!indexesLater_) return;
+    Commit();
+    database_.BeginSchema();
+    try {
+        ExecuteAll(IndexStatements());
+        database_.Commit();
+    } catch (...) {
+        database_.Rollback();
+        throw;
+    }
+    indexesLater_ = false;
 }
 
 void CatalogWriter::PrepareStatements() {

@@ -30,8 +30,8 @@ struct KnownFile {
 
 class CatalogWriter {
 public:
-    // Makes the schema where it is missing. Throws DatabaseError, Write for a catalogue of
-    // another schema version.
+    // Makes the schema where it is missing, a new catalogue's indexes only in MakeIndexes.
+    // Throws DatabaseError, Write for a catalogue of another schema version.
     CatalogWriter(Database& database, std::string host);
     // Takes back what is not committed.
     ~CatalogWriter();
@@ -51,6 +51,9 @@ public:
     void Record(const FileSeen& file, const std::string& sha256);
     // Commits what Load and Record wrote; nothing happens without an open transaction.
     void Commit();
+    // Commits, and makes the indexes of a catalogue that this writer made: once its rows
+    // are written, as a run ends. A run that does not get here leaves them to the next.
+    void MakeIndexes();
     // Whether several packages may share a transaction. In SQLite, whose one writer lock
     // orders all writers, a transaction per package would write each touched index page
     // again for every package. On a server, transactions of other runs could then wait for
@@ -59,6 +62,7 @@ public:
 
 private:
     void MakeSchema();
+    void ExecuteAll(const std::vector<std::string>& statements);
     void PrepareStatements();
     bool InsertPackage(const FileSeen& file, const FileDigest& digest, const PackageRows& rows);
     void InsertRows(int64_t package, const PackageRows& rows);
@@ -69,6 +73,7 @@ private:
     Database& database_;
     std::string host_;
     bool open_ = false;
+    bool indexesLater_ = false;
     size_t insertPackage_ = 0;
     std::vector<size_t> insertRows_;  // by element table
     std::vector<size_t> deletePackage_;

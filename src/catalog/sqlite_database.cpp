@@ -57,6 +57,9 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : path_(path) {
     }
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
     try {
+        // Of a new file only: a run writes its rows in bulk, and large pages take fewer
+        // splits and shallower trees.
+        Execute("PRAGMA page_size=65536");
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=NORMAL");
         // A run's writes land in every table's indexes at once: pages read back from the
