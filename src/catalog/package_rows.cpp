@@ -67,6 +67,9 @@ private:
 PackageRows::PackageRows(const DWFInspect::TreeSource& tree) : tree_(tree) {
     Maker maker(*this);
     DWFInspect::WalkTree(tree.Root(), DWFInspect::PathStyle::None, maker);
+    // Packages wait for the writer with their rows: without the room left by growing.
+    rows_.shrink_to_fit();
+    values_.shrink_to_fit();
 }
 
 }  // namespace DWFCatalog
