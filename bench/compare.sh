@@ -262,7 +262,9 @@ catalog_inputs() {
 }
 
 # catalog into SQLite on every core and on one, against read of each package to /dev/null,
-# and a second run over the same folder, which skips every package unread.
+# and a second run over the same folder, which skips every package unread. Both catalog
+# rows are bound by the one connection that writes: with -j 1 its one worker already reads
+# and makes the rows faster than SQLite takes them, so more workers gain little.
 catalog_rows() {
     catalog_inputs
     local database=$OUT/catalog.db workers

@@ -62,6 +62,7 @@ struct Task {
     FileDigest digest;
     bool known = false;  // its bytes are catalogued already
     std::unique_ptr<DWFInspect::TreeSource> tree;
+    std::unique_ptr<PackageRows> rows;  // of the tree
     std::string failure;
 };
 
@@ -91,7 +92,9 @@ void ReadTask(Task& task, const std::unordered_set<std::string>& catalogued) {
         if (DWFInspect::LooksLikeJson(task.file.path))
             throw std::runtime_error("an EDM JSON document, not a package");
         task.tree = std::make_unique<DWFInspect::TreeSource>(task.file.path);
+        task.rows = std::make_unique<PackageRows>(*task.tree);
     } catch (...) {
+        task.rows.reset();
         task.tree.reset();
         task.failure = ReadFailure(task.file.path);
     }
@@ -166,7 +169,7 @@ public:
         std::vector<Task> tasks;
         for (DWFInspect::ListedPackage& listed :
              DWFInspect::ListPackages(inputs, options.recursive)) {
-            if (stopped_) return counts_;
+            if (stopped_) break;
             Task task;
             task.listedPath = listed.path;
             if (!listed.error.empty() || !Stat(listed.path, task.file, listed.error)) {
@@ -182,6 +185,7 @@ public:
             tasks.push_back(std::move(task));
         }
         if (!stopped_ && !tasks.empty()) Write(tasks, options);
+        writer_.MakeIndexes();
         return counts_;
     }
 
@@ -204,6 +208,7 @@ private:
             }
             if (task == nullptr) break;
             WriteTask(*task);
+            task->rows.reset();
             task->tree.reset();
             if (!writer_.GroupsPackages() || pending_.size() >= kMostPerGroup ||
                 std::chrono::steady_clock::now() - started > kLongestGroup) {
@@ -230,7 +235,7 @@ private:
             writer_.Record(task.file, task.digest.sha256);
             pending_.push_back({task.listedPath, Outcome::Skipped, std::string()});
         } else {
-            const bool loaded = writer_.Load(task.file, task.digest, *task.tree);
+            const bool loaded = writer_.Load(task.file, task.digest, *task.rows);
             pending_.push_back(
                 {task.listedPath, loaded ? Outcome::Loaded : Outcome::Skipped, std::string()});
         }

@@ -113,19 +113,24 @@ const ElementTable* TableOf(EDMClassId id) {
     return nullptr;
 }
 
-std::vector<std::string> SchemaStatements(Dialect dialect) {
+std::vector<std::string> TableStatements(Dialect dialect) {
     std::vector<std::string> statements = {
         "CREATE TABLE IF NOT EXISTS catalog_schema (version BIGINT NOT NULL)",
         PackagesTable(dialect),
-        CreateIndex("packages", "document", Quoted("documentID")),
         PackageFilesTable(),
-        CreateIndex("package_files", "sha256", "sha256"),
     };
-    for (const ElementTable& table : ElementTables()) {
+    for (const ElementTable& table : ElementTables())
         statements.push_back(CreateElementTable(table, dialect));
+    return statements;
+}
+
+std::vector<std::string> IndexStatements() {
+    std::vector<std::string> statements = {
+        CreateIndex("packages", "document", Quoted("documentID"))};
+    for (const ElementTable& table : ElementTables())
         for (const char* attribute : table.indexed)
             statements.push_back(CreateIndex(table.name, attribute, Quoted(attribute)));
-    }
+    statements.push_back(CreateIndex("package_files", "sha256", "sha256"));
     return statements;
 }
 

@@ -37,8 +37,16 @@ const std::vector<ElementTable>& ElementTables();
 // lists' holders).
 const ElementTable* TableOf(DWFEDM::EDMClassId id);
 
-// The statements that make the schema where it is missing, in order (each one statement).
-std::vector<std::string> SchemaStatements(Dialect dialect);
+// The statements that make the schema where it is missing, in order (each one statement):
+// the tables with their keys, then the indexes, which a new catalogue's first run makes
+// only once its rows are in (one sort of all the entries costs less than keeping each
+// index in order as every row arrives).
+std::vector<std::string> TableStatements(Dialect dialect);
+// An index is made under a lock on its table, held to the end of the transaction, while
+// other runs may be writing packages. The first index is of `packages`, the table that
+// every package's transaction writes first: so the indexes wait for those transactions to
+// end, and never hold a table that one of them wants next.
+std::vector<std::string> IndexStatements();
 
 // "INSERT INTO items (package, element, owner, owner_table, "itemID", ...) VALUES ($1, ...)"
 // for the table's rows; the parameters in that order.

@@ -2,7 +2,6 @@
 
 #include "automation/normalisation.h"
 #include "automation/property_table.h"
-#include "inspect/tree_walk.h"
 
 #include <ctime>
 #include <utility>
@@ -14,8 +13,8 @@ using DWFEDM::EDMElement;
 
 namespace {
 
-Parameter Text(std::string_view text) { return Parameter{text, false}; }
-Parameter Null() { return Parameter{std::string_view(), true}; }
+Parameter Text(std::string_view text) { return Parameter::Text(text); }
+Parameter Null() { return Parameter::Null(); }
 
 }  // namespace
 
@@ -27,68 +26,6 @@ std::string UtcNow() {
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
     return text;
 }
-
-// The rows of one package's elements, each with the row that holds it.
-class CatalogWriter::RowWriter final : public DWFInspect::TreeVisitor {
-public:
-    RowWriter(CatalogWriter& writer, const std::string& package, const DWFInspect::TreeSource& tree)
-        : writer_(writer), package_(package), tree_(tree) {}
-
-    void Element(const DWFInspect::Visit& visit) override {
-        const Owner owner = visit.parent == nullptr ? Owner{} : owners_.at(visit.parent);
-        const EDMClassId id = visit.element.ClassId();
-        const ElementTable* table = TableOf(id);
-        if (table == nullptr) {
-            owners_.emplace(&visit.element, owner);
-            return;
-        }
-        const uint64_t element = ++count_;
-        owners_.emplace(&visit.element, Owner{element, table->name});
-        Insert(*table, visit.element, element, owner);
-    }
-
-private:
-    struct Owner {
-        uint64_t element = 0;  // 0: the package data
-        const char* table = nullptr;
-    };
-
-    void Insert(const ElementTable& table, const EDMElement& element, uint64_t number,
-                const Owner& owner) {
-        const std::string elementText = std::to_string(number);
-        const std::string ownerText = std::to_string(owner.element);
-        parameters_.clear();
-        parameters_.push_back(Text(package_));
-        parameters_.push_back(Text(elementText));
-        parameters_.push_back(owner.table != nullptr ? Text(ownerText) : Null());
-        parameters_.push_back(owner.table != nullptr ? Text(owner.table) : Null());
-        for (const DWFAutomation::PropertyEntry& property : DWFAutomation::PropertiesOf(table.rows))
-            parameters_.push_back(
-                Text(DWFAutomation::ReadValue(property.rule, element.Value(property.attribute))));
-        std::string size, crc;
-        if (table.storedContent) {
-            DWFInspect::Content content;
-            const auto& attachment = static_cast<const DWFEDM::EDMAttachment&>(element);
-            const bool known = tree_.ContentOf(attachment, content);
-            size = std::to_string(content.size);
-            crc = std::to_string(content.crc);
-            parameters_.push_back(known ? Text(size) : Null());
-            parameters_.push_back(known ? Text(crc) : Null());
-        }
-        writer_.database_.Run(writer_.insertRows_[IndexOf(table)], parameters_);
-    }
-
-    static size_t IndexOf(const ElementTable& table) {
-        return static_cast<size_t>(&table - ElementTables().data());
-    }
-
-    CatalogWriter& writer_;
-    const std::string& package_;  // its id
-    const DWFInspect::TreeSource& tree_;
-    std::unordered_map<const EDMElement*, Owner> owners_;
-    uint64_t count_ = 0;
-    Parameters parameters_;
-};
 
 CatalogWriter::CatalogWriter(Database& database, std::string host)
     : database_(database), host_(std::move(host)) {
@@ -129,8 +66,7 @@ bool CatalogWriter::GroupsPackages() const { return database_.Kind() == Dialect:
 void CatalogWriter::MakeSchema() {
     database_.BeginSchema();
     try {
-        for (const std::string& statement : SchemaStatements(database_.Kind()))
-            database_.Execute(statement);
+        ExecuteAll(TableStatements(database_.Kind()));
         const size_t version = database_.Prepare("SELECT version FROM catalog_schema");
         std::string found;
         database_.Query(version, {}, [&](const std::vector<std::string_view>& columns) {
@@ -144,11 +80,32 @@ void CatalogWriter::MakeSchema() {
             throw DatabaseError(DatabaseError::Kind::Write,
                                 database_.Name() + ": the catalogue has schema version " + found +
                                     ", this program writes version " + ours);
+        // A catalogue made by a run that did not end has its indexes made now.
+        indexesLater_ = found.empty();
+        if (!indexesLater_) ExecuteAll(IndexStatements());
         database_.Commit();
     } catch (...) {
         database_.Rollback();
         throw;
     }
+}
+
+void CatalogWriter::ExecuteAll(const std::vector<std::string>& statements) {
+    for (const std::string& statement : statements) database_.Execute(statement);
+}
+
+void CatalogWriter::MakeIndexes() {
+    if (!indexesLater_) return;
+    Commit();
+    database_.BeginSchema();
+    try {
+        ExecuteAll(IndexStatements());
+        database_.Commit();
+    } catch (...) {
+        database_.Rollback();
+        throw;
+    }
+    indexesLater_ = false;
 }
 
 void CatalogWriter::PrepareStatements() {
@@ -189,12 +146,12 @@ std::unordered_set<std::string> CatalogWriter::KnownPackages() {
 }
 
 bool CatalogWriter::InsertPackage(const FileSeen& file, const FileDigest& digest,
-                                  const DWFInspect::TreeSource& tree) {
+                                  const PackageRows& rows) {
     const std::string size = std::to_string(digest.size);
     const std::string when = UtcNow();
     Parameters parameters = {Text(digest.sha256), Text(size), Text(file.path),
                              digest.header.empty() ? Null() : Text(digest.header), Text(when)};
-    const DWFEDM::EDMPackageData& root = tree.Root();
+    const DWFEDM::EDMPackageData& root = rows.Tree().Root();
     for (const DWFAutomation::PropertyEntry& property :
          DWFAutomation::PropertiesOf(EDMClassId::EDMPackageData))
         parameters.push_back(
@@ -204,9 +161,19 @@ bool CatalogWriter::InsertPackage(const FileSeen& file, const FileDigest& digest
     database_.Query(insertPackage_, parameters,
                     [&](const std::vector<std::string_view>& row) { id = std::string(row[0]); });
     if (id.empty()) return false;
-    RowWriter rows(*this, id, tree);
-    DWFInspect::WalkTree(root, DWFInspect::PathStyle::None, rows);
+    InsertRows(std::stoll(id), rows);
     return true;
+}
+
+void CatalogWriter::InsertRows(int64_t package, const PackageRows& rows) {
+    const Parameters& values = rows.Values();
+    for (const PackageRows::Row& row : rows.Rows()) {
+        row_.clear();
+        row_.push_back(Parameter::Integer(package));
+        row_.insert(row_.end(), values.begin() + static_cast<std::ptrdiff_t>(row.first),
+                    values.begin() + static_cast<std::ptrdiff_t>(row.first + row.count));
+        database_.Run(insertRows_[row.table], row_);
+    }
 }
 
 void CatalogWriter::RecordFile(const FileSeen& file, const std::string& sha256) {
@@ -232,11 +199,10 @@ void CatalogWriter::RecordFile(const FileSeen& file, const std::string& sha256) 
     for (const size_t statement : deletePackage_) database_.Run(statement, {Text(id)});
 }
 
-bool CatalogWriter::Load(const FileSeen& file, const FileDigest& digest,
-                         const DWFInspect::TreeSource& tree) {
+bool CatalogWriter::Load(const FileSeen& file, const FileDigest& digest, const PackageRows& rows) {
     bool loaded = false;
     InTransaction([&] {
-        loaded = InsertPackage(file, digest, tree);
+        loaded = InsertPackage(file, digest, rows);
         RecordFile(file, digest.sha256);
     });
     return loaded;

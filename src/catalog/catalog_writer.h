@@ -6,7 +6,7 @@
 
 #include "catalog/database.h"
 #include "catalog/file_digest.h"
-#include "inspect/tree_source.h"
+#include "catalog/package_rows.h"
 
 #include <cstdint>
 #include <string>
@@ -30,8 +30,8 @@ struct KnownFile {
 
 class CatalogWriter {
 public:
-    // Makes the schema where it is missing. Throws DatabaseError, Write for a catalogue of
-    // another schema version.
+    // Makes the schema where it is missing, a new catalogue's indexes only in MakeIndexes.
+    // Throws DatabaseError, Write for a catalogue of another schema version.
     CatalogWriter(Database& database, std::string host);
     // Takes back what is not committed.
     ~CatalogWriter();
@@ -46,11 +46,14 @@ public:
     // SHA-256 is catalogued already), where the file was seen, and the removal of the
     // package the file held before when no file holds that any more. Answers whether the
     // package's rows were written. A failure takes the whole transaction back.
-    bool Load(const FileSeen& file, const FileDigest& digest, const DWFInspect::TreeSource& tree);
+    bool Load(const FileSeen& file, const FileDigest& digest, const PackageRows& rows);
     // The same for a package catalogued already, whose rows stay as they are.
     void Record(const FileSeen& file, const std::string& sha256);
     // Commits what Load and Record wrote; nothing happens without an open transaction.
     void Commit();
+    // Commits, and makes the indexes of a catalogue that this writer made: once its rows
+    // are written, as a run ends. A run that does not get here leaves them to the next.
+    void MakeIndexes();
     // Whether several packages may share a transaction. In SQLite, whose one writer lock
     // orders all writers, a transaction per package would write each touched index page
     // again for every package. On a server, transactions of other runs could then wait for
@@ -58,12 +61,11 @@ public:
     bool GroupsPackages() const;
 
 private:
-    class RowWriter;
-
     void MakeSchema();
+    void ExecuteAll(const std::vector<std::string>& statements);
     void PrepareStatements();
-    bool InsertPackage(const FileSeen& file, const FileDigest& digest,
-                       const DWFInspect::TreeSource& tree);
+    bool InsertPackage(const FileSeen& file, const FileDigest& digest, const PackageRows& rows);
+    void InsertRows(int64_t package, const PackageRows& rows);
     void RecordFile(const FileSeen& file, const std::string& sha256);
     template <class Body>
     void InTransaction(Body&& body);
@@ -71,11 +73,13 @@ private:
     Database& database_;
     std::string host_;
     bool open_ = false;
+    bool indexesLater_ = false;
     size_t insertPackage_ = 0;
     std::vector<size_t> insertRows_;  // by element table
     std::vector<size_t> deletePackage_;
     size_t fileBefore_ = 0, recordFile_ = 0, fileHolders_ = 0, packageId_ = 0;
     size_t knownFiles_ = 0, knownPackages_ = 0;
+    Parameters row_;  // one element row's values, kept for its capacity
 };
 
 // The time of now, as the packages' "catalogued" column holds it: 2027-01-03T14:51:49Z.

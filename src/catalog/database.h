@@ -31,9 +31,19 @@ private:
     Kind kind_;
 };
 
+// A value bound to a statement: a text (which must outlive the statement's run), a number
+// (an integer column's value, which SQLite then stores without parsing a text), or null.
 struct Parameter {
+    enum class Type : uint8_t { Text, Integer, Null };
     std::string_view text;
-    bool null = false;
+    int64_t integer = 0;
+    Type type = Type::Text;
+
+    static Parameter Text(std::string_view text) { return {text, 0, Type::Text}; }
+    static Parameter Integer(int64_t integer) {
+        return {std::string_view(), integer, Type::Integer};
+    }
+    static Parameter Null() { return {std::string_view(), 0, Type::Null}; }
 };
 using Parameters = std::vector<Parameter>;
 

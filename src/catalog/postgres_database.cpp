@@ -81,9 +81,12 @@ PostgresDatabase::Result PostgresDatabase::Prepared(size_t statement,
     std::vector<const char*> values;
     texts.reserve(parameters.size());
     for (const Parameter& parameter : parameters) {
-        texts.emplace_back(parameter.text);
-        values.push_back(parameter.null ? nullptr : texts.back().c_str());
+        if (parameter.type == Parameter::Type::Integer)
+            texts.push_back(std::to_string(parameter.integer));
+        else texts.emplace_back(parameter.text);
     }
+    for (size_t i = 0; i < parameters.size(); ++i)
+        values.push_back(parameters[i].type == Parameter::Type::Null ? nullptr : texts[i].c_str());
     const std::string name = "plintary_" + std::to_string(statement);
     Result result;
     result.result.reset(PQexecPrepared(connection_, name.c_str(), static_cast<int>(values.size()),

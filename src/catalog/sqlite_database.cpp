@@ -34,6 +34,17 @@ std::string Numbered(std::string sql) {
     return sql;
 }
 
+int Bind(sqlite3_stmt* statement, int at, const Parameter& parameter) {
+    switch (parameter.type) {
+        case Parameter::Type::Integer: return sqlite3_bind_int64(statement, at, parameter.integer);
+        case Parameter::Type::Null: return sqlite3_bind_null(statement, at);
+        case Parameter::Type::Text: break;
+    }
+    // The texts outlive the statement's run, so SQLite need not copy them.
+    return sqlite3_bind_text(statement, at, parameter.text.data(),
+                             static_cast<int>(parameter.text.size()), SQLITE_STATIC);
+}
+
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(const std::string& path) : path_(path) {
@@ -46,6 +57,9 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : path_(path) {
     }
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
     try {
+        // Of a new file only: a run writes its rows in bulk, and large pages take fewer
+        // splits and shallower trees.
+        Execute("PRAGMA page_size=65536");
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=NORMAL");
         // A run's writes land in every table's indexes at once: pages read back from the
@@ -94,17 +108,9 @@ size_t SqliteDatabase::Prepare(const std::string& sql) {
 sqlite3_stmt* SqliteDatabase::Bound(size_t index, const Parameters& parameters) {
     sqlite3_stmt* statement = statements_.at(index);
     sqlite3_reset(statement);
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        const Parameter& parameter = parameters[i];
-        const int at = static_cast<int>(i + 1);
-        // The texts outlive the statement's run, so SQLite need not copy them.
-        const int status =
-            parameter.null
-                ? sqlite3_bind_null(statement, at)
-                : sqlite3_bind_text(statement, at, parameter.text.data(),
-                                    static_cast<int>(parameter.text.size()), SQLITE_STATIC);
-        if (status != SQLITE_OK) Fail("cannot bind a value");
-    }
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (Bind(statement, static_cast<int>(i + 1), parameters[i]) != SQLITE_OK)
+            Fail("cannot bind a value");
     return statement;
 }
 

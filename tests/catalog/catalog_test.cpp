@@ -73,6 +73,11 @@ std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
     return info.param == Kind::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // Every row of every table, in a fixed order, for comparing a catalogue before and after.
 const char* const kTables[] = {"packages",    "package_files",    "items",
                                "bom_lines",   "manufacturers",    "alternate_identifiers",
@@ -116,7 +121,7 @@ protected:
                                                const std::vector<std::string>& values = {}) {
         const std::unique_ptr<Database> database = OpenDatabase(target_);
         Parameters parameters;
-        for (const std::string& value : values) parameters.push_back({value, false});
+        for (const std::string& value : values) parameters.push_back(Parameter::Text(value));
         std::vector<std::vector<std::string>> rows;
         database->Query(database->Prepare(sql), parameters,
                         [&](const std::vector<std::string_view>& columns) {
@@ -127,6 +132,31 @@ protected:
 
     size_t Count(const std::string& table) {
         return std::stoul(Rows("SELECT count(*) FROM " + table).at(0).at(0));
+    }
+
+    // The names of the indexes the catalogue has, and of those its schema makes, in lower
+    // case as PostgreSQL folds them.
+    std::set<std::string> Indexes() {
+        const char* sql =
+            GetParam() == Kind::SQLite
+                ? "SELECT name FROM sqlite_master WHERE type = 'index'"
+                : "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()";
+        std::set<std::string> names;
+        for (const auto& row : Rows(sql)) names.insert(Lower(row.at(0)));
+        return names;
+    }
+    static std::set<std::string> SchemaIndexes() {
+        const std::string before = "IF NOT EXISTS ";
+        std::set<std::string> names;
+        for (const std::string& statement : IndexStatements()) {
+            const size_t at = statement.find(before) + before.size();
+            names.insert(Lower(statement.substr(at, statement.find(' ', at) - at)));
+        }
+        return names;
+    }
+    void ExpectEveryIndex() {
+        const std::set<std::string> present = Indexes();
+        for (const std::string& name : SchemaIndexes()) EXPECT_EQ(present.count(name), 1u) << name;
     }
 
     std::string Dump() {
@@ -195,6 +225,8 @@ TEST_P(Catalog, LoadsGoodPackagesBesideBrokenOnes) {
 
     const auto outcomes = Catalogue({dir_.string(), Path("absent.dwf")});
     ASSERT_EQ(outcomes.size(), 6u);
+    // A new catalogue's indexes are made once its first run has written its rows.
+    ExpectEveryIndex();
     for (const char* name : {"b.dwf", "c.dwf", "other.DWF"})
         EXPECT_EQ(outcomes.at(Path(name)).outcome, Outcome::Loaded) << name;
     for (const char* name : {"cut.dwf", "text.dwf", "absent.dwf"}) {
@@ -341,8 +373,9 @@ TEST_P(Catalog, KilledRunLeavesNoPackageHalfLoaded) {
         EXPECT_EQ(row[1], std::to_string(3 + kExtra)) << row[0];
         EXPECT_EQ(row[2], std::to_string(1 + kExtra)) << row[0];
     }
-    // The next run loads the rest.
+    // The next run loads the rest, and makes the indexes that the first one left.
     Catalogue({dir_.string()});
+    ExpectEveryIndex();
     EXPECT_EQ(Count("packages"), static_cast<size_t>(kPackages));
     EXPECT_EQ(Count("items"), static_cast<size_t>(kPackages * (3 + kExtra)));
 }
