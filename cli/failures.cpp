@@ -6,6 +6,7 @@
 #include "run_files.h"
 #include "client/edm_json_client.h"
 #include "inspect/tree_source.h"
+#include "json/data_fault.h"
 #include "util/dwf_result.h"
 
 #include <signal.h>
@@ -36,9 +37,7 @@ Described Describe() {
         throw;
     } catch (const UsageError& failure) {
         return {failure.what(), 2};
-    } catch (const PlintaryClient::DataFault& fault) {
-        return {fault.what(), 2};
-    } catch (const DWFInspect::DataFault& fault) {
+    } catch (const DWFJson::DataFault& fault) {
         return {fault.what(), 2};
     } catch (const OutputError& failure) {
         // Whoever read the output has gone: end quietly, as a pipeline expects.

@@ -44,8 +44,6 @@ ComFailure CurrentFailure() {
         return ComFailure(DwfResult::ComCode(DwfResult::File_Write_Error), failure.what());
     } catch (const DataFault& fault) {
         return ComFailure(E_INVALIDARG, fault.what());
-    } catch (const DWFInspect::DataFault& fault) {
-        return ComFailure(E_INVALIDARG, fault.what());
     } catch (const DWFInspect::UnreadableFile& unreadable) {
         return ResultFailure(DWF::DwfError(DwfResult::FILE_OPEN_Error, unreadable.what()));
     } catch (const DWFInspect::TableOptionsFault& fault) {

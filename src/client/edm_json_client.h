@@ -6,13 +6,13 @@
 
 #include "client/com_objects.h"
 #include "client/creation_run.h"
+#include "json/data_fault.h"
 #include "json/edm_json_service.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,11 +26,7 @@ struct AttachedFile {
     std::string place;  // the JSON path of its "file"
 };
 
-// A document that is no EDM data, with the message that says why.
-class DataFault : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using DWFJson::DataFault;
 
 // Fills data from the document and answers the attachments that name a file, in document
 // order. name is how messages call the document (empty: it goes unnamed); baseDirectory

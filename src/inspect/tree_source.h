@@ -10,6 +10,7 @@
 #pragma once
 
 #include "edm/edm_model.h"
+#include "json/data_fault.h"
 #include "util/ref_count.h"
 
 #include <cstdint>
@@ -24,11 +25,7 @@ struct WrapperState;
 
 namespace DWFInspect {
 
-// A JSON document that holds no EDM data, with "NAME: what is wrong".
-class DataFault : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using DWFJson::DataFault;
 
 // A file that cannot be read: the document itself, or a file one of its attachments names
 // ("PATH: items[0].attachments[0].file: cannot read FILE: reason"). Comparing or tabulating
