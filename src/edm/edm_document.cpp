@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace DWFEDM {
@@ -59,18 +60,56 @@ const EDMChildInfo* ChildNamed(const EDMClassInfo& parent, std::string_view loca
 
 namespace {
 
+// Each class's attributes in their written order, with the text written before each value
+// (` name="`), made once from the description.
+class WrittenAttributes {
+public:
+    WrittenAttributes() {
+        for (size_t c = 0; c < kEDMClassCount; ++c) {
+            const EDMClassInfo& info = InfoOf(static_cast<EDMClassId>(c));
+            for (uint32_t i = 0; i < info.attributeCount; ++i) {
+                const EDMAttributeInfo& attribute = info.attributes[info.writtenOrder[i]];
+                text_[c] += ' ';
+                text_[c].append(attribute.xmlName, attribute.nameLength);
+                text_[c] += "=\"";
+            }
+            size_t at = 0;
+            for (uint32_t i = 0; i < info.attributeCount; ++i) {
+                const size_t length = info.attributes[info.writtenOrder[i]].nameLength + 3u;
+                fragments_[c][i] = std::string_view(text_[c]).substr(at, length);
+                at += length;
+            }
+        }
+    }
+    const std::string_view* Fragments(EDMClassId id) const {
+        return fragments_[static_cast<size_t>(id)];
+    }
+
+private:
+    std::string text_[kEDMClassCount];
+    std::string_view fragments_[kEDMClassCount][EDMElement::kMaxAttributes];
+};
+
+const WrittenAttributes& Written() {
+    static const WrittenAttributes written;
+    return written;
+}
+
+void WriteAttributes(const EDMElement& element, XmlWriter& writer) {
+    const EDMClassInfo& info = element.Info();
+    std::string_view values[EDMElement::kMaxAttributes];
+    for (uint32_t i = 0; i < info.attributeCount; ++i)
+        values[i] = element.Value(info.writtenOrder[i]);
+    writer.WriteAttributes(Written().Fragments(info.id), values, info.attributeCount);
+}
+
 void Write(const EDMElement& element, XmlWriter& writer, DWFUtil::ItemTally* items) {
     const EDMClassInfo& info = element.Info();
     const bool declares = info.opening == EDMOpening::WithDeclarations;
     if (declares)
         writer.OpenElementWithDeclarations(element.GetName(), element.GetPrefixMappings());
     else writer.OpenElement(element.GetName());
-    for (uint32_t i = 0; i < info.attributeCount; ++i) {
-        const uint32_t index = info.writtenOrder[i];
-        const EDMAttributeInfo& attribute = info.attributes[index];
-        writer.WriteAttribute(std::string_view(attribute.xmlName, attribute.nameLength),
-                              element.Value(index));
-    }
+    WriteAttributes(element, writer);
     for (uint32_t i = 0; i < element.ListCount(); ++i) Write(*element.ListAt(i), writer, items);
     for (uint32_t slot = 0; slot < info.singleCount; ++slot) {
         const EDMElement* child = element.SingleAt(slot);

@@ -132,6 +132,25 @@ void XmlWriter::WriteAttribute(std::string_view name, std::string_view value) {
     FlushWhenFull();
 }
 
+void XmlWriter::WriteAttributes(const std::string_view* fragments, const std::string_view* values,
+                                uint32_t count) {
+    if (!startTagOpen_ || count == 0) return;
+    size_t length = 0;
+    for (uint32_t i = 0; i < count; ++i) length += fragments[i].size() + values[i].size() + 1;
+    DWFUtil::Allocating([&] {
+        buffer_.reserve(buffer_.size() + length);
+        for (uint32_t i = 0; i < count; ++i) {
+            buffer_.append(fragments[i]);
+            const std::string_view value = values[i];
+            const size_t plain = DWFUtil::UnescapedXmlPrefix(value, true);
+            buffer_.append(value.data(), plain);
+            if (plain < value.size()) DWFUtil::AppendEscapedXml(value.substr(plain), true, buffer_);
+            buffer_ += '"';
+        }
+    });
+    FlushWhenFull();
+}
+
 void XmlWriter::WriteText(const String& text) {
     if (text.IsEmpty()) return;
     if (startTagOpen_) {

@@ -46,6 +46,11 @@ public:
     void WriteAttribute(const XmlAttributeObject& attribute);
     // A set attribute by its name, which carries no namespace, and its UTF-8 value.
     void WriteAttribute(std::string_view name, std::string_view value);
+    // Several set attributes at once, into the open start tag: fragments[i] is the text
+    // before value i, a space, the name and `="`. The space is reserved once for all of
+    // them, and a value that needs no escaping is copied as it is.
+    void WriteAttributes(const std::string_view* fragments, const std::string_view* values,
+                         uint32_t count);
     // Character content, written as given: element content is never escaped.
     void WriteText(const DWFUtil::String& text);
     void CloseElement();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
@@ -111,6 +112,34 @@ TEST_F(XmlWriterTest, AttributeValuesAreEscaped) {
         out.GetString(text);
         EXPECT_EQ(text, String("<a v=\"") + c.written + "\" />") << c.written;
     }
+}
+
+// Values that need no escaping are copied whole; the others escape from their first
+// escaped byte on, whether it comes first, last or in the middle.
+TEST_F(XmlWriterTest, AttributesWrittenTogetherEscapeAsOneByOne) {
+    const std::string_view fragments[] = {" a=\"", " bb=\"", " c=\"", " d=\"", " e=\""};
+    const std::string_view values[] = {"plain", "", "&first", "last\"", "mid<dle\xC3\xA9"};
+    writer.OpenElement(Plain("Item"));
+    writer.WriteAttributes(fragments, values, 5);
+    writer.WriteAttributes(fragments, values, 0);
+    writer.OpenElement(Plain("Part"));
+    writer.WriteAttributes(fragments, values, 1);
+    writer.CloseElement();
+    writer.WriteAttributes(fragments, values, 1);  // the start tag is no longer open
+    writer.CloseElement();
+    EXPECT_EQ(Written(),
+              "<Item a=\"plain\" bb=\"\" c=\"&amp;first\" d=\"last&quot;\" "
+              "e=\"mid&lt;dle&#xE9;\"><Part a=\"plain\" /></Item>");
+}
+
+TEST_F(XmlWriterTest, AttributesWrittenTogetherFillMoreThanOneBlock) {
+    const std::string big(200000, 'x');
+    const std::string_view fragments[] = {" a=\"", " b=\""};
+    const std::string_view values[] = {big, "&"};
+    writer.OpenElement(Plain("Item"));
+    writer.WriteAttributes(fragments, values, 2);
+    writer.CloseElement();
+    EXPECT_EQ(Written(), "<Item a=\"" + big + "\" b=\"&amp;\" />");
 }
 
 TEST_F(XmlWriterTest, TextIsWrittenUnescapedAndEmptyTextChangesNothing) {
