@@ -46,7 +46,11 @@ XmlWriter::~XmlWriter() {
 
 void XmlWriter::Flush() {
     if (buffer_.empty()) return;
-    const std::string_view text = buffer_;
+    HandOut(buffer_);
+    buffer_.clear();
+}
+
+void XmlWriter::HandOut(std::string_view text) {
     for (size_t done = 0; done < text.size();) {
         const int n = static_cast<int>(std::min<size_t>(text.size() - done, INT_MAX));
         if (output_.WriteData(text.data() + done, n) == DWFUtil::IOHandler::Unsupported) {
@@ -55,7 +59,6 @@ void XmlWriter::Flush() {
         }
         done += static_cast<size_t>(n);
     }
-    buffer_.clear();
 }
 
 void XmlWriter::FlushWhenFull() {
@@ -70,6 +73,7 @@ void XmlWriter::Append(std::string_view text) {
 void XmlWriter::AppendPrefixedName(const ObjectRef<XmlName>& name) {
     if (name.IsNull()) return;
     // A name of no namespace is written as it is whatever the table holds.
+    if (!name->NamespaceName().IsEmpty()) dependsOnPrefixes_ = true;
     if (name->NamespaceName().IsEmpty() || prefixTable_.empty()) {
         buffer_ += name->GetLocalName().NarrowView();
         return;
@@ -94,6 +98,7 @@ void XmlWriter::OpenElementWithDeclarations(const ObjectRef<XmlName>& name,
     AddToPrefixTable(mappings);
     OpenElement(name);
     if (!mappings.empty()) {
+        dependsOnPrefixes_ = true;
         DWFUtil::Allocating([&] { AppendDeclarations(mappings); });
         FlushWhenFull();
     }
@@ -181,6 +186,25 @@ void XmlWriter::CloseElement() {
 void XmlWriter::CloseScoped() {
     CloseElement();
     prefixTable_.clear();
+    closedScope_ = true;
+}
+
+void XmlWriter::WriteMarkup(std::string_view markup, bool closedScope) {
+    if (startTagOpen_) {
+        Append(">");
+        startTagOpen_ = false;
+    }
+    if (closedScope) {
+        prefixTable_.clear();
+        closedScope_ = true;
+    }
+    if (markup.size() < kBlockSize) {
+        Append(markup);
+        return;
+    }
+    // A large text goes to the output as it is, after what is buffered.
+    Flush();
+    HandOut(markup);
 }
 
 void XmlWriter::AddToPrefixTable(const PrefixMappings& mappings) {

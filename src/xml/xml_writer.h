@@ -59,6 +59,18 @@ public:
     // declarations.
     void CloseScoped();
 
+    // Markup of complete elements made by another writer that started with no prefixes
+    // and no open start tag, written here as if this writer had made it: the open start
+    // tag is ended first, and when the markup closed a scoped element (ClosedScope of its
+    // writer) the prefixes are forgotten as CloseScoped does.
+    void WriteMarkup(std::string_view markup, bool closedScope);
+    // What this writer's text depends on beyond its own calls: true once it has written a
+    // namespace declaration or a name with a namespace, whose text depends on the prefixes
+    // and declarations that came before.
+    bool DependsOnPrefixes() const { return dependsOnPrefixes_; }
+    // True once an element was closed with CloseScoped.
+    bool ClosedScope() const { return closedScope_; }
+
     // Hands the buffered text to the output now; throws Out_Of_Memory_Error when the
     // output's text cannot be made. Call it when the document is complete: the destructor
     // flushes too, but cannot report a failure.
@@ -69,6 +81,7 @@ private:
     void AppendDeclarations(const PrefixMappings& mappings);
     void AppendPrefixedName(const DWFUtil::ObjectRef<DWFXmlFramework::XmlName>& name);
     void Append(std::string_view text);
+    void HandOut(std::string_view text);
     void FlushWhenFull();
 
     DWFUtil::IOHandler& output_;
@@ -79,6 +92,8 @@ private:
     std::vector<uint32_t> openNameStarts_;
     bool startTagOpen_ = false;
     bool schemaInstanceDeclared_ = false;
+    bool dependsOnPrefixes_ = false;
+    bool closedScope_ = false;
     DWFXmlFramework::PrefixTable prefixTable_;
 };
 

@@ -221,6 +221,52 @@ TEST_F(XmlWriterTest, CloseScopedForgetsEveryMapping) {
               "<Outer />");
 }
 
+// Markup of another writer goes in as if written here: the open start tag ends first,
+// and a scope the markup closed makes the prefixes in force forgotten here too.
+TEST_F(XmlWriterTest, MarkupOfAnotherWriterContinuesTheDocument) {
+    struct Case {
+        bool closedScope;
+        const char* after;
+    };
+    const Case cases[] = {{false, "<a:After />"}, {true, "<After />"}};
+    const std::string large(100000, 'x');
+    for (const Case& c : cases) {
+        for (const std::string& markup : {std::string("<Part />"), "<Big v=\"" + large + "\" />"}) {
+            DWFUtil::StringIOHandler out;
+            XmlWriter w(out);
+            w.OpenElementWithDeclarations(InNamespace("urn:a", "Outer"),
+                                          Mappings({Mapping("urn:a", "a", "")}));
+            w.WriteMarkup(markup, c.closedScope);
+            w.OpenElement(InNamespace("urn:a", "After"));
+            w.CloseElement();
+            w.CloseElement();
+            w.Flush();
+            String text;
+            out.GetString(text);
+            EXPECT_EQ(text, String("<a:Outer xmlns:a=\"urn:a\">") + String::FromUtf8(markup) +
+                                c.after + "</a:Outer>")
+                << c.closedScope << " " << markup.size();
+            EXPECT_EQ(w.ClosedScope(), c.closedScope);
+        }
+    }
+}
+
+TEST_F(XmlWriterTest, WhatTheTextDependsOnIsTold) {
+    writer.OpenElement(Plain("Item"));
+    writer.OpenElementWithDeclarations(Plain("Line"), PrefixMappings());
+    writer.CloseScoped();
+    EXPECT_FALSE(writer.DependsOnPrefixes());
+    EXPECT_TRUE(writer.ClosedScope());
+    writer.OpenElement(InNamespace("urn:a", "Named"));
+    EXPECT_TRUE(writer.DependsOnPrefixes());
+
+    DWFUtil::StringIOHandler out;
+    XmlWriter declaring(out);
+    declaring.OpenElementWithDeclarations(Plain("Line"), Mappings({Mapping("urn:b", "b", "")}));
+    EXPECT_TRUE(declaring.DependsOnPrefixes());
+    EXPECT_FALSE(declaring.ClosedScope());
+}
+
 TEST_F(XmlWriterTest, FirstMappingOfANamespaceKeepsItsPrefix) {
     writer.OpenElementWithDeclarations(InNamespace("urn:a", "Outer"),
                                        Mappings({Mapping("urn:a", "a", "")}));
