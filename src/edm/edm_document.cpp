@@ -172,13 +172,14 @@ private:
 // text of its own as a fresh writer makes it, and the texts written in order on the
 // calling thread: the bytes do not depend on the number of workers. A range whose text
 // depends on the prefixes in force (a tree read with namespace declarations) is written
-// again on the calling thread, by its own writer. At most SlotCount ranges are in flight.
+// again on the calling thread, by its own writer. At most two ranges more than there are
+// workers are in flight, about 1 MiB of text each.
 class ItemRanges {
 public:
     ItemRanges(const EDMElement& items, unsigned workers)
         : items_(items),
           rangeCount_((items.ListCount() + kItemsPerRange - 1) / kItemsPerRange),
-          slots_(2 * size_t(workers) + 2) {
+          slots_(size_t(workers) + 2) {
         try {
             for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
         } catch (...) {
