@@ -3,13 +3,19 @@
 #include "util/allocation.h"
 #include "util/io_handler.h"
 #include "util/make_ref.h"
+#include "util/settings.h"
 #include "util/utf.h"
 #include "xml/xml_builder.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
+#include <string>
 #include <string_view>
+#include <thread>
 
 namespace DWFEDM {
 
@@ -59,36 +65,240 @@ const EDMChildInfo* ChildNamed(const EDMClassInfo& parent, std::string_view loca
 
 namespace {
 
-void Write(const EDMElement& element, XmlWriter& writer, DWFUtil::ItemTally* items) {
+constexpr uint32_t kItemsPerRange = 256;
+
+// Each class's attributes in their written order, with the text written before each value
+// (` name="`), made once from the description.
+class WrittenAttributes {
+public:
+    WrittenAttributes() {
+        for (size_t c = 0; c < kEDMClassCount; ++c) {
+            const EDMClassInfo& info = InfoOf(static_cast<EDMClassId>(c));
+            for (uint32_t i = 0; i < info.attributeCount; ++i) {
+                const EDMAttributeInfo& attribute = info.attributes[info.writtenOrder[i]];
+                text_[c] += ' ';
+                text_[c].append(attribute.xmlName, attribute.nameLength);
+                text_[c] += "=\"";
+            }
+            size_t at = 0;
+            for (uint32_t i = 0; i < info.attributeCount; ++i) {
+                const size_t length = info.attributes[info.writtenOrder[i]].nameLength + 3u;
+                fragments_[c][i] = std::string_view(text_[c]).substr(at, length);
+                at += length;
+            }
+        }
+    }
+    const std::string_view* Fragments(EDMClassId id) const {
+        return fragments_[static_cast<size_t>(id)];
+    }
+
+private:
+    std::string text_[kEDMClassCount];
+    std::string_view fragments_[kEDMClassCount][EDMElement::kMaxAttributes];
+};
+
+const WrittenAttributes& Written() {
+    static const WrittenAttributes written;
+    return written;
+}
+
+void WriteAttributes(const EDMElement& element, XmlWriter& writer) {
+    const EDMClassInfo& info = element.Info();
+    std::string_view values[EDMElement::kMaxAttributes];
+    for (uint32_t i = 0; i < info.attributeCount; ++i)
+        values[i] = element.Value(info.writtenOrder[i]);
+    writer.WriteAttributes(Written().Fragments(info.id), values, info.attributeCount);
+}
+
+// How a tree is being written: the tally of items written, if any, and the workers that
+// write the list of items in ranges (none: all on the calling thread).
+struct Writing {
+    DWFUtil::ItemTally* items = nullptr;
+    unsigned workers = 0;
+};
+
+void WriteItemsInRanges(const EDMElement& items, XmlWriter& writer, const Writing& writing);
+
+void Write(const EDMElement& element, XmlWriter& writer, const Writing& writing) {
     const EDMClassInfo& info = element.Info();
     const bool declares = info.opening == EDMOpening::WithDeclarations;
     if (declares)
         writer.OpenElementWithDeclarations(element.GetName(), element.GetPrefixMappings());
     else writer.OpenElement(element.GetName());
-    for (uint32_t i = 0; i < info.attributeCount; ++i) {
-        const uint32_t index = info.writtenOrder[i];
-        const EDMAttributeInfo& attribute = info.attributes[index];
-        writer.WriteAttribute(std::string_view(attribute.xmlName, attribute.nameLength),
-                              element.Value(index));
+    WriteAttributes(element, writer);
+    if (info.id == EDMClassId::EDMItems && writing.workers > 0 &&
+        element.ListCount() > kItemsPerRange) {
+        WriteItemsInRanges(element, writer, writing);
+    } else {
+        for (uint32_t i = 0; i < element.ListCount(); ++i)
+            Write(*element.ListAt(i), writer, writing);
     }
-    for (uint32_t i = 0; i < element.ListCount(); ++i) Write(*element.ListAt(i), writer, items);
     for (uint32_t slot = 0; slot < info.singleCount; ++slot) {
         const EDMElement* child = element.SingleAt(slot);
-        if (child != nullptr && child->IsValid()) Write(*child, writer, items);
+        if (child != nullptr && child->IsValid()) Write(*child, writer, writing);
     }
     writer.WriteText(element.GetText());
     if (declares) writer.CloseScoped();
     else writer.CloseElement();
-    if (items != nullptr && info.id == EDMClassId::EDMItem) items->Count();
+    if (writing.items != nullptr && info.id == EDMClassId::EDMItem) writing.items->Count();
+}
+
+// The output of a worker's writer: the text it is handed, gathered.
+class GatheredText : public DWFUtil::IOHandler {
+public:
+    explicit GatheredText(std::string& text) : text_(text) {}
+    int ReadData(void*, int) override { return Unsupported; }
+    int GetString(String&) override { return Unsupported; }
+    int GetWide(DWFUtil::WideChar*, int) override { return Unsupported; }
+    int GetNarrow(char*, int) override { return Unsupported; }
+    int WriteData(const void* data, int length) override {
+        DWFUtil::Allocating(
+            [&] { text_.append(static_cast<const char*>(data), static_cast<size_t>(length)); });
+        return length;
+    }
+    int WriteString(const String& text) override {
+        return WriteData(text.NarrowView().data(), static_cast<int>(text.NarrowView().size()));
+    }
+    int WriteWide(const DWFUtil::WideChar*) override { return Unsupported; }
+    int WriteNarrow(const char* text) override {
+        return WriteData(text, static_cast<int>(std::strlen(text)));
+    }
+
+private:
+    std::string& text_;
+};
+
+// The items of a list written in ranges of kItemsPerRange by workers, each range into a
+// text of its own as a fresh writer makes it, and the texts written in order on the
+// calling thread: the bytes do not depend on the number of workers. A range whose text
+// depends on the prefixes in force (a tree read with namespace declarations) is written
+// again on the calling thread, by its own writer. At most two ranges more than there are
+// workers are in flight, about 1 MiB of text each.
+class ItemRanges {
+public:
+    ItemRanges(const EDMElement& items, unsigned workers)
+        : items_(items),
+          rangeCount_((items.ListCount() + kItemsPerRange - 1) / kItemsPerRange),
+          slots_(size_t(workers) + 2) {
+        try {
+            for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+        } catch (...) {
+            Stop();
+            throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
+        }
+    }
+    ~ItemRanges() { Stop(); }
+    ItemRanges(const ItemRanges&) = delete;
+    ItemRanges& operator=(const ItemRanges&) = delete;
+
+    void WriteInOrder(XmlWriter& writer, const Writing& writing) {
+        for (uint64_t range = 0; range < rangeCount_; ++range) {
+            Slot& slot = slots_[range % slots_.size()];
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                done_.wait(lock, [&] { return slot.done; });
+            }
+            if (slot.failure) std::rethrow_exception(slot.failure);
+            if (slot.dependsOnPrefixes) {
+                WriteRange(range, writer, Writing{writing.items, 0});
+            } else {
+                writer.WriteMarkup(slot.text, slot.closedScope);
+                if (writing.items != nullptr)
+                    for (uint32_t i = First(range); i < End(range); ++i) writing.items->Count();
+            }
+            slot.text.clear();
+            std::lock_guard<std::mutex> lock(mutex_);
+            slot.done = false;
+            ++written_;
+            freed_.notify_all();
+        }
+    }
+
+private:
+    struct Slot {
+        std::string text;
+        bool closedScope = false;
+        bool dependsOnPrefixes = false;
+        std::exception_ptr failure;
+        bool done = false;  // guarded by mutex_
+    };
+
+    uint32_t First(uint64_t range) const { return static_cast<uint32_t>(range * kItemsPerRange); }
+    uint32_t End(uint64_t range) const {
+        return std::min<uint32_t>(First(range) + kItemsPerRange, items_.ListCount());
+    }
+    void WriteRange(uint64_t range, XmlWriter& writer, const Writing& writing) const {
+        for (uint32_t i = First(range); i < End(range); ++i)
+            Write(*items_.ListAt(i), writer, writing);
+    }
+
+    void Work() {
+        for (;;) {
+            uint64_t range = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                freed_.wait(lock, [&] {
+                    return stop_ || next_ >= rangeCount_ || next_ < written_ + slots_.size();
+                });
+                if (stop_ || next_ >= rangeCount_) return;
+                range = next_++;
+            }
+            Slot& slot = slots_[range % slots_.size()];
+            try {
+                GatheredText output(slot.text);
+                XmlWriter writer(output);
+                WriteRange(range, writer, Writing());
+                writer.Flush();
+                slot.closedScope = writer.ClosedScope();
+                slot.dependsOnPrefixes = writer.DependsOnPrefixes();
+            } catch (...) {
+                slot.failure = std::current_exception();
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            slot.done = true;
+            done_.notify_all();
+        }
+    }
+
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        freed_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    const EDMElement& items_;
+    const uint64_t rangeCount_;
+    std::vector<Slot> slots_;
+    std::mutex mutex_;
+    std::condition_variable done_;   // a range written
+    std::condition_variable freed_;  // a slot free again, or stop
+    uint64_t next_ = 0;              // the next range for a worker
+    uint64_t written_ = 0;           // ranges written in order
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+void WriteItemsInRanges(const EDMElement& items, XmlWriter& writer, const Writing& writing) {
+    ItemRanges ranges(items, writing.workers);
+    ranges.WriteInOrder(writer, writing);
 }
 
 }  // namespace
 
-void WriteElement(const EDMElement& element, XmlWriter& writer) { Write(element, writer, nullptr); }
+void WriteElement(const EDMElement& element, XmlWriter& writer) {
+    Write(element, writer, Writing());
+}
 
 void WriteDocument(const EDMPackageData& data, XmlWriter& writer) {
+    WriteDocument(data, writer, DWFUtil::ThreadsSetting());
+}
+
+void WriteDocument(const EDMPackageData& data, XmlWriter& writer, unsigned threads) {
     DWFUtil::ItemTally items(&DWFUtil::RunObserver::ItemsWritten);
-    Write(data, writer, &items);
+    Write(data, writer, Writing{&items, threads >= 2 ? threads : 0});
     items.Finish();
 }
 

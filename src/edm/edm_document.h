@@ -33,6 +33,10 @@ void WriteElement(const EDMElement& element, DWFXmlObjects::XmlWriter& writer);
 // Writes the package data as the EDM document, telling the run's observer of the items
 // written.
 void WriteDocument(const EDMPackageData& data, DWFXmlObjects::XmlWriter& writer);
+// The same with the number of threads given rather than the setting's: with 2 or more the
+// list of items is written in ranges on that many workers, the bytes the same for any
+// count.
+void WriteDocument(const EDMPackageData& data, DWFXmlObjects::XmlWriter& writer, unsigned threads);
 // The element's XML text, as WriteElement writes it.
 DWFUtil::String ElementText(const EDMElement& element);
 

@@ -250,6 +250,10 @@ void AppendEscapedXml(std::string_view text, bool attribute, std::string& out) {
     Allocating([&] { AppendEscaped(text, attribute, out); });
 }
 
+size_t UnescapedXmlPrefix(std::string_view text, bool attribute) {
+    return NextEscaped(text, 0, attribute ? kEscapedInAttribute : kEscapedInText);
+}
+
 String String::EscapeXml(bool attribute) const {
     const std::string_view text = text_;
     const size_t first = NextEscaped(text, 0, attribute ? kEscapedInAttribute : kEscapedInText);

@@ -90,6 +90,9 @@ private:
 // Appends the escaping of UTF-8 text to out, as String::EscapeXml makes it (ill-formed
 // bytes as references to U+FFFD); throws Out_Of_Memory_Error when memory runs out.
 void AppendEscapedXml(std::string_view text, bool attribute, std::string& out);
+// The length of the text's longest beginning that escaping leaves as it is (the whole
+// size when nothing needs escaping).
+size_t UnescapedXmlPrefix(std::string_view text, bool attribute);
 // Appends the decoding of well-formed UTF-8 text to out, as String::UnescapeXml makes it;
 // throws Out_Of_Memory_Error when memory runs out.
 void AppendUnescapedXml(std::string_view text, std::string& out);

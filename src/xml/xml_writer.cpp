@@ -46,7 +46,11 @@ XmlWriter::~XmlWriter() {
 
 void XmlWriter::Flush() {
     if (buffer_.empty()) return;
-    const std::string_view text = buffer_;
+    HandOut(buffer_);
+    buffer_.clear();
+}
+
+void XmlWriter::HandOut(std::string_view text) {
     for (size_t done = 0; done < text.size();) {
         const int n = static_cast<int>(std::min<size_t>(text.size() - done, INT_MAX));
         if (output_.WriteData(text.data() + done, n) == DWFUtil::IOHandler::Unsupported) {
@@ -55,7 +59,6 @@ void XmlWriter::Flush() {
         }
         done += static_cast<size_t>(n);
     }
-    buffer_.clear();
 }
 
 void XmlWriter::FlushWhenFull() {
@@ -70,6 +73,7 @@ void XmlWriter::Append(std::string_view text) {
 void XmlWriter::AppendPrefixedName(const ObjectRef<XmlName>& name) {
     if (name.IsNull()) return;
     // A name of no namespace is written as it is whatever the table holds.
+    if (!name->NamespaceName().IsEmpty()) dependsOnPrefixes_ = true;
     if (name->NamespaceName().IsEmpty() || prefixTable_.empty()) {
         buffer_ += name->GetLocalName().NarrowView();
         return;
@@ -94,6 +98,7 @@ void XmlWriter::OpenElementWithDeclarations(const ObjectRef<XmlName>& name,
     AddToPrefixTable(mappings);
     OpenElement(name);
     if (!mappings.empty()) {
+        dependsOnPrefixes_ = true;
         DWFUtil::Allocating([&] { AppendDeclarations(mappings); });
         FlushWhenFull();
     }
@@ -132,6 +137,25 @@ void XmlWriter::WriteAttribute(std::string_view name, std::string_view value) {
     FlushWhenFull();
 }
 
+void XmlWriter::WriteAttributes(const std::string_view* fragments, const std::string_view* values,
+                                uint32_t count) {
+    if (!startTagOpen_ || count == 0) return;
+    size_t length = 0;
+    for (uint32_t i = 0; i < count; ++i) length += fragments[i].size() + values[i].size() + 1;
+    DWFUtil::Allocating([&] {
+        buffer_.reserve(buffer_.size() + length);
+        for (uint32_t i = 0; i < count; ++i) {
+            buffer_.append(fragments[i]);
+            const std::string_view value = values[i];
+            const size_t plain = DWFUtil::UnescapedXmlPrefix(value, true);
+            buffer_.append(value.data(), plain);
+            if (plain < value.size()) DWFUtil::AppendEscapedXml(value.substr(plain), true, buffer_);
+            buffer_ += '"';
+        }
+    });
+    FlushWhenFull();
+}
+
 void XmlWriter::WriteText(const String& text) {
     if (text.IsEmpty()) return;
     if (startTagOpen_) {
@@ -162,6 +186,25 @@ void XmlWriter::CloseElement() {
 void XmlWriter::CloseScoped() {
     CloseElement();
     prefixTable_.clear();
+    closedScope_ = true;
+}
+
+void XmlWriter::WriteMarkup(std::string_view markup, bool closedScope) {
+    if (startTagOpen_) {
+        Append(">");
+        startTagOpen_ = false;
+    }
+    if (closedScope) {
+        prefixTable_.clear();
+        closedScope_ = true;
+    }
+    if (markup.size() < kBlockSize) {
+        Append(markup);
+        return;
+    }
+    // A large text goes to the output as it is, after what is buffered.
+    Flush();
+    HandOut(markup);
 }
 
 void XmlWriter::AddToPrefixTable(const PrefixMappings& mappings) {

@@ -46,6 +46,11 @@ public:
     void WriteAttribute(const XmlAttributeObject& attribute);
     // A set attribute by its name, which carries no namespace, and its UTF-8 value.
     void WriteAttribute(std::string_view name, std::string_view value);
+    // Several set attributes at once, into the open start tag: fragments[i] is the text
+    // before value i, a space, the name and `="`. The space is reserved once for all of
+    // them, and a value that needs no escaping is copied as it is.
+    void WriteAttributes(const std::string_view* fragments, const std::string_view* values,
+                         uint32_t count);
     // Character content, written as given: element content is never escaped.
     void WriteText(const DWFUtil::String& text);
     void CloseElement();
@@ -53,6 +58,18 @@ public:
     // enclosing elements: names written after it carry no prefix until the next
     // declarations.
     void CloseScoped();
+
+    // Markup of complete elements made by another writer that started with no prefixes
+    // and no open start tag, written here as if this writer had made it: the open start
+    // tag is ended first, and when the markup closed a scoped element (ClosedScope of its
+    // writer) the prefixes are forgotten as CloseScoped does.
+    void WriteMarkup(std::string_view markup, bool closedScope);
+    // What this writer's text depends on beyond its own calls: true once it has written a
+    // namespace declaration or a name with a namespace, whose text depends on the prefixes
+    // and declarations that came before.
+    bool DependsOnPrefixes() const { return dependsOnPrefixes_; }
+    // True once an element was closed with CloseScoped.
+    bool ClosedScope() const { return closedScope_; }
 
     // Hands the buffered text to the output now; throws Out_Of_Memory_Error when the
     // output's text cannot be made. Call it when the document is complete: the destructor
@@ -64,6 +81,7 @@ private:
     void AppendDeclarations(const PrefixMappings& mappings);
     void AppendPrefixedName(const DWFUtil::ObjectRef<DWFXmlFramework::XmlName>& name);
     void Append(std::string_view text);
+    void HandOut(std::string_view text);
     void FlushWhenFull();
 
     DWFUtil::IOHandler& output_;
@@ -74,6 +92,8 @@ private:
     std::vector<uint32_t> openNameStarts_;
     bool startTagOpen_ = false;
     bool schemaInstanceDeclared_ = false;
+    bool dependsOnPrefixes_ = false;
+    bool closedScope_ = false;
     DWFXmlFramework::PrefixTable prefixTable_;
 };
 

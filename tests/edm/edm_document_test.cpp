@@ -4,10 +4,13 @@
 
 #include "util/io_handler.h"
 #include "util/run_observer.h"
+#include "xml/xml_writer.h"
 #include "xml/text_stream.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 using namespace DWFEDM;
@@ -253,4 +256,63 @@ TEST(EDMDocument, TheRunsObserverHearsOfTheItemsWrittenAndRead) {
         EXPECT_EQ(Text(*tree), document);
         EXPECT_EQ(recorder.written, c.told) << c.items;
     }
+}
+
+namespace {
+
+std::string DocumentText(const EDMPackageData& data, unsigned threads) {
+    DWFUtil::StringIOHandler output;
+    {
+        DWFXmlObjects::XmlWriter writer(output);
+        WriteDocument(data, writer, threads);
+    }
+    String text;
+    output.GetString(text);
+    return std::string(text.NarrowView());
+}
+
+// Items whose bill of material line declares a namespace with a schema location: the
+// first such declaration written brings the schema-instance one, the later ones do not.
+std::string DeclaringItems(int count, std::initializer_list<int> declaring) {
+    std::string document = "<PackageData xmlns:t=\"urn:t\"><Items>";
+    for (int n = 0; n < count; ++n) {
+        const bool declares = std::find(declaring.begin(), declaring.end(), n) != declaring.end();
+        document += "<Item itemID=\"" + std::to_string(n) + "\"><BillOfMaterial>";
+        document += declares ? "<BillOfMaterialItem xmlns:b=\"urn:b\" "
+                               "xsi:schemaLocation=\"urn:b b.xsd\"></BillOfMaterialItem>"
+                             : "<BillOfMaterialItem/>";
+        document += "</BillOfMaterial></Item>";
+    }
+    return document + "</Items></PackageData>";
+}
+
+}  // namespace
+
+// The items are written in ranges on workers when there are threads; the document is the
+// same text whatever their count, around range boundaries, and where a range depends on
+// declarations written before it.
+TEST(EDMDocument, TheDocumentIsTheSameTextForAnyNumberOfThreads) {
+    std::vector<ObjectRef<EDMPackageData>> trees;
+    for (int items : {0, 1, 256, 257, 1300}) trees.push_back(FullTree(items));
+    trees.push_back(Read(DeclaringItems(900, {600, 700}), 4096));
+    trees.push_back(Read(DeclaringItems(900, {3, 300, 899}), 4096));
+    for (const ObjectRef<EDMPackageData>& tree : trees) {
+        ASSERT_FALSE(tree.IsNull());
+        const std::string serial = Text(*tree);
+        for (unsigned threads : {1u, 2u, 16u}) {
+            EXPECT_EQ(DocumentText(*tree, threads), serial)
+                << threads << " threads, " << tree->GetItems()->GetItemCount() << " items";
+        }
+    }
+    const std::string declared = Text(*trees.back());
+    const std::string xsi = "xmlns:xsi=";
+    ASSERT_NE(declared.find(xsi), std::string::npos);
+    EXPECT_EQ(declared.find(xsi, declared.find(xsi) + 1), std::string::npos);
+}
+
+TEST(EDMDocument, WorkersTellTheObserverOfEveryItemInOrder) {
+    const ObjectRef<EDMPackageData> tree = FullTree(2500);
+    ItemRecorder recorder;
+    DocumentText(*tree, 4);
+    EXPECT_EQ(recorder.written, (std::vector<uint64_t>{1000, 2000, 2500}));
 }

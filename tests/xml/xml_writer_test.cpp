@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 using DWFUtil::MakeRef;
 using DWFUtil::ObjectRef;
@@ -113,6 +114,34 @@ TEST_F(XmlWriterTest, AttributeValuesAreEscaped) {
     }
 }
 
+// Values that need no escaping are copied whole; the others escape from their first
+// escaped byte on, whether it comes first, last or in the middle.
+TEST_F(XmlWriterTest, AttributesWrittenTogetherEscapeAsOneByOne) {
+    const std::string_view fragments[] = {" a=\"", " bb=\"", " c=\"", " d=\"", " e=\""};
+    const std::string_view values[] = {"plain", "", "&first", "last\"", "mid<dle\xC3\xA9"};
+    writer.OpenElement(Plain("Item"));
+    writer.WriteAttributes(fragments, values, 5);
+    writer.WriteAttributes(fragments, values, 0);
+    writer.OpenElement(Plain("Part"));
+    writer.WriteAttributes(fragments, values, 1);
+    writer.CloseElement();
+    writer.WriteAttributes(fragments, values, 1);  // the start tag is no longer open
+    writer.CloseElement();
+    EXPECT_EQ(Written(),
+              "<Item a=\"plain\" bb=\"\" c=\"&amp;first\" d=\"last&quot;\" "
+              "e=\"mid&lt;dle&#xE9;\"><Part a=\"plain\" /></Item>");
+}
+
+TEST_F(XmlWriterTest, AttributesWrittenTogetherFillMoreThanOneBlock) {
+    const std::string big(200000, 'x');
+    const std::string_view fragments[] = {" a=\"", " b=\""};
+    const std::string_view values[] = {big, "&"};
+    writer.OpenElement(Plain("Item"));
+    writer.WriteAttributes(fragments, values, 2);
+    writer.CloseElement();
+    EXPECT_EQ(Written(), "<Item a=\"" + big + "\" b=\"&amp;\" />");
+}
+
 TEST_F(XmlWriterTest, TextIsWrittenUnescapedAndEmptyTextChangesNothing) {
     writer.OpenElement(Plain("Note"));
     writer.WriteText(String());
@@ -190,6 +219,52 @@ TEST_F(XmlWriterTest, CloseScopedForgetsEveryMapping) {
     EXPECT_EQ(Written(),
               "<a:Outer xmlns:a=\"urn:a\"><b:Inner xmlns:b=\"urn:b\" /><After /></a:Outer>"
               "<Outer />");
+}
+
+// Markup of another writer goes in as if written here: the open start tag ends first,
+// and a scope the markup closed makes the prefixes in force forgotten here too.
+TEST_F(XmlWriterTest, MarkupOfAnotherWriterContinuesTheDocument) {
+    struct Case {
+        bool closedScope;
+        const char* after;
+    };
+    const Case cases[] = {{false, "<a:After />"}, {true, "<After />"}};
+    const std::string large(100000, 'x');
+    for (const Case& c : cases) {
+        for (const std::string& markup : {std::string("<Part />"), "<Big v=\"" + large + "\" />"}) {
+            DWFUtil::StringIOHandler out;
+            XmlWriter w(out);
+            w.OpenElementWithDeclarations(InNamespace("urn:a", "Outer"),
+                                          Mappings({Mapping("urn:a", "a", "")}));
+            w.WriteMarkup(markup, c.closedScope);
+            w.OpenElement(InNamespace("urn:a", "After"));
+            w.CloseElement();
+            w.CloseElement();
+            w.Flush();
+            String text;
+            out.GetString(text);
+            EXPECT_EQ(text, String("<a:Outer xmlns:a=\"urn:a\">") + String::FromUtf8(markup) +
+                                c.after + "</a:Outer>")
+                << c.closedScope << " " << markup.size();
+            EXPECT_EQ(w.ClosedScope(), c.closedScope);
+        }
+    }
+}
+
+TEST_F(XmlWriterTest, WhatTheTextDependsOnIsTold) {
+    writer.OpenElement(Plain("Item"));
+    writer.OpenElementWithDeclarations(Plain("Line"), PrefixMappings());
+    writer.CloseScoped();
+    EXPECT_FALSE(writer.DependsOnPrefixes());
+    EXPECT_TRUE(writer.ClosedScope());
+    writer.OpenElement(InNamespace("urn:a", "Named"));
+    EXPECT_TRUE(writer.DependsOnPrefixes());
+
+    DWFUtil::StringIOHandler out;
+    XmlWriter declaring(out);
+    declaring.OpenElementWithDeclarations(Plain("Line"), Mappings({Mapping("urn:b", "b", "")}));
+    EXPECT_TRUE(declaring.DependsOnPrefixes());
+    EXPECT_FALSE(declaring.ClosedScope());
 }
 
 TEST_F(XmlWriterTest, FirstMappingOfANamespaceKeepsItsPrefix) {
