@@ -38,8 +38,17 @@ struct CreateOptions {
 
 using PlintaryClient::StoredFile;
 
-// The tables' tree as an EDM JSON document, its initial texts left out; every fault of the
-// tables is printed before the run is refused.
+// The tables' tree; every fault of the tables is printed before the run is refused.
+DWFUtil::ObjectRef<DWFEDM::EDMPackageData> TreeOfTables(
+    const std::vector<DWFInspect::TableFile>& tables, const DWFInspect::TableReadOptions& options) {
+    try {
+        return DWFInspect::ReadTables(tables, options);
+    } catch (...) {
+        RethrowTableFault();
+    }
+}
+
+// The tables' tree as an EDM JSON document, its initial texts left out.
 std::string DocumentOfTables(const std::vector<DWFInspect::TableFile>& tables,
                              const DWFInspect::TableReadOptions& options) {
     try {
@@ -202,10 +211,9 @@ int RunCreate(const CommandLine& line) {
     const bool toOutput = !options.outputPath.empty();
     const bool toStandardOutput = toOutput && OutputFile::IsStandardOutput(options.outputPath);
     if (toOutput) CheckOutputPath(options.outputPath);
-    const std::string tablesDocument =
-        options.tables.empty()
-            ? std::string()
-            : DocumentOfTables(options.tables, TableReadOptionsOf("create", line));
+    DWFUtil::ObjectRef<DWFEDM::EDMPackageData> tablesTree;
+    if (!options.tables.empty())
+        tablesTree = TreeOfTables(options.tables, TableReadOptionsOf("create", line));
     if (line.Has("strict")) {
         RefuseFindings(options.dataPath);
         if (!options.tables.empty()) {
@@ -219,10 +227,7 @@ int RunCreate(const CommandLine& line) {
     Progress progress(line.flags.quiet, line.flags.verbose);
     CreationRun run;
     std::vector<AttachedFile> attached = FillFromDocument(options.dataPath, run.Data());
-    if (!options.tables.empty()) {
-        DWFJson::JsonMemorySource input(tablesDocument);
-        attached = FillPackageData(input, "the tables", std::string(), run.Data());
-    }
+    if (tablesTree) PlintaryClient::AdoptTree(run.Data(), *tablesTree);
     const std::vector<StoredFile> stored = StoreFiles(run, attached, options.files, progress);
     progress.WritingItems(ItemCount(run.Data()));
     run.Finish();

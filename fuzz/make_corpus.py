@@ -211,6 +211,62 @@ def creation_calls_seeds():
             for size in (8, 32, 128, 512, 2048)}
 
 
+# Tables as create --table reads them, each starting at a "--- KIND" line: every kind with
+# its owner columns, cells that hold the delimiter, quotes and line breaks, the empty text
+# as a quoted "", and three refused ones.
+TABLE_SEEDS = {
+    "every_kind.txt": (
+        "--- items\n"
+        "itemID,itemUniqueID,revisionID,makeBuy,globalLifeCyclePhase,isTopLevel,description\n"
+        "BR-200,BR-200-C,C,Make,Production,true,\"Bracket, wall \"\"mount\"\"\"\n"
+        "FS-612,FS-612-A,A,buy,pilot,false,\"two\r\nlines\"\n"
+        "FS-612,FS-612-B,B,,,,\"\"\n"
+        "--- bom\n"
+        "itemID,itemRevisionID,billOfMaterialItemID,billOfMaterialItemUniqueID,"
+        "billOfMaterialType,itemQuantity,notes\n"
+        "BR-200,C,FS-612,BR-200-C/20,kit,2,Position 20; tighten\n"
+        "--- manufacturers\n"
+        "itemID,itemRevisionID,manufacturerPartID,manufacturedBy,globalManufacturerPartStatusCode\n"
+        "FS-612,A,HFW-4017,Harrow Fastener Works,approved\n"
+        "--- attachments\n"
+        "itemID,itemRevisionID,owner,fileName,universalResourceID,isFileInPackage\n"
+        "BR-200,C,,sheet.txt,TavroEDM\\B304.txt,Yes\n"
+        ",,,bom.csv,,\n"
+        "BR-200,C,line:FS-612,line.pdf,,\n"
+        "--- attributes\n"
+        "itemID,itemRevisionID,owner,groupLabel,name,value,units,dataType\n"
+        ",,,Release,changeOrder,ECO-2291,,String\n"
+        "BR-200,C,,Physical,mass,1.84,kg,Double\n"
+        "BR-200,C,attachment:sheet.txt,F,pages,2,,Integer\n"
+        "--- alternates\n"
+        "itemID,itemRevisionID,owner,alternateIdentifierNumber,description\n"
+        "BR-200,C,,CTS-300-WB,Catalogue number\n"
+        "FS-612,A,manufacturer:HFW-4017@Harrow Fastener Works,118842,Article\n"
+        "--- package\n"
+        "documentID,documentCreateDate,originatorByName,description\n"
+        "EDM-0001,2024-03-11T09:20:00,Mira Okafor,\"Release package; rev C\"\n"
+    ),
+    "tsv_escapes.txt": (
+        "itemID\tdescription\tnotes\n"
+        "P-1\ttab\\there\tback\\\\slash\n"
+        "P-2\t\\e\t\n"
+        "--- bom\n"
+        "itemID\tbillOfMaterialItemID\titemQuantity\n"
+        "P-1\tP-2\t3\n"
+    ),
+    "semicolons_bom.txt": (
+        "\ufeffitemID;description\r\nP-1;\"a;b\"\r\nP-2;two\r\n"
+        "--- bom\n"
+        "itemID;billOfMaterialItemID;itemQuantity\r\nP-1;P-2;1\r\nP-9;P-2;2\r\n"
+    ),
+    "refused.txt": (
+        "itemID,colour,description\nP-1,red,\"open\nP-2,,caf\xe9\n"
+        "--- bom\n"
+        "itemQuantity\n1\n"
+    ),
+}
+
+
 def main():
     for name, text in JSON_SEEDS.items():
         write("json_reader", name, text.encode("utf-8", "surrogatepass"))
@@ -237,6 +293,10 @@ def main():
         write("create_json", "assembly.json", f.read())
     for name, data in creation_calls_seeds().items():
         write("creation_calls", name, data)
+    for name, text in TABLE_SEEDS.items():
+        # Latin-1 for the one byte of Windows-1252 in refused.txt; the rest is ASCII or BOM.
+        data = text.replace("\ufeff", "").encode("latin-1")
+        write("table_import", name, (b"\xef\xbb\xbf" if "\ufeff" in text else b"") + data)
 
 
 main()

@@ -50,6 +50,10 @@ std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std
     return std::move(collected.files);
 }
 
+void AdoptTree(IEDMPackageData& data, DWFEDM::EDMPackageData& tree) {
+    Check(Service().Adopt(&data, tree));
+}
+
 std::string StoreAttachedFile(CreationRun& run, const AttachedFile& file) {
     try {
         return run.Store(file.path);

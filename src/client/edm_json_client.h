@@ -36,6 +36,11 @@ using DWFJson::DataFault;
 std::vector<AttachedFile> FillPackageData(DWFJson::JsonSource& source, const std::string& name,
                                           const std::string& baseDirectory, IEDMPackageData& data);
 
+// Fills data from a tree the caller built, as FillPackageData fills it from the tree's
+// JSON document: its values stored as the properties store them, its children moved into
+// data (the tree keeps none). Throws the component's failure.
+void AdoptTree(IEDMPackageData& data, DWFEDM::EDMPackageData& tree);
+
 // Stores the file of an attachment in the run: its entry. A failure names the JSON path of
 // the "file" in front of its detail.
 std::string StoreAttachedFile(CreationRun& run, const AttachedFile& file);

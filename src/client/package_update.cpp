@@ -182,13 +182,6 @@ void CheckRemovals(const std::string& package, const std::vector<std::string>& r
     DWFInspect::WalkTree(tree.Root(), DWFInspect::PathStyle::Json, check);
 }
 
-std::string TablesDocument(const UpdateOptions& options) {
-    std::string document;
-    DWFJson::JsonStringSink sink(document);
-    DWFInspect::WriteTablesDocument(options.tables, options.tableOptions, sink);
-    return document;
-}
-
 std::string DirectoryOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return std::string();
@@ -197,9 +190,10 @@ std::string DirectoryOf(const std::string& path) {
 
 std::vector<AttachedFile> FillTree(const UpdateOptions& options, IEDMPackageData& data) {
     if (!options.tables.empty()) {
-        const std::string document = TablesDocument(options);
-        DWFJson::JsonMemorySource input(document);
-        return FillPackageData(input, "the tables", std::string(), data);
+        const DWFUtil::ObjectRef<DWFEDM::EDMPackageData> tree =
+            DWFInspect::ReadTables(options.tables, options.tableOptions);
+        AdoptTree(data, *tree);
+        return {};
     }
     if (options.dataPath == "-") {
         DWFJson::JsonFileSource input(stdin);

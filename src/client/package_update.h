@@ -37,7 +37,7 @@ using UpdateProgress = std::function<void(uint64_t done, uint64_t total)>;
 
 // Writes the updated package to output and answers the files stored. Throws the
 // component's failures (ComFailure, DwfError), DataFault for a document
-// that is no EDM data, the table faults of WriteTablesDocument, OutputError; a removal
+// that is no EDM data, the table faults of ReadTables, OutputError; a removal
 // that the package does not allow is Invalid_Argument_Error, with a detail that says why.
 std::vector<StoredFile> UpdatePackage(const std::string& package, const std::string& output,
                                       const UpdateOptions& options,

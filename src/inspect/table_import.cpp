@@ -207,6 +207,13 @@ public:
             const int attribute = columns_.attributes[i];
             if (attribute < 0 || !fields_[i].given) continue;
             const auto index = static_cast<uint32_t>(attribute);
+            // A package keeps its values as XML attribute text, which cannot hold U+0000.
+            if (fields_[i].text.find('\0') != std::string::npos) {
+                const DWFEDM::EDMAttributeInfo& name = DWFEDM::InfoOf(rowClass_).attributes[index];
+                Fault(std::string_view(name.xmlName, name.nameLength),
+                      "a NUL character cannot be stored in a package");
+                continue;
+            }
             std::string_view value =
                 asWritten_ ? std::string_view(fields_[i].text)
                            : DWFAutomation::StoredValue(properties.RuleOf(index), fields_[i].text,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "automation/com_interfaces.h"
+#include "edm/edm_model.h"
 #include "json/edm_json_writer.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
@@ -83,6 +84,15 @@ public:
     // the bytes.
     virtual HRESULT STDMETHODCALLTYPE CopyParsedEntry(const char* entry, FILE* destination,
                                                       const char* destinationName) = 0;
+
+    // Fills the package data object from a tree the tool built, as Fill fills it from the
+    // tree's JSON document (initial texts left out): the tree's values that differ from
+    // their initial texts and its children move into the data object, each value stored as
+    // its property stores what a client reads of it and writes back. The tree is left
+    // without children. S_OK; E_POINTER for null; E_NOINTERFACE for a data object of
+    // another component; a component failure with its code.
+    virtual HRESULT STDMETHODCALLTYPE Adopt(IEDMPackageData* data,
+                                            DWFEDM::EDMPackageData& tree) = 0;
 };
 
 // {BD1792D5-EB47-448A-9075-67A9D2D5DCBD}

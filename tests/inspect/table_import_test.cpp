@@ -186,6 +186,9 @@ TEST_F(TableImport, FaultsNameTheFileLineAndColumnAndAllAreReported) {
          {{TableOf::Items, {"items.csv", items}},
           {TableOf::Manufacturers, {"manufacturers.csv", "manufacturerPartID\nM-1\n"}}},
          {"manufacturers.csv:1: no itemID column naming each row's owning item"}},
+        {"a NUL character, which a package cannot hold",
+         {{TableOf::Items, {"items.csv", std::string("itemID,description\nP-1,o\0ne\n", 28)}}},
+         {"items.csv:2: description: a NUL character cannot be stored in a package"}},
     };
     for (const Case& c : cases) EXPECT_EQ(FaultsOf(c.files), c.faults) << c.name;
 }

@@ -1,7 +1,10 @@
 // The JSON service's access to the parsing run's package, which read --extract copies the
-// stored files out through.
+// stored files out through, and its filling of data objects from JSON and from trees.
+#include "automation/data_objects.h"
 #include "automation/wrapper_state.h"
+#include "edm/edm_document.h"
 #include "edm/edm_model.h"
+#include "json/edm_json_reader.h"
 #include "json/edm_json_service.h"
 #include "util/string.h"
 
@@ -94,4 +97,72 @@ TEST_F(ParsedPackage, StoredFilesComeFromTheFileTheParsingRunOpened) {
     const HRESULT noRun = DWF::DwfResult::ComCode(DWF::DwfResult::Toolkit_Usage_Error);
     EXPECT_EQ(service_->ParsedEntrySize(entry.c_str(), size), noRun);
     EXPECT_EQ(Copy(entry, bytes), noRun);
+}
+
+namespace {
+
+class NoFiles final : public DWFJson::EDMJsonFiles {
+public:
+    void File(IEDMAttachment*, const std::string&, const DWFJson::EDMAttachmentGiven&,
+              const std::string&) override {}
+};
+
+DWFJson::IEDMJson& Service() {
+    void* object = nullptr;
+    EXPECT_EQ(DWFJson::GetEDMJsonService(DWFJson::IID_IEDMJson, &object), S_OK);
+    return *static_cast<DWFJson::IEDMJson*>(object);
+}
+
+std::string Xml(const DWFEDM::EDMElement& element) {
+    return std::string(DWFEDM::ElementText(element).NarrowView());
+}
+
+}  // namespace
+
+// A tree handed to the service fills a data object as the tree's JSON document does: its
+// values pass the properties' rules (raw "buy", an identifier without its underscore), a
+// value set to its initial text and empty lists and holders come out alike, and the
+// tree's children move rather than being copied.
+TEST(EDMJsonService, AnAdoptedTreeFillsTheDataAsItsJsonDocument) {
+    const std::string document =
+        R"({"documentID":"D-1","description":"","otherAttributes":[{"groupLabel":"H",)"
+        R"("attributes":[{"name":"mass","value":"1.5","dataType":"Double"}]}],)"
+        R"("items":[{"itemID":"P-1","itemUniqueID":"U-1","makeBuy":"buy",)"
+        R"("globalLifeCyclePhase":"pilot","otherAttributes":[],)"
+        R"("billOfMaterial":[{"billOfMaterialItemID":"P-2","itemQuantity":"3",)"
+        R"("billOfMaterialType":"kit","billOfMaterialItemUniqueID":"_B-2",)"
+        R"("attachments":[{"fileName":"a.pdf"}]}],)"
+        R"("approvedManufacturerList":[{"manufacturerPartID":"M-1",)"
+        R"("globalManufacturerPartStatusCode":"approved","alternateIdentifiers":[]}]},)"
+        R"({"itemID":""}],"attachments":[]})";
+    const auto tree = DWFEDM::NewElement<DWFEDM::EDMPackageData>();
+    DWFJson::EDMJsonReader asWritten(*tree, std::string(),
+                                     DWFJson::EDMJsonReader::Values::AsWritten);
+    ASSERT_TRUE(DWFJson::ReadJson(document, asWritten).ok()) << asWritten.Fault();
+    const DWFEDM::EDMClassInfo& itemInfo = DWFEDM::InfoOf(DWFEDM::EDMItem::Id);
+    tree->GetItems()->GetItem(1)->SetValue(
+        DWFEDM::EDMItem::itemID, itemInfo.attributes[DWFEDM::EDMItem::itemID].initialValue);
+
+    std::string treeJson;
+    DWFJson::JsonStringSink sink(treeJson);
+    DWFJson::JsonWriter writer(sink);
+    DWFJson::EDMJsonWriteOptions omitInitial;
+    omitInitial.omitInitial = true;
+    DWFJson::WriteEDMJson(*tree, writer, omitInitial);
+    writer.Finish();
+    const auto fromJson = DWFAutomation::NewObject<DWFAutomation::CEDMPackageData>();
+    DWFJson::JsonMemorySource input(treeJson);
+    NoFiles files;
+    DWFJson::EDMJsonFault fault;
+    ASSERT_EQ(Service().Fill(fromJson.get(), input, "", files, fault), S_OK) << fault.shape;
+
+    const DWFEDM::EDMElement* item = tree->GetItems()->GetItem(0).Object();
+    const auto fromTree = DWFAutomation::NewObject<DWFAutomation::CEDMPackageData>();
+    ASSERT_EQ(Service().Adopt(fromTree.get(), *tree), S_OK);
+    const std::string xml = Xml(*fromTree->ModelObject());
+    EXPECT_EQ(xml, Xml(*fromJson->ModelObject()));
+    EXPECT_NE(xml.find("_B-2"), std::string::npos);
+    EXPECT_EQ(xml.find("__B-2"), std::string::npos);
+    EXPECT_EQ(fromTree->ModelObject()->GetItems()->GetItem(0).Object(), item);
+    EXPECT_FALSE(tree->GetItems());
 }
