@@ -233,6 +233,18 @@ DWFInspect::TableOf TableOfOption(const plintary_options* options) {
     return of;
 }
 
+// The paths of the files a creation stores beside the EDM data; none may be null.
+std::vector<std::string> AttachedFiles(const char* const* files, size_t file_count) {
+    if (file_count != 0) Require(files, "files");
+    std::vector<std::string> attached;
+    for (size_t i = 0; i < file_count; ++i) {
+        if (files[i] == nullptr)
+            throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
+        attached.emplace_back(files[i]);
+    }
+    return attached;
+}
+
 }  // namespace
 
 HRESULT plintary_create(const char* data, size_t data_length, const char* base_directory,
@@ -241,13 +253,8 @@ HRESULT plintary_create(const char* data, size_t data_length, const char* base_d
     ClearOut(result, result_length);
     return Entry([&] {
         if (data_length != 0) Require(data, "data");
-        if (file_count != 0) Require(files, "files");
         CreationInput input;
-        for (size_t i = 0; i < file_count; ++i) {
-            if (files[i] == nullptr)
-                throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
-            input.attached.emplace_back(files[i]);
-        }
+        input.attached = AttachedFiles(files, file_count);
         DWFJson::JsonMemorySource document(
             std::string_view(data != nullptr ? data : "", data_length));
         if (data_length != 0) input.data = &document;
@@ -271,13 +278,8 @@ HRESULT plintary_create_with(const plintary_source* data, const char* base_direc
                              const char* const* files, size_t file_count, const char* output,
                              const plintary_options* options, const plintary_sink* result) {
     return Entry([&] {
-        if (file_count != 0) Require(files, "files");
         CreationInput input;
-        for (size_t i = 0; i < file_count; ++i) {
-            if (files[i] == nullptr)
-                throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
-            input.attached.emplace_back(files[i]);
-        }
+        input.attached = AttachedFiles(files, file_count);
         input.output = output != nullptr ? output : "";
         input.strict = OptionFlag(options, "strict");
         std::unique_ptr<SinkOutput> out;

@@ -67,20 +67,9 @@ bool TruncateFile(FILE* file, uint64_t size) {
 bool LocalTime(std::time_t now, std::tm& out) { return localtime_r(&now, &out) != nullptr; }
 #endif
 
-void Put16(std::string& out, uint32_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string& out, uint64_t value) {
-    Put16(out, static_cast<uint32_t>(value & 0xFFFF));
-    Put16(out, static_cast<uint32_t>((value >> 16) & 0xFFFF));
-}
-
-void Put64(std::string& out, uint64_t value) {
-    Put32(out, value & 0xFFFFFFFFu);
-    Put32(out, value >> 32);
-}
+using DWFPackage::Put16;
+using DWFPackage::Put32;
+using DWFPackage::Put64;
 
 struct DosStamp {
     uint16_t time;

@@ -1,6 +1,7 @@
 #include "package/zip_entry_copy.h"
 
 #include "package/dwf_reader.h"
+#include "package/zip_format.h"
 #include "util/dwf_error.h"
 
 #include <algorithm>
@@ -20,15 +21,8 @@ constexpr uint64_t kMaxSize = 0xFFFFFFFFu;
 constexpr uint32_t kMaxEntries = 0xFFFFu;
 constexpr size_t kChunkSize = size_t(1) << 20;
 
-void Put16(std::string& out, uint32_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string& out, uint64_t value) {
-    Put16(out, static_cast<uint32_t>(value & 0xFFFF));
-    Put16(out, static_cast<uint32_t>((value >> 16) & 0xFFFF));
-}
+using DWFPackage::Put16;
+using DWFPackage::Put32;
 
 [[noreturn]] void TooLarge() {
     throw DWF::DwfError(DwfResult::ZipLib_Error,
