@@ -3,6 +3,7 @@
 // each ability's document is the command line's, byte for byte.
 #include <plintary/plintary.h>
 
+#include "capi/capi_test_support.h"
 #include "cli/cli_process.h"
 
 #include <gtest/gtest.h>
@@ -36,20 +37,7 @@ Options MakeOptions(const std::vector<std::pair<const char*, const char*>>& valu
     return options;
 }
 
-// A sink that collects what it is given.
-struct Collected {
-    std::string text;
-    plintary_sink Sink() {
-        plintary_sink sink{};
-        sink.kind = PLINTARY_STREAM_CALLBACK;
-        sink.write = [](void* state, const char* bytes, size_t size) {
-            static_cast<Collected*>(state)->text.append(bytes, size);
-            return 0;
-        };
-        sink.state = this;
-        return sink;
-    }
-};
+using CEntryTest::Collected;
 
 plintary_sink PathSink(const char* path) {
     plintary_sink sink{};
@@ -76,24 +64,8 @@ std::string Items(int count) {
     return json + "]}";
 }
 
-class CAbilities : public CliTest::CliProcess {
+class CAbilities : public CEntryTest::InOwnFolder {
 protected:
-    void SetUp() override {
-        CliProcess::SetUp();
-        previous_ = fs::current_path();
-        const char* temporary = std::getenv("TMPDIR");
-        previousTemporary_ = temporary != nullptr ? temporary : "";
-        fs::current_path(dir_);
-        setenv("TMPDIR", temporary_.c_str(), 1);
-        setenv("PLINTARY_REGISTRY", (dir_ / "registry").c_str(), 1);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        if (previousTemporary_.empty()) unsetenv("TMPDIR");
-        else setenv("TMPDIR", previousTemporary_.c_str(), 1);
-        CliProcess::TearDown();
-    }
-
     // A package of the EDM data, made by the command line.
     void Package(const std::string& name, const std::string& data,
                  const std::vector<std::string>& attach = {}) {
@@ -106,9 +78,6 @@ protected:
         const CliTest::Outcome made = Run(arguments);
         ASSERT_EQ(made.status, 0) << made.err;
     }
-
-    fs::path previous_;
-    std::string previousTemporary_;
 };
 
 // Each ability, to each kind of sink, writes what the command line prints (JSON documents

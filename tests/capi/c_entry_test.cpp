@@ -2,6 +2,7 @@
 // command line: the same documents byte for byte, the same codes and messages.
 #include <plintary/plintary.h>
 
+#include "capi/capi_test_support.h"
 #include "cli/cli_process.h"
 
 #include <gtest/gtest.h>
@@ -38,25 +39,8 @@ std::string Hex(HRESULT code) {
 
 // Every call runs in the test's own directory, which is also the component's temporary
 // directory's parent, as the command line's tests do.
-class CEntry : public CliTest::CliProcess {
+class CEntry : public CEntryTest::InOwnFolder {
 protected:
-    void SetUp() override {
-        CliProcess::SetUp();
-        previous_ = fs::current_path();
-        const char* temporary = std::getenv("TMPDIR");
-        previousTemporary_ = temporary != nullptr ? temporary : "";
-        fs::current_path(dir_);
-        setenv("TMPDIR", temporary_.c_str(), 1);
-        setenv("PLINTARY_REGISTRY", (dir_ / "registry").c_str(), 1);
-    }
-    // The next test makes its folder where this one found TMPDIR, not in this one's folder.
-    void TearDown() override {
-        fs::current_path(previous_);
-        if (previousTemporary_.empty()) unsetenv("TMPDIR");
-        else setenv("TMPDIR", previousTemporary_.c_str(), 1);
-        CliProcess::TearDown();
-    }
-
     std::string Create(const std::string& data, const std::vector<const char*>& files,
                        const char* output, const char* base = nullptr) {
         Document result;
@@ -65,9 +49,6 @@ protected:
         EXPECT_EQ(hr, S_OK) << plintary_last_error_message();
         return result.str();
     }
-
-    fs::path previous_;
-    std::string previousTemporary_;
 };
 
 const std::string kExamples = std::string(PLINTARY_SOURCE_DIR) + "/examples";

@@ -3,6 +3,7 @@
 // with the run stopped and nothing left behind.
 #include <plintary/plintary.hpp>
 
+#include "capi/capi_test_support.h"
 #include "cli/cli_process.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,10 @@ struct Stop {
     int where;
 };
 
-class CppLayer : public CliTest::CliProcess {
+class CppLayer : public CEntryTest::InOwnFolder {
 protected:
     void SetUp() override {
-        CliProcess::SetUp();
-        previous_ = fs::current_path();
-        const char* temporary = std::getenv("TMPDIR");
-        previousTemporary_ = temporary != nullptr ? temporary : "";
-        fs::current_path(dir_);
-        setenv("TMPDIR", temporary_.c_str(), 1);
+        InOwnFolder::SetUp();
         std::string items = R"({"items": [)";
         for (int i = 0; i < 1200; ++i)
             items += std::string(i ? "," : "") + R"({"itemID": "P-)" + std::to_string(i) + R"("})";
@@ -34,16 +30,8 @@ protected:
         const plintary::Source source = plintary::Source::text(data_);
         plintary::create(&source, {}, "a.dwf");
     }
-    void TearDown() override {
-        fs::current_path(previous_);
-        if (previousTemporary_.empty()) unsetenv("TMPDIR");
-        else setenv("TMPDIR", previousTemporary_.c_str(), 1);
-        CliProcess::TearDown();
-    }
 
     std::string data_;
-    fs::path previous_;
-    std::string previousTemporary_;
 };
 
 TEST_F(CppLayer, FailuresAreErrorsWithTheCEntrysCodeMessageAndDetail) {
