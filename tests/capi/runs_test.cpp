@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,6 +317,132 @@ TEST_F(EngineParity, ACreationThroughTheCEntryWritesWhatALateBoundClientWrites) 
         EXPECT_EQ(Listing(viaEntry), expected);
         fs::remove(lateBound);
     }
+}
+
+// What a failed call of the wrapper left: its code, its error information's description
+// and the detail beside it.
+struct Reported {
+    HRESULT code = S_OK;
+    std::string message;
+    std::string detail;
+    bool operator==(const Reported& other) const {
+        return code == other.code && message == other.message && detail == other.detail;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Reported& failure) {
+    return out << std::hex << failure.code << std::dec << " " << failure.message << ": "
+               << failure.detail;
+}
+
+Reported ReportedBy(HRESULT code) {
+    Reported failure{code, "", ""};
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) != S_OK || info == nullptr) return failure;
+    BSTR text = nullptr;
+    if (info->GetDescription(&text) == S_OK) failure.message = TextOf(text);
+    SysFreeString(text);
+    IErrorDetail* detail = nullptr;
+    if (info->QueryInterface(IID_IErrorDetail, reinterpret_cast<void**>(&detail)) == S_OK) {
+        text = nullptr;
+        if (detail->GetDetail(&text) == S_OK) failure.detail = TextOf(text);
+        SysFreeString(text);
+        detail->Release();
+    }
+    info->Release();
+    return failure;
+}
+
+Reported LastError(HRESULT code) {
+    return {code, plintary_last_error_message(), plintary_last_error_detail()};
+}
+
+struct Wrapper {
+    IGorvexWrapper* object = nullptr;
+    Wrapper() {
+        IClassFactory* factory = nullptr;
+        EXPECT_EQ(DllGetClassObject(CLSID_CGorvexWrapper, IID_IClassFactory,
+                                    reinterpret_cast<void**>(&factory)),
+                  S_OK);
+        EXPECT_EQ(
+            factory->CreateInstance(nullptr, IID_IGorvexWrapper, reinterpret_cast<void**>(&object)),
+            S_OK);
+        factory->Release();
+    }
+    ~Wrapper() { object->Release(); }
+};
+
+// The wrapper's failure to store the file in a creation run.
+Reported StoreFailure(const std::string& file) {
+    const Wrapper wrapper;
+    BSTR path = nullptr;
+    IEDMPackageData* data = nullptr;
+    EXPECT_EQ(wrapper.object->InitCreator(&path, &data), S_OK);
+    BSTR source = NewText(file);
+    BSTR entry = nullptr;
+    const Reported failure = ReportedBy(wrapper.object->AddEPlotPage(source, &entry));
+    SysFreeString(source);
+    data->Release();
+    wrapper.object->FinishCreator();
+    fs::remove(TextOf(path));
+    SysFreeString(path);
+    return failure;
+}
+
+Reported ParseFailure(const std::string& package) {
+    const Wrapper wrapper;
+    BSTR path = NewText(package);
+    IEDMPackageData* data = nullptr;
+    const Reported failure = ReportedBy(wrapper.object->InitParser(path, &data));
+    SysFreeString(path);
+    if (data != nullptr) data->Release();
+    wrapper.object->FinishParser();
+    return failure;
+}
+
+// A failed run fails through the C entry with the wrapper's code, message and detail; the
+// detail of a file an attachment names has the JSON path of its "file" in front.
+TEST_F(EngineParity, AFailedRunFailsAsTheWrapperFailsTheSameStep) {
+    CliTest::WriteFile(dir_ / "text.dwf", "not a package");
+    CliTest::WriteFile(dir_ / "folder/empty.txt", "");
+    const std::string json = R"({"items": [{"itemID": "A"}]})";
+    const std::string good = (dir_ / "good.dwf").string();
+    ASSERT_EQ(plintary_create(json.data(), json.size(), nullptr, nullptr, 0, good.c_str(), nullptr,
+                              nullptr),
+              S_OK);
+    const std::string damaged = (dir_ / "damaged.dwf").string();
+    fs::copy_file(good, damaged);
+    CliTest::DamageEntry(damaged, "TavroEDM\\EDMdata.xml");
+
+    const std::string missing = (dir_ / "missing.pdf").string();
+    const std::string folder = (dir_ / "folder").string();
+    for (const std::string& file : {missing, folder}) {
+        SCOPED_TRACE(file);
+        const Reported expected = StoreFailure(file);
+        ASSERT_TRUE(FAILED(expected.code));
+        const char* files[] = {file.c_str()};
+        EXPECT_EQ(
+            LastError(plintary_create(nullptr, 0, nullptr, files, 1, nullptr, nullptr, nullptr)),
+            expected);
+        const std::string named = Json{{"attachments", {{{"file", file}}}}}.dump();
+        Reported placed = expected;
+        placed.detail =
+            "attachments[0].file" + (expected.detail.empty() ? "" : ": " + expected.detail);
+        EXPECT_EQ(LastError(plintary_create(named.data(), named.size(), nullptr, nullptr, 0,
+                                            nullptr, nullptr, nullptr)),
+                  placed);
+    }
+    for (const std::string& package :
+         {(dir_ / "text.dwf").string(), (dir_ / "none.dwf").string(), damaged, folder}) {
+        SCOPED_TRACE(package);
+        const Reported expected = ParseFailure(package);
+        ASSERT_TRUE(FAILED(expected.code));
+        char* tree = nullptr;
+        size_t length = 0;
+        EXPECT_EQ(LastError(plintary_read(package.c_str(), &tree, &length)), expected);
+        EXPECT_EQ(tree, nullptr);
+    }
+    EXPECT_TRUE(fs::is_empty(temporary_)) << "a failed run left its files";
 }
 
 }  // namespace
