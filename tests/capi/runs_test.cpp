@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -414,6 +415,26 @@ TEST_F(EngineParity, AFailedRunFailsAsTheWrapperFailsTheSameStep) {
     fs::copy_file(good, damaged);
     CliTest::DamageEntry(damaged, "TavroEDM\\EDMdata.xml");
 
+    // The same package as another product's: its manifest names another product.
+    const std::string foreign = (dir_ / "foreign.dwf").string();
+    const std::string rewrite =
+        "import sys, zipfile\n"
+        "target = open(sys.argv[2], 'wb')\n"
+        "target.write(open(sys.argv[1], 'rb').read(12))\n"
+        "source, out = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(target, 'w')\n"
+        "for info in source.infolist():\n"
+        "    data = source.read(info)\n"
+        "    if info.filename == 'manifest.xml':\n"
+        "        data = data.replace(b'Quillbridge', b'Otherbridge')\n"
+        "    out.writestr(info, data)\n"
+        "out.close()\n"
+        "target.close()\n";
+    ASSERT_TRUE(CliTest::HasPython());
+    ASSERT_EQ(std::system(("python3 -c " + CliTest::Quote(rewrite) + " " + CliTest::Quote(good) +
+                           " " + CliTest::Quote(foreign))
+                              .c_str()),
+              0);
+
     const std::string missing = (dir_ / "missing.pdf").string();
     const std::string folder = (dir_ / "folder").string();
     for (const std::string& file : {missing, folder}) {
@@ -433,7 +454,7 @@ TEST_F(EngineParity, AFailedRunFailsAsTheWrapperFailsTheSameStep) {
                   placed);
     }
     for (const std::string& package :
-         {(dir_ / "text.dwf").string(), (dir_ / "none.dwf").string(), damaged, folder}) {
+         {(dir_ / "text.dwf").string(), (dir_ / "none.dwf").string(), damaged, foreign, folder}) {
         SCOPED_TRACE(package);
         const Reported expected = ParseFailure(package);
         ASSERT_TRUE(FAILED(expected.code));
@@ -441,6 +462,9 @@ TEST_F(EngineParity, AFailedRunFailsAsTheWrapperFailsTheSameStep) {
         size_t length = 0;
         EXPECT_EQ(LastError(plintary_read(package.c_str(), &tree, &length)), expected);
         EXPECT_EQ(tree, nullptr);
+        if (package == foreign) {
+            EXPECT_EQ(expected.code, PLINTARY_E_Target_Dwf_File_Format_Not_Match_GorvexWrapper);
+        }
     }
     EXPECT_TRUE(fs::is_empty(temporary_)) << "a failed run left its files";
 }
