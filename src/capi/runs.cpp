@@ -80,7 +80,7 @@ void CreatePackage(const CreationInput& input, RunProgress& progress,
         document = spooled.get();
         RefuseFindings(*document, input);
     }
-    CreationRun run;
+    CreationRun run(CreationRun::Route::OwnRun);
     std::vector<AttachedFile> named;
     if (document != nullptr) named = Fill(*document, input, run.Data());
     uint64_t total = 0;
@@ -90,7 +90,7 @@ void CreatePackage(const CreationInput& input, RunProgress& progress,
     std::vector<StoredFile> stored;
     for (const AttachedFile& file : named) {
         const std::string entry = PlintaryClient::StoreAttachedFile(run, file);
-        PlintaryClient::CompleteAttachment(*file.attachment, file.path, entry, file.given);
+        run.Complete(*file.attachment, file.path, entry, file.given);
         stored.push_back({file.path, entry});
     }
     for (const std::string& path : input.attached) stored.push_back({path, run.Store(path)});
