@@ -143,6 +143,12 @@ PLINTARY_COM_API void plintary_options_free(plintary_options* options);
  *   "max-file"      view: the largest stored file embedded, in bytes or with K, M or G
  *   "max-embedded"  view: all embedded files together, likewise
  *   "tmpdir"        the folder for the run's temporary files (default $TMPDIR)
+ *   "input"         validate: "package" or "data" (EDM JSON), whatever a path's first
+ *                   bytes say
+ *   "name"          how findings and the page call the input (validate: a document that
+ *                   is read from a descriptor or a callback, or from a path in its place;
+ *                   view: the package, in place of its path's last part)
+ *   "against-name"  view: how the page calls the older revision
  *   Flags take "0" or "1" (also "false", "true").
  * @param value the value as text, or null
  * @return S_OK; E_INVALIDARG for an unknown key or a value it does not take (the message
@@ -234,7 +240,8 @@ PLINTARY_COM_API HRESULT plintary_create_with(const plintary_source* data,
 PLINTARY_COM_API HRESULT plintary_read_with(const char* package, const plintary_options* options,
                                             const plintary_sink* out);
 
-/** plintary_extract with options ("tmpdir") and the entry's bytes to a sink.
+/** plintary_extract with options ("tmpdir", progress) and the entry's bytes to a sink;
+ * progress is told of the entry's size as the total when the copy begins.
  * @param package the package's path
  * @param entry the entry's name
  * @param options the options, or null
@@ -255,10 +262,11 @@ PLINTARY_COM_API HRESULT plintary_info_with(const char* package, const plintary_
 /** Validates a package, or an EDM JSON document before a package is made of it, as
  * `plintary validate` does, writing every finding to out: one line each
  * ("error LOCATION: message"), or with "json" an array of {"severity", "location",
- * "message"}. A path is a package unless its first byte past white space is "{"; a file
- * descriptor or a callback gives EDM JSON.
+ * "message"}. A path is a package unless its first byte past white space is "{" (or
+ * "input" says which it is); a file descriptor or a callback gives EDM JSON.
  * @param input the package or document
- * @param options the options ("json", "compact", "tmpdir", progress), or null
+ * @param options the options ("json", "compact", "input", "name", "tmpdir", progress), or
+ *   null
  * @param out where the findings go
  * @param errors receives the count of errors among the findings (warnings are not
  *   counted), unless null
@@ -299,7 +307,8 @@ PLINTARY_COM_API HRESULT plintary_table(const char* input, const plintary_option
  * tree, the tables, the page, the attachments, the findings and, with "against", the
  * changes from an older revision.
  * @param package the path of the package
- * @param options "against", "max-file", "max-embedded", "tmpdir", progress, or null
+ * @param options "against", "max-file", "max-embedded", "name", "against-name", "tmpdir",
+ *   progress, or null
  * @param out where the page goes
  * @return S_OK or a failure code, as plintary_info. */
 PLINTARY_COM_API HRESULT plintary_view(const char* package, const plintary_options* options,

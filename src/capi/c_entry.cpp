@@ -178,10 +178,11 @@ void ExtractEntry(const std::string& package, const std::string& entry,
     if (sink != nullptr && sink->kind == PLINTARY_STREAM_PATH && sink->path != nullptr)
         PlintaryClient::CheckOutputPath(sink->path);
     Run(options, [&](RunProgress& progress) {
-        progress.Begin(PLINTARY_PROGRESS_BYTES, 0);
         DWFReader::DwfReader reader(String::FromUtf8(package), String());
-        if (!reader.HasFile(String::FromUtf8(entry)))
-            throw DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry);
+        DWFReader::EntryInfo info;
+        const DWF::DwfResult::Enum found = reader.GetFileInfo(String::FromUtf8(entry), info);
+        if (found != DWF::DwfResult::Success) throw DWF::DwfError(found, entry);
+        progress.Begin(PLINTARY_PROGRESS_BYTES, info.uncompressedSize);
         SinkOutput out(sink);
         try {
             reader.CopyEntry(String::FromUtf8(entry), out.Stream(), out.Name());
@@ -193,14 +194,23 @@ void ExtractEntry(const std::string& package, const std::string& entry,
     });
 }
 
-// A path is a package unless it holds JSON; any other source gives EDM JSON.
-size_t Validate(const plintary_source& input, const PlintaryClient::DocumentOutput& out,
-                bool json) {
-    if (input.kind == PLINTARY_STREAM_PATH && input.path != nullptr &&
-        !DWFInspect::LooksLikeJson(input.path))
-        return PlintaryClient::ValidatePackage(input.path, json, out);
+// A path is a package unless it holds JSON, or unless "input" says which it is; any other
+// source gives EDM JSON.
+bool IsPackage(const plintary_source& input, const plintary_options* options) {
+    if (input.kind != PLINTARY_STREAM_PATH || input.path == nullptr) return false;
+    const std::string given = OptionText(options, "input");
+    if (!given.empty()) return given == "package";
+    return !DWFInspect::LooksLikeJson(input.path);
+}
+
+size_t Validate(const plintary_source& input, const plintary_options* options,
+                const PlintaryClient::DocumentOutput& out) {
+    const bool json = OptionFlag(options, "json");
+    if (IsPackage(input, options)) return PlintaryClient::ValidatePackage(input.path, json, out);
+    if (input.kind != PLINTARY_STREAM_PATH && OptionText(options, "input") == "package")
+        throw Failure(E_INVALIDARG, "input: a package is read from a path");
     SourceInput source(&input);
-    std::string name = source.Name();
+    std::string name = OptionText(options, "name", source.Name());
     if (name.empty())
         name = input.kind == PLINTARY_STREAM_FD ? "file descriptor " + std::to_string(input.fd)
                                                 : "the reader callback";
@@ -387,7 +397,7 @@ HRESULT plintary_validate(const plintary_source* input, const plintary_options* 
         Require(input, "input");
         size_t found = 0;
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
-            found = Validate(*input, document, OptionFlag(options, "json"));
+            found = Validate(*input, options, document);
         });
         if (errors != nullptr) *errors = found;
     });
@@ -430,9 +440,9 @@ HRESULT plintary_view(const char* package, const plintary_options* options,
         DWFView::PageOptions page;
         page.maxFileSize = OptionNumber(options, "max-file", page.maxFileSize);
         page.maxEmbeddedSize = OptionNumber(options, "max-embedded", page.maxEmbeddedSize);
-        page.packageName = LastPart(package);
+        page.packageName = OptionText(options, "name", LastPart(package));
         const std::string older = OptionText(options, "against");
-        if (!older.empty()) page.olderName = LastPart(older);
+        if (!older.empty()) page.olderName = OptionText(options, "against-name", LastPart(older));
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
             PlintaryClient::View(package, older, page, document);
         });

@@ -42,6 +42,9 @@ const OptionInfo kOptions[] = {
     {"max-file",     OptionKind::Size,      nullptr},
     {"max-embedded", OptionKind::Size,      nullptr},
     {"tmpdir",       OptionKind::Folder,    nullptr},
+    {"input",        OptionKind::Name,      "package data "},
+    {"name",         OptionKind::Text,      nullptr},
+    {"against-name", OptionKind::Text,      nullptr},
 };
 // clang-format on
 
