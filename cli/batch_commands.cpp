@@ -3,6 +3,7 @@
 // its package; a package that cannot be read is reported and the others go on.
 #include "com_client.h"
 #include "edm_json.h"
+#include "inspect/table_export.h"
 #include "inspect/tree_source.h"
 #include "inspect/validation.h"
 #include "failures.h"
@@ -37,6 +38,19 @@ std::vector<std::string> ReadablePaths(const CommandLine& line) {
 void Print(const std::string& text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
         throw OutputError("standard output", errno);
+}
+
+// The table's options as the command line checked them.
+DWFInspect::TableOptions TableOptionsOf(const CommandLine& line) {
+    DWFInspect::TableOptions options;
+    options.root = line.Value("root");
+    options.item = line.Value("item");
+    options.leaves = line.Has("leaves");
+    options.roots = line.Has("roots");
+    options.initial = line.Has("initial");
+    if (line.Has("depth")) options.depth = std::stoll(line.Value("depth"));
+    if (line.Has("max-rows")) options.maxRows = std::stoull(line.Value("max-rows"));
+    return options;
 }
 
 struct Validated {
@@ -86,8 +100,12 @@ int ValidateMany(const CommandLine& line) {
     return errors ? 1 : 0;
 }
 
-int TableMany(const CommandLine& line, DWFInspect::TableOf of, DWFInspect::TableFormat format,
-              const DWFInspect::TableOptions& options) {
+int TableMany(const CommandLine& line) {
+    DWFInspect::TableOf of{};
+    DWFInspect::TableOfName(line.Value("of"), of);
+    const DWFInspect::TableFormat format =
+        line.Value("format") == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv;
+    const DWFInspect::TableOptions options = TableOptionsOf(line);
     const std::vector<std::string> paths = ReadablePaths(line);
     DWFJson::JsonFileSink out(stdout);
     bool failed = false, first = true;

@@ -29,6 +29,10 @@ unsigned WorkersOf(const CommandLine& line) {
     return static_cast<unsigned>(workers);
 }
 
+bool NamesManyPackages(const Arguments& arguments) {
+    return DWFInspect::NamesManyPackages(arguments);
+}
+
 std::vector<std::string> PackagesOf(const CommandLine& line) {
     std::vector<std::string> packages;
     for (DWFInspect::ListedPackage& listed :

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "command_line.h"
-#include "inspect/table_export.h"
 
 #include <condition_variable>
 #include <functional>
@@ -22,10 +21,13 @@ unsigned WorkersOf(const CommandLine& line);
 // The packages the command's arguments name, -r/--recursive taken into account.
 std::vector<std::string> PackagesOf(const CommandLine& line);
 
-// validate and table of many packages (several arguments, or a folder).
+// True when the arguments name more than one package: several, or a folder.
+bool NamesManyPackages(const Arguments& arguments);
+
+// validate and table of many packages (several arguments, or a folder); table's options
+// already checked.
 int ValidateMany(const CommandLine& line);
-int TableMany(const CommandLine& line, DWFInspect::TableOf of, DWFInspect::TableFormat format,
-              const DWFInspect::TableOptions& options);
+int TableMany(const CommandLine& line);
 
 // Runs work(i) for each i below count on the workers, at most two per worker ahead of the
 // calling thread, and hands each result to take(i, result) on the calling thread in order
