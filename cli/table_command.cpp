@@ -5,7 +5,6 @@
 #include "library_run.h"
 #include "package_batch.h"
 #include "package_input.h"
-#include "util/nearest_name.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -29,18 +28,13 @@ uint64_t Count(const CommandLine& line, const char* option) {
     return value;
 }
 
-// The "did you mean" of the option's value, among the choices its description lists.
-std::string Nearest(const CommandLine& line, const char* option) {
-    return DWFUtil::DidYouMean(line.Value(option), line.command->FindLong(option)->Choices());
-}
-
 // Sets the option to the value of --NAME, a value the library refuses being unknown.
 void SetChoice(const CommandLine& line, const char* name, plintary::Options& options) {
     try {
         options.set(name, line.Value(name));
     } catch (const plintary::Error&) {
         throw UsageError("table: unknown --" + std::string(name) + " " + line.Value(name) +
-                         Nearest(line, name));
+                         line.NearestChoice(name));
     }
 }
 
@@ -86,9 +80,9 @@ void CheckOptions(const plintary::Options& options) {
 }  // namespace
 
 int RunTable(const CommandLine& line) {
-    const plintary::Options options = OptionsOf(line);
+    plintary::Options options = OptionsOf(line);
     CheckOptions(options);
-    if (NamesManyPackages(line.arguments)) return TableMany(line);
+    if (NamesManyPackages(line.arguments)) return TableMany(line, options);
     const std::string path = PackagePath(line.arguments[0]);
     try {
         plintary::table(path, StandardOutputSink(), options);

@@ -149,6 +149,8 @@ PLINTARY_COM_API void plintary_options_free(plintary_options* options);
  *                   is read from a descriptor or a callback, or from a path in its place;
  *                   view: the package, in place of its path's last part)
  *   "against-name"  view: how the page calls the older revision
+ *   "recursive"     "1": the many-package tools list the packages of folders' folders too
+ *   "jobs"          the many-package tools' workers, 1 to 4096 (default one per core)
  *   Flags take "0" or "1" (also "false", "true").
  * @param value the value as text, or null
  * @return S_OK; E_INVALIDARG for an unknown key or a value it does not take (the message
@@ -275,6 +277,25 @@ PLINTARY_COM_API HRESULT plintary_validate(const plintary_source* input,
                                            const plintary_options* options,
                                            const plintary_sink* out, size_t* errors);
 
+/** Validates many packages, as `plintary validate` does when given several or a folder:
+ * each input that is no folder is a package, and each folder gives its *.dwf files in the
+ * order of their names ("recursive": its folders' too). The packages are read on "jobs"
+ * workers and their findings written to out in the order named, each line after
+ * "PACKAGE: ", or with "json" as an array of {"package", "findings"}; a package that
+ * cannot be read has the reason as an error finding.
+ * @param inputs count paths of packages or folders
+ * @param count how many
+ * @param options the options ("json", "recursive", "jobs", "compact", "tmpdir",
+ *   progress), or null
+ * @param out where the findings go
+ * @param errors receives the count of errors among all findings, unless null
+ * @return S_OK when validation ran, whatever it found; PLINTARY_E_FILE_OPEN_Error when a
+ *   folder cannot be read to the end ("cannot read FOLDER: reason") or the inputs name no
+ *   package ("INPUTS: no package (*.dwf) to read"), before anything is written. */
+PLINTARY_COM_API HRESULT plintary_validate_packages(const char* const* inputs, size_t count,
+                                                    const plintary_options* options,
+                                                    const plintary_sink* out, size_t* errors);
+
 /** Compares two revisions, each a package or an EDM JSON document, as `plintary diff`
  * does: the lines of a change order, or with "json" an array of changes, to out; with
  * "flat", the changes of the items' total quantities in the product structure.
@@ -302,6 +323,24 @@ PLINTARY_COM_API HRESULT plintary_diff(const char* before, const char* after,
  *   are written out). */
 PLINTARY_COM_API HRESULT plintary_table(const char* input, const plintary_options* options,
                                         const plintary_sink* out);
+
+/** One table of many packages, as `plintary table` writes it when given several or a
+ * folder (the inputs taken as plintary_validate_packages takes them): each package's rows
+ * after a first column "package", one header row. A package that cannot be read is left
+ * out and told to failures, one write of the line "PACKAGE: failed: REASON\n" each, in
+ * the order named.
+ * @param inputs count paths of packages or folders
+ * @param count how many
+ * @param options as plintary_table's, with "recursive" and "jobs"
+ * @param out where the table goes
+ * @param failures where the packages that cannot be read are told, or null
+ * @param failed receives how many could not be read, unless null
+ * @return S_OK when the table was written, whichever packages failed; a failure code as
+ *   plintary_table's and plintary_validate_packages'. */
+PLINTARY_COM_API HRESULT plintary_table_packages(const char* const* inputs, size_t count,
+                                                 const plintary_options* options,
+                                                 const plintary_sink* out,
+                                                 const plintary_sink* failures, size_t* failed);
 
 /** One self-contained HTML page of a package, as `plintary view` writes it: the product
  * tree, the tables, the page, the attachments, the findings and, with "against", the

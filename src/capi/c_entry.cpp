@@ -11,6 +11,7 @@
 #include "capi/streams.h"
 #include "client/inspect_runs.h"
 #include "client/output_file.h"
+#include "client/package_batch.h"
 #include "inspect/table_export.h"
 #include "inspect/tree_source.h"
 #include "json/json_writer.h"
@@ -243,16 +244,37 @@ DWFInspect::TableOf TableOfOption(const plintary_options* options) {
     return of;
 }
 
-// The paths of the files a creation stores beside the EDM data; none may be null.
-std::vector<std::string> AttachedFiles(const char* const* files, size_t file_count) {
-    if (file_count != 0) Require(files, "files");
-    std::vector<std::string> attached;
-    for (size_t i = 0; i < file_count; ++i) {
-        if (files[i] == nullptr)
-            throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
-        attached.emplace_back(files[i]);
+// The count paths at paths (the files a creation stores beside the EDM data, the inputs of
+// the many-package tools), which messages call name; none may be null.
+std::vector<std::string> PathList(const char* const* paths, size_t count, const char* name) {
+    if (count != 0) Require(paths, name);
+    std::vector<std::string> list;
+    for (size_t i = 0; i < count; ++i) {
+        if (paths[i] == nullptr)
+            throw Failure{E_POINTER, std::string(name) + "[" + std::to_string(i) + "] is null"};
+        list.emplace_back(paths[i]);
     }
-    return attached;
+    return list;
+}
+
+std::vector<std::string> AttachedFiles(const char* const* files, size_t file_count) {
+    return PathList(files, file_count, "files");
+}
+
+// The workers of the many-package tools: "jobs", else one per core the run may use.
+unsigned WorkersOf(const plintary_options* options) {
+    constexpr uint64_t kMostWorkers = 4096;
+    const uint64_t jobs = OptionNumber(options, "jobs", 0);
+    if (OptionText(options, "jobs") == "0" || jobs > kMostWorkers)
+        throw Failure(E_INVALIDARG, "jobs: expected a count from 1 to 4096");
+    return jobs != 0 ? static_cast<unsigned>(jobs) : DWFUtil::HostThreads();
+}
+
+// The packages the inputs name, folders listed ("recursive": their folders' too).
+std::vector<std::string> PackagesOf(const char* const* inputs, size_t count,
+                                    const plintary_options* options) {
+    return PlintaryClient::PackagesOf(PathList(inputs, count, "inputs"),
+                                      OptionFlag(options, "recursive"));
 }
 
 }  // namespace
@@ -403,6 +425,21 @@ HRESULT plintary_validate(const plintary_source* input, const plintary_options* 
     });
 }
 
+HRESULT plintary_validate_packages(const char* const* inputs, size_t count,
+                                   const plintary_options* options, const plintary_sink* out,
+                                   size_t* errors) {
+    if (errors != nullptr) *errors = 0;
+    return Entry([&] {
+        const unsigned workers = WorkersOf(options);
+        size_t found = 0;
+        WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
+            found = PlintaryClient::ValidatePackages(PackagesOf(inputs, count, options), workers,
+                                                     OptionFlag(options, "json"), document);
+        });
+        if (errors != nullptr) *errors = found;
+    });
+}
+
 HRESULT plintary_diff(const char* before, const char* after, const plintary_options* options,
                       const plintary_sink* out, int* differ) {
     if (differ != nullptr) *differ = 0;
@@ -430,6 +467,36 @@ HRESULT plintary_table(const char* input, const plintary_options* options,
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
             PlintaryClient::Table(input, of, format, table, document);
         });
+    });
+}
+
+HRESULT plintary_table_packages(const char* const* inputs, size_t count,
+                                const plintary_options* options, const plintary_sink* out,
+                                const plintary_sink* failures, size_t* failed) {
+    if (failed != nullptr) *failed = 0;
+    return Entry([&] {
+        const DWFInspect::TableOf of = TableOfOption(options);
+        const DWFInspect::TableFormat format = OptionText(options, "format") == "tsv"
+                                                   ? DWFInspect::TableFormat::Tsv
+                                                   : DWFInspect::TableFormat::Csv;
+        const DWFInspect::TableOptions table = TableOptionsOf(options);
+        const unsigned workers = WorkersOf(options);
+        std::unique_ptr<SinkOutput> told;
+        if (failures != nullptr) told = std::make_unique<SinkOutput>(failures);
+        const auto tell = [&](const std::string& package, const std::string& reason) {
+            if (!told) return;
+            const std::string line = package + ": failed: " + reason + "\n";
+            const int error =
+                told->Document(DWFJson::JsonStyle::Pretty).sink.Write(line.data(), line.size());
+            if (error != 0) throw PlintaryClient::OutputError(told->Name(), error);
+        };
+        size_t unread = 0;
+        WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
+            unread = PlintaryClient::TablePackages(PackagesOf(inputs, count, options), workers, of,
+                                                   format, table, document, tell);
+        });
+        if (told) told->Commit();
+        if (failed != nullptr) *failed = unread;
     });
 }
 

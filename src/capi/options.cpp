@@ -45,6 +45,8 @@ const OptionInfo kOptions[] = {
     {"input",        OptionKind::Name,      "package data "},
     {"name",         OptionKind::Text,      nullptr},
     {"against-name", OptionKind::Text,      nullptr},
+    {"recursive",    OptionKind::Flag,      nullptr},
+    {"jobs",         OptionKind::Number,    nullptr},
 };
 // clang-format on
 

@@ -628,4 +628,93 @@ TEST_F(CAbilities, ExtractTellsTheEntrysSizeAsItBegins) {
     EXPECT_TRUE(none.told.empty());
 }
 
+// Many packages make one document, each part named by its package, in the order named
+// whatever the workers: the command line's, with a package that cannot be read told and
+// the others going on.
+TEST_F(CAbilities, ManyPackagesMakeOneDocumentInTheOrderNamed) {
+    fs::create_directories(dir_ / "batch/sub");
+    fs::create_directories(dir_ / "empty");
+    Package("batch/a.dwf", Items(2));
+    Package("batch/sub/b.dwf", R"({"items": [{"itemID": "X", "makeBuy": "Rent"}]})");
+    WriteFile(dir_ / "batch/broken.dwf", "(DWF V06.00)");
+    const std::vector<const char*> inputs = {"batch"};
+
+    const CliTest::Outcome table = Run({"table", "--of", "items", "-r", "-j", "1", "batch"});
+    ASSERT_EQ(table.status, 1) << table.err;
+    const CliTest::Outcome json = Run({"validate", "--json", "-r", "batch"});
+    ASSERT_EQ(json.status, 1) << json.err;
+    for (const char* jobs : {"1", "3"}) {
+        const Options options =
+            MakeOptions({{"of", "items"}, {"recursive", "1"}, {"jobs", jobs}, {"json", "1"}});
+        Collected rows, failures;
+        const plintary_sink out = rows.Sink();
+        const plintary_sink told = failures.Sink();
+        size_t failed = 0;
+        EXPECT_EQ(plintary_table_packages(inputs.data(), 1, options.get(), &out, &told, &failed),
+                  S_OK)
+            << plintary_last_error_message();
+        EXPECT_EQ(rows.text, table.out) << jobs;
+        EXPECT_EQ("plintary: " + failures.text, table.err) << jobs;
+        EXPECT_EQ(failed, 1u);
+
+        Collected findings;
+        const plintary_sink found = findings.Sink();
+        size_t errors = 0;
+        EXPECT_EQ(plintary_validate_packages(inputs.data(), 1, options.get(), &found, &errors),
+                  S_OK)
+            << plintary_last_error_message();
+        EXPECT_EQ(findings.text + "\n", json.out) << jobs;
+        EXPECT_EQ(errors, 1u);  // the broken package's; b.dwf's make-or-buy is a warning
+    }
+    // Without "recursive", a folder's own packages alone (b.dwf is below), and a package
+    // named beside it after them.
+    const std::vector<const char*> flat = {"batch", "batch/sub/b.dwf"};
+    Collected text;
+    const plintary_sink out = text.Sink();
+    size_t errors = 0;
+    ASSERT_EQ(plintary_validate_packages(flat.data(), 2, nullptr, &out, &errors), S_OK);
+    EXPECT_EQ(text.text, Run({"validate", "batch", "batch/sub/b.dwf"}).out);
+    EXPECT_EQ(text.text.rfind("batch/broken.dwf: error batch/broken.dwf: ", 0), 0u) << text.text;
+    EXPECT_EQ(errors, 1u);
+
+    const plintary_sink file = PathSink("out.txt");
+    const std::vector<const char*> none = {"empty"};
+    const std::vector<const char*> unset = {nullptr};
+    struct Case {
+        std::function<HRESULT()> call;
+        HRESULT code;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[&] { return plintary_validate_packages(none.data(), 1, nullptr, &file, nullptr); },
+         PLINTARY_E_FILE_OPEN_Error, "empty: no package (*.dwf) to read"},
+        {[&] { return plintary_validate_packages(nullptr, 1, nullptr, &file, nullptr); }, E_POINTER,
+         "inputs is null"},
+        {[&] { return plintary_validate_packages(unset.data(), 1, nullptr, &file, nullptr); },
+         E_POINTER, "inputs[0] is null"},
+        {[&] {
+             const Options zero = MakeOptions({{"jobs", "0"}});
+             return plintary_validate_packages(inputs.data(), 1, zero.get(), &file, nullptr);
+         },
+         E_INVALIDARG, "jobs: expected a count from 1 to 4096"},
+        {[&] {
+             return plintary_table_packages(inputs.data(), 1, nullptr, &file, nullptr, nullptr);
+         },
+         E_INVALIDARG, "of: missing"},
+        {[&] {
+             const Options misfit = MakeOptions({{"of", "tree"}, {"leaves", "1"}});
+             return plintary_table_packages(inputs.data(), 1, misfit.get(), &file, nullptr,
+                                            nullptr);
+         },
+         E_INVALIDARG, "--leaves applies only to --of flat"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.call(), c.code) << c.message;
+        EXPECT_EQ(std::string(plintary_last_error_message()).rfind(c.message, 0), 0u)
+            << plintary_last_error_message();
+        EXPECT_FALSE(fs::exists(dir_ / "out.txt")) << c.message;
+    }
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+}
+
 }  // namespace
