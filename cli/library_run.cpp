@@ -22,8 +22,10 @@ plintary::Options RunOptions() {
 }
 
 plintary::Sink StandardOutputSink() {
+    // The library writes in small pieces; stdio buffers them, and only this thread writes
+    // standard output meanwhile, so no piece needs stdio's lock.
     return plintary::Sink::callback([](std::string_view bytes) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+        if (fwrite_unlocked(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
             throw OutputError("standard output", errno != 0 ? errno : EIO);
     });
 }
