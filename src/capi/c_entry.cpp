@@ -237,6 +237,11 @@ DWFInspect::TableOptions TableOptionsOf(const plintary_options* options) {
 // The part of the path after its last slash.
 std::string LastPart(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+DWFInspect::TableFormat TableFormatOf(const plintary_options* options) {
+    return OptionText(options, "format") == "tsv" ? DWFInspect::TableFormat::Tsv
+                                                  : DWFInspect::TableFormat::Csv;
+}
+
 DWFInspect::TableOf TableOfOption(const plintary_options* options) {
     DWFInspect::TableOf of;
     if (!DWFInspect::TableOfName(OptionText(options, "of"), of))
@@ -460,9 +465,7 @@ HRESULT plintary_table(const char* input, const plintary_options* options,
     return Entry([&] {
         Require(input, "input");
         const DWFInspect::TableOf of = TableOfOption(options);
-        const DWFInspect::TableFormat format = OptionText(options, "format") == "tsv"
-                                                   ? DWFInspect::TableFormat::Tsv
-                                                   : DWFInspect::TableFormat::Csv;
+        const DWFInspect::TableFormat format = TableFormatOf(options);
         const DWFInspect::TableOptions table = TableOptionsOf(options);
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
             PlintaryClient::Table(input, of, format, table, document);
@@ -476,9 +479,7 @@ HRESULT plintary_table_packages(const char* const* inputs, size_t count,
     if (failed != nullptr) *failed = 0;
     return Entry([&] {
         const DWFInspect::TableOf of = TableOfOption(options);
-        const DWFInspect::TableFormat format = OptionText(options, "format") == "tsv"
-                                                   ? DWFInspect::TableFormat::Tsv
-                                                   : DWFInspect::TableFormat::Csv;
+        const DWFInspect::TableFormat format = TableFormatOf(options);
         const DWFInspect::TableOptions table = TableOptionsOf(options);
         const unsigned workers = WorkersOf(options);
         std::unique_ptr<SinkOutput> told;
