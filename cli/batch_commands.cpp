@@ -1,120 +1,98 @@
-// validate and table over many packages (several arguments, or a folder): each package
-// read on workers, the output in the order the packages were named, each part named by
-// its package; a package that cannot be read is reported and the others go on.
-#include "com_client.h"
-#include "edm_json.h"
-#include "inspect/tree_source.h"
-#include "inspect/validation.h"
-#include "failures.h"
+// validate and table over many packages (several arguments, or a folder), by the library's
+// many-package runs: each package read on workers, the output in the order the packages
+// were named, each part named by its package; a package that cannot be read is reported
+// and the others go on.
+#include "library_run.h"
+#include "output_files.h"
 #include "package_batch.h"
-#include "package_batch_output.h"
 #include "package_input.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace PlintaryCli {
 
 namespace {
 
-// Why the operation failed, as the command line says it of one package.
-std::string FailureOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (...) {
-        return FailureMessage();
-    }
-    return std::string();
-}
-
-std::vector<std::string> ReadablePaths(const CommandLine& line) {
+// The arguments as the library reads them: what comes through a pipe copied first.
+struct Inputs {
     std::vector<std::string> paths;
-    for (const std::string& package : PackagesOf(line)) paths.push_back(PackagePath(package));
-    return paths;
-}
-
-void Print(const std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-        throw OutputError("standard output", errno);
-}
-
-struct Validated {
-    DWFInspect::Findings findings;
-    std::string failure;
+    bool copied = false;  // some path is a copy, which the output must call by its name
 };
 
-struct ReadTree {
-    std::unique_ptr<DWFInspect::TreeSource> tree;
-    std::string failure;
+Inputs InputsOf(const CommandLine& line) {
+    Inputs inputs;
+    for (const std::string& argument : line.arguments) {
+        inputs.paths.push_back(PackagePath(argument));
+        inputs.copied = inputs.copied || ShownAsGiven(inputs.paths.back()) != inputs.paths.back();
+    }
+    return inputs;
+}
+
+void SetBatchOptions(const CommandLine& line, plintary::Options& options) {
+    options.set("jobs", std::to_string(WorkersOf(line)));
+    if (line.Has("recursive")) options.set("recursive", "1");
+}
+
+// Standard output, or, when the output names copies, a document given to standard output
+// whole once it is complete, each copy called by what it was made of.
+class BatchOutput {
+public:
+    explicit BatchOutput(bool copied) : copied_(copied) {}
+
+    plintary::Sink Sink() {
+        return copied_ ? plintary::Sink::string(document_) : StandardOutputSink();
+    }
+
+    // Hands the document out; throws OutputError.
+    void Finish() {
+        const std::string shown = ShownAsGiven(document_);
+        if (std::fwrite(shown.data(), 1, shown.size(), stdout) != shown.size() ||
+            std::fflush(stdout) != 0)
+            throw OutputError("standard output", errno);
+    }
+
+private:
+    bool copied_;
+    std::string document_;
 };
 
 }  // namespace
 
 int ValidateMany(const CommandLine& line) {
-    const std::vector<std::string> paths = ReadablePaths(line);
     const bool json = line.Has("json");
-    DWFJson::JsonFileSink sink(stdout);
-    DWFJson::JsonWriter writer(sink);
-    if (json) writer.StartArray();
-    bool errors = false;
-    InOrder<Validated>(
-        paths.size(), WorkersOf(line),
-        [&](size_t i) {
-            Validated done;
-            done.failure = FailureOf([&] { DWFInspect::ValidatePackage(paths[i], done.findings); });
-            if (!done.failure.empty()) done.findings.Error(ShownAsGiven(paths[i]), done.failure);
-            return done;
-        },
-        [&](size_t i, Validated& done) {
-            const std::string package = ShownAsGiven(paths[i]);
-            errors = errors || done.findings.ErrorCount() > 0;
-            if (!json) return Print(PackageFindingsText(package, done.findings));
-            writer.StartObject();
-            writer.Key("package");
-            writer.String(package);
-            writer.Key("findings");
-            DWFInspect::WriteFindingsJson(done.findings, writer);
-            writer.EndObject();
-        });
-    if (json) {
-        writer.EndArray();
-        FinishOutput(writer);
-    } else if (std::fflush(stdout) != 0) {
-        throw OutputError("standard output", errno);
-    }
-    return errors ? 1 : 0;
+    plintary::Options options = RunOptions();
+    SetBatchOptions(line, options);
+    if (json) options.set("json", "1");
+    const Inputs inputs = InputsOf(line);
+    BatchOutput out(inputs.copied);
+    const size_t errors = plintary::validate_packages(inputs.paths, out.Sink(), options);
+    out.Finish();
+    if (json) EndLine();
+    return errors > 0 ? 1 : 0;
 }
 
-int TableMany(const CommandLine& line, DWFInspect::TableOf of, DWFInspect::TableFormat format,
-              const DWFInspect::TableOptions& options) {
-    const std::vector<std::string> paths = ReadablePaths(line);
-    DWFJson::JsonFileSink out(stdout);
-    bool failed = false, first = true;
-    InOrder<ReadTree>(
-        paths.size(), WorkersOf(line),
-        [&](size_t i) {
-            ReadTree read;
-            read.failure =
-                FailureOf([&] { read.tree = std::make_unique<DWFInspect::TreeSource>(paths[i]); });
-            if (!read.failure.empty()) read.tree.reset();
-            return read;
-        },
-        [&](size_t i, ReadTree& read) {
-            const std::string package = ShownAsGiven(paths[i]);
-            if (!read.tree) {
-                std::fprintf(stderr, "plintary: %s: failed: %s\n", package.c_str(),
-                             read.failure.c_str());
-                failed = true;
-                return;
-            }
-            PackageColumnSink sink(out, format, package, first);
-            first = false;
-            const int error = DWFInspect::WriteTable(read.tree->Root(), of, format, options, sink);
-            if (error != 0) throw OutputError("standard output", error);
-            read.tree.reset();
-        });
-    return failed ? 1 : 0;
+int TableMany(const CommandLine& line, plintary::Options& options) {
+    SetBatchOptions(line, options);
+    const Inputs inputs = InputsOf(line);
+    BatchOutput out(inputs.copied);
+    const plintary::Sink failures = plintary::Sink::callback([](std::string_view told) {
+        std::fprintf(stderr, "plintary: %s", ShownAsGiven(std::string(told)).c_str());
+    });
+    size_t failed = 0;
+    try {
+        failed = plintary::table_packages(inputs.paths, out.Sink(), &failures, options);
+    } catch (const plintary::Error& failure) {
+        // A walk of the structure that stopped ends the run with its reason alone.
+        if (failure.code() == PLINTARY_E_Failure && !failure.detail().empty())
+            throw std::runtime_error(failure.detail());
+        throw;
+    }
+    out.Finish();
+    return failed > 0 ? 1 : 0;
 }
 
 }  // namespace PlintaryCli

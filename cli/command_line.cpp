@@ -174,6 +174,10 @@ std::string CommandLine::Value(const char* longName) const {
     return std::string();
 }
 
+std::string CommandLine::NearestChoice(const char* longName) const {
+    return DWFUtil::DidYouMean(Value(longName), command->FindLong(longName)->Choices());
+}
+
 size_t ParseGlobalOptions(const Arguments& arguments, GlobalFlags& flags) {
     std::vector<const OptionInfo*> globals;
     for (const OptionInfo& option : GlobalOptions()) globals.push_back(&option);

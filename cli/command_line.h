@@ -31,6 +31,9 @@ struct CommandLine {
     bool Has(const char* longName) const;
     // The value of an option given at most once; empty when it was not given.
     std::string Value(const char* longName) const;
+    // The " (did you mean X?)" of the option's value among the choices its description
+    // lists, or "" when none is near.
+    std::string NearestChoice(const char* longName) const;
 };
 
 // Reads the global options in front of the command name; answers the position of the

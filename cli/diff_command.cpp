@@ -2,15 +2,12 @@
 // document, as the lines of a change order (or as JSON); with --flat, the changes of the
 // items' total quantities. Exits as diff(1) does: 0 when they are equal, 1 when they
 // differ, 2 on trouble.
-#include "com_client.h"
 #include "command_line.h"
-#include "edm_json.h"
 #include "failures.h"
+#include "library_run.h"
 #include "package_input.h"
 
 #include <signal.h>
-
-#include <cstdio>
 
 namespace PlintaryCli {
 
@@ -22,10 +19,11 @@ int Compare(const CommandLine& line) {
         throw UsageError("diff: only one of A and B can be - (standard input)");
     const std::string before = PackagePath(line.arguments[0]);
     const std::string after = PackagePath(line.arguments[1]);
-    DWFJson::JsonFileSink sink(stdout);
-    const bool differ =
-        PlintaryClient::Diff(before, after, json, line.Has("flat"), StandardOutput(sink));
-    if (json) EndJsonLine();
+    plintary::Options options = RunOptions();
+    if (json) options.set("json", "1");
+    if (line.Has("flat")) options.set("flat", "1");
+    const bool differ = plintary::diff(before, after, StandardOutputSink(), options);
+    if (json) EndLine();
     return differ ? 1 : 0;
 }
 

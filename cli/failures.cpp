@@ -2,6 +2,7 @@
 
 #include "com_client.h"
 #include "commands.h"
+#include "library_failure.h"
 #include "package_input.h"
 #include "run_files.h"
 #include "client/edm_json_client.h"
@@ -50,6 +51,8 @@ Described Describe() {
     } catch (const std::bad_alloc&) {
         return ComponentFailure();
     } catch (const std::exception& failure) {
+        LibraryFailureLine line;
+        if (CurrentLibraryFailure(line)) return {line.message, line.status};
         // The command line's own, which says what it could not do and why.
         return {failure.what(), 1};
     } catch (...) {

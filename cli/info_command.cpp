@@ -1,17 +1,15 @@
 // plintary info: what a package's manifest says about it (its properties, interfaces and
-// sections with their resources) and the package header, as the component's package
-// summary writes it (inspect/package_summary.h), which the C entry's plintary_info shares.
+// sections with their resources) and the package header, as the library's info writes it.
 #include "command_line.h"
-#include "edm_json.h"
+#include "library_run.h"
 #include "package_input.h"
 
 namespace PlintaryCli {
 
 int RunInfo(const CommandLine& line) {
     const std::string package = PackagePath(line.arguments[0]);
-    DWFJson::JsonFileSink sink(stdout);
-    PlintaryClient::Info(package, StandardOutput(sink));
-    EndJsonLine();
+    plintary::info(package, StandardOutputSink(), RunOptions());
+    EndLine();
     return 0;
 }
 

@@ -1,14 +1,14 @@
 #include "package_batch.h"
 
 #include "commands.h"
-#include "inspect/package_list.h"
 
 #include <sched.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <stdexcept>
+#include <thread>
 
 namespace PlintaryCli {
 
@@ -29,22 +29,11 @@ unsigned WorkersOf(const CommandLine& line) {
     return static_cast<unsigned>(workers);
 }
 
-std::vector<std::string> PackagesOf(const CommandLine& line) {
-    std::vector<std::string> packages;
-    for (DWFInspect::ListedPackage& listed :
-         DWFInspect::ListPackages(line.arguments, line.Has("recursive"))) {
-        // A folder that cannot be read to the end would lose packages without a word.
-        if (!listed.error.empty())
-            throw std::runtime_error("cannot read " + listed.path + ": " + listed.error);
-        packages.push_back(std::move(listed.path));
-    }
-    if (packages.empty()) {
-        std::string inputs;
-        for (const std::string& input : line.arguments)
-            inputs += (inputs.empty() ? "" : ", ") + input;
-        throw std::runtime_error(inputs + ": no package (*.dwf) to read");
-    }
-    return packages;
+bool NamesManyPackages(const Arguments& arguments) {
+    struct stat status {};
+    return arguments.size() > 1 ||
+           (arguments.size() == 1 && stat(arguments[0].c_str(), &status) == 0 &&
+            S_ISDIR(status.st_mode));
 }
 
 }  // namespace PlintaryCli

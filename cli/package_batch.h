@@ -1,83 +1,27 @@
-// Many packages through one command (validate, table): each read on workers a few ahead of
-// the calling thread, which takes the results in the order the packages were named, so the
-// output is the same for any number of workers.
+// Many packages through one command (validate, table), by the library's many-package runs:
+// each package read on workers, the output in the order the packages were named, so it is
+// the same for any number of workers.
 #pragma once
 
 #include "command_line.h"
-#include "inspect/table_export.h"
 
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <thread>
-#include <vector>
+// Not plintary.hpp itself: the catalogue's command includes this beside the component's
+// own interfaces.
+namespace plintary {
+class Options;
+}
 
 namespace PlintaryCli {
 
 // The workers -j gives (a whole number from 1), else one per core of the process.
 unsigned WorkersOf(const CommandLine& line);
 
-// The packages the command's arguments name, -r/--recursive taken into account.
-std::vector<std::string> PackagesOf(const CommandLine& line);
+// True when the arguments name more than one package: several, or a folder.
+bool NamesManyPackages(const Arguments& arguments);
 
-// validate and table of many packages (several arguments, or a folder).
+// validate and table of many packages (several arguments, or a folder); table's options
+// are those of one package's table, already checked.
 int ValidateMany(const CommandLine& line);
-int TableMany(const CommandLine& line, DWFInspect::TableOf of, DWFInspect::TableFormat format,
-              const DWFInspect::TableOptions& options);
-
-// Runs work(i) for each i below count on the workers, at most two per worker ahead of the
-// calling thread, and hands each result to take(i, result) on the calling thread in order
-// of i. work must not throw.
-template <class Result>
-void InOrder(size_t count, unsigned workers, const std::function<Result(size_t)>& work,
-             const std::function<void(size_t, Result&)>& take) {
-    std::vector<std::optional<Result>> done(count);
-    std::mutex mutex;
-    std::condition_variable changed;
-    const size_t window = 2 * static_cast<size_t>(workers);
-    size_t next = 0, taken = 0;
-    const auto run = [&] {
-        for (;;) {
-            size_t index;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return next >= count || next < taken + window; });
-                if (next >= count) return;
-                index = next++;
-            }
-            Result result = work(index);
-            std::lock_guard<std::mutex> lock(mutex);
-            done[index].emplace(std::move(result));
-            changed.notify_all();
-        }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned i = 0; i < workers && i < count; ++i) threads.emplace_back(run);
-    try {
-        for (; taken < count;) {
-            std::optional<Result> result;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return done[taken].has_value(); });
-                result.swap(done[taken]);
-            }
-            take(taken, *result);
-            std::lock_guard<std::mutex> lock(mutex);
-            ++taken;
-            changed.notify_all();
-        }
-    } catch (...) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            next = count;
-            changed.notify_all();
-        }
-        for (std::thread& thread : threads) thread.join();
-        throw;
-    }
-    for (std::thread& thread : threads) thread.join();
-}
+int TableMany(const CommandLine& line, plintary::Options& options);
 
 }  // namespace PlintaryCli

@@ -1,18 +1,14 @@
 // plintary table: one kind of element of a package's EDM tree, or one view of its product
-// structure, as a table for spreadsheets, CSV or TSV, written as the tree is walked.
-#include "com_client.h"
+// structure, as a table for spreadsheets, CSV or TSV, written by the library's table as
+// the tree is walked.
 #include "command_line.h"
-#include "edm_json.h"
-#include "inspect/package_list.h"
+#include "library_run.h"
 #include "package_batch.h"
 #include "package_input.h"
-#include "structure/product_structure.h"
-#include "util/nearest_name.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace PlintaryCli {
 
@@ -32,54 +28,66 @@ uint64_t Count(const CommandLine& line, const char* option) {
     return value;
 }
 
-DWFInspect::TableOptions OptionsOf(const CommandLine& line) {
-    DWFInspect::TableOptions options;
-    options.root = line.Value("root");
-    options.item = line.Value("item");
-    options.leaves = line.Has("leaves");
-    options.roots = line.Has("roots");
-    options.initial = line.Has("initial");
-    if (line.Has("depth")) options.depth = static_cast<int64_t>(Count(line, "depth"));
+// Sets the option to the value of --NAME, a value the library refuses being unknown.
+void SetChoice(const CommandLine& line, const char* name, plintary::Options& options) {
+    try {
+        options.set(name, line.Value(name));
+    } catch (const plintary::Error&) {
+        throw UsageError("table: unknown --" + std::string(name) + " " + line.Value(name) +
+                         line.NearestChoice(name));
+    }
+}
+
+plintary::Options OptionsOf(const CommandLine& line) {
+    plintary::Options options = RunOptions();
+    if (!line.Has("of")) throw UsageError("table: missing --of");
+    SetChoice(line, "of", options);
+    if (!line.Value("format").empty()) SetChoice(line, "format", options);
+    for (const char* text : {"root", "item"})
+        if (line.Has(text)) options.set(text, line.Value(text));
+    for (const char* flag : {"leaves", "roots", "initial"})
+        if (line.Has(flag)) options.set(flag, "1");
+    if (line.Has("depth")) options.set("depth", std::to_string(Count(line, "depth")));
     if (line.Has("max-rows")) {
-        options.maxRows = Count(line, "max-rows");
-        if (options.maxRows == 0) throw UsageError("table: --max-rows wants at least 1");
+        const uint64_t rows = Count(line, "max-rows");
+        if (rows == 0) throw UsageError("table: --max-rows wants at least 1");
+        options.set("max-rows", std::to_string(rows));
     }
     return options;
 }
 
-// The "did you mean" of the option's value, among the choices its description lists.
-std::string Nearest(const CommandLine& line, const char* option) {
-    return DWFUtil::DidYouMean(line.Value(option), line.command->FindLong(option)->Choices());
+// The library's failures of a table run as the command line tells them: options that do
+// not fit the kind (their message names the option) are bad arguments, and a walk of the
+// structure that stopped says why.
+[[noreturn]] void RethrowTableFailure(const plintary::Error& failure) {
+    if (failure.code() == E_INVALIDARG && failure.message().rfind("--", 0) == 0)
+        throw UsageError("table: " + failure.message());
+    if (failure.code() == PLINTARY_E_Failure && !failure.detail().empty())
+        throw std::runtime_error("table: " + failure.detail());
+    throw failure;
+}
+
+// The library checks the options against the kind before it opens its input: a run on no
+// input tells whether they fit, before any input is read.
+void CheckOptions(const plintary::Options& options) {
+    try {
+        plintary::table(std::string(), plintary::Sink::callback([](std::string_view) {}), options);
+    } catch (const plintary::Error& failure) {
+        if (failure.code() == E_INVALIDARG) RethrowTableFailure(failure);
+    }
 }
 
 }  // namespace
 
 int RunTable(const CommandLine& line) {
-    DWFInspect::TableOf of;
-    if (!line.Has("of")) throw UsageError("table: missing --of");
-    if (!DWFInspect::TableOfName(line.Value("of"), of))
-        throw UsageError("table: unknown --of " + line.Value("of") + Nearest(line, "of"));
-    const std::string format = line.Value("format");
-    if (!format.empty() && format != "csv" && format != "tsv")
-        throw UsageError("table: unknown --format " + format + Nearest(line, "format"));
-    const DWFInspect::TableOptions options = OptionsOf(line);
-    try {
-        DWFInspect::CheckTableOptions(of, options);
-    } catch (const DWFInspect::TableOptionsFault& fault) {
-        throw UsageError(std::string("table: ") + fault.what());
-    }
-    const DWFInspect::TableFormat tableFormat =
-        format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv;
-    if (DWFInspect::NamesManyPackages(line.arguments))
-        return TableMany(line, of, tableFormat, options);
+    plintary::Options options = OptionsOf(line);
+    CheckOptions(options);
+    if (NamesManyPackages(line.arguments)) return TableMany(line, options);
     const std::string path = PackagePath(line.arguments[0]);
-    DWFJson::JsonFileSink sink(stdout);
     try {
-        PlintaryClient::Table(path, of, tableFormat, options, StandardOutput(sink));
-    } catch (const DWFInspect::TableOptionsFault& fault) {
-        throw UsageError(std::string("table: ") + fault.what());
-    } catch (const DWFStructure::StructureStop& stop) {
-        throw std::runtime_error(std::string("table: ") + stop.what());
+        plintary::table(path, StandardOutputSink(), options);
+    } catch (const plintary::Error& failure) {
+        RethrowTableFailure(failure);
     }
     return 0;
 }

@@ -1,35 +1,35 @@
 // plintary validate: every finding a receiver can trip over in a package, or in an EDM
 // JSON document before create makes a package of it, one line each (or as JSON). Exits 0
 // without errors, 1 with errors, 2 for bad arguments.
-#include "com_client.h"
 #include "command_line.h"
-#include "edm_json.h"
-#include "inspect/package_list.h"
+#include "library_run.h"
 #include "package_batch.h"
 #include "package_input.h"
 
-#include <cerrno>
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstring>
-#include <memory>
 
 namespace PlintaryCli {
 
 namespace {
 
-size_t ValidateDocument(const std::string& path, bool json, DWFJson::JsonSink& sink) {
+// The EDM JSON document of --data: "-" is standard input.
+size_t ValidateDocument(const std::string& path, plintary::Options& options) {
+    options.set("input", "data");
     if (path == "-") {
-        DWFJson::JsonFileSource input(stdin);
-        DWFJson::JsonSpoolingSource source(input);
-        return PlintaryClient::ValidateData(source, "standard input", std::string(), json,
-                                            StandardOutput(sink));
+        options.set("name", "standard input");
+        return plintary::validate(plintary::Source::fd(STDIN_FILENO), StandardOutputSink(),
+                                  options);
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenDocument(path), std::fclose);
-    DWFJson::JsonFileSource source(file.get());
-    const size_t slash = path.find_last_of('/');
-    return PlintaryClient::ValidateData(
-        source, path, slash == std::string::npos ? std::string() : path.substr(0, slash + 1), json,
-        StandardOutput(sink));
+    // Told as the command line tells an input it cannot read, before the run reads it.
+    std::fclose(OpenDocument(path));
+    return plintary::validate(plintary::Source::path(path), StandardOutputSink(), options);
+}
+
+size_t ValidatePackage(const std::string& path, plintary::Options& options) {
+    options.set("input", "package");
+    return plintary::validate(plintary::Source::path(path), StandardOutputSink(), options);
 }
 
 }  // namespace
@@ -38,13 +38,13 @@ int RunValidate(const CommandLine& line) {
     const bool data = line.Has("data");
     if (data == !line.arguments.empty())
         throw UsageError("validate: give a PACKAGE or --data EDM.json, one of them");
-    if (!data && DWFInspect::NamesManyPackages(line.arguments)) return ValidateMany(line);
+    if (!data && NamesManyPackages(line.arguments)) return ValidateMany(line);
     const bool json = line.Has("json");
-    DWFJson::JsonFileSink sink(stdout);
-    const size_t errors = data ? ValidateDocument(line.Value("data"), json, sink)
-                               : PlintaryClient::ValidatePackage(PackagePath(line.arguments[0]),
-                                                                 json, StandardOutput(sink));
-    if (json) EndJsonLine();
+    plintary::Options options = RunOptions();
+    if (json) options.set("json", "1");
+    const size_t errors = data ? ValidateDocument(line.Value("data"), options)
+                               : ValidatePackage(PackagePath(line.arguments[0]), options);
+    if (json) EndLine();
     return errors == 0 ? 0 : 1;
 }
 

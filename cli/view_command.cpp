@@ -1,9 +1,9 @@
 // plintary view: one self-contained HTML page of a package (the product tree, the tables,
 // the page, the attachments, the findings and, with --against, the changes), written by
-// the library's page writer.
-#include "com_client.h"
+// the library's view.
 #include "command_line.h"
-#include "edm_json.h"
+#include "library_run.h"
+#include "output_files.h"
 #include "package_input.h"
 
 #include <cerrno>
@@ -15,8 +15,7 @@ namespace PlintaryCli {
 namespace {
 
 // Decimal bytes, optionally followed by K, M or G for binary multiples.
-uint64_t SizeOf(const CommandLine& line, const char* option, uint64_t fallback) {
-    if (!line.Has(option)) return fallback;
+uint64_t SizeOf(const CommandLine& line, const char* option) {
     const std::string text = line.Value(option);
     uint64_t value = 0;
     size_t i = 0;
@@ -41,22 +40,22 @@ std::string LastPart(const std::string& path) { return path.substr(path.find_las
 }  // namespace
 
 int RunView(const CommandLine& line) {
-    DWFView::PageOptions options;
-    options.maxFileSize = SizeOf(line, "max-file", options.maxFileSize);
-    options.maxEmbeddedSize = SizeOf(line, "max-embedded", options.maxEmbeddedSize);
-    options.packageName = LastPart(line.arguments[0]);
+    plintary::Options options = RunOptions();
+    for (const char* size : {"max-file", "max-embedded"})
+        if (line.Has(size)) options.set(size, std::to_string(SizeOf(line, size)));
+    options.set("name", LastPart(line.arguments[0]));
     const std::string output = line.Has("output") ? line.Value("output") : "-";
     CheckOutputPath(output);
     const std::string package = PackagePath(line.arguments[0]);
-    std::string older;
-    if (line.Has("against")) {
-        older = PackagePath(line.Value("against"));
-        options.olderName = LastPart(line.Value("against"));
+    const std::string older = line.Has("against") ? PackagePath(line.Value("against")) : "";
+    if (!older.empty()) {
+        options.set("against", older);
+        options.set("against-name", LastPart(line.Value("against")));
     }
     OutputFile file(output);
-    DWFJson::JsonFdSink sink(file.Descriptor());
-    PlintaryClient::View(package, older, options,
-                         PlintaryClient::DocumentOutput{sink, file.Name()});
+    DescriptorWriter page(file.Descriptor(), file.Name());
+    plintary::view(package, page.Sink(), options);
+    page.Flush();
     file.Commit();
     return 0;
 }

@@ -143,6 +143,14 @@ PLINTARY_COM_API void plintary_options_free(plintary_options* options);
  *   "max-file"      view: the largest stored file embedded, in bytes or with K, M or G
  *   "max-embedded"  view: all embedded files together, likewise
  *   "tmpdir"        the folder for the run's temporary files (default $TMPDIR)
+ *   "input"         validate: "package" or "data" (EDM JSON), whatever a path's first
+ *                   bytes say
+ *   "name"          how findings and the page call the input (validate: a document that
+ *                   is read from a descriptor or a callback, or from a path in its place;
+ *                   view: the package, in place of its path's last part)
+ *   "against-name"  view: how the page calls the older revision
+ *   "recursive"     "1": the many-package tools list the packages of folders' folders too
+ *   "jobs"          the many-package tools' workers, 1 to 4096 (default one per core)
  *   Flags take "0" or "1" (also "false", "true").
  * @param value the value as text, or null
  * @return S_OK; E_INVALIDARG for an unknown key or a value it does not take (the message
@@ -234,7 +242,8 @@ PLINTARY_COM_API HRESULT plintary_create_with(const plintary_source* data,
 PLINTARY_COM_API HRESULT plintary_read_with(const char* package, const plintary_options* options,
                                             const plintary_sink* out);
 
-/** plintary_extract with options ("tmpdir") and the entry's bytes to a sink.
+/** plintary_extract with options ("tmpdir", progress) and the entry's bytes to a sink;
+ * progress is told of the entry's size as the total when the copy begins.
  * @param package the package's path
  * @param entry the entry's name
  * @param options the options, or null
@@ -255,10 +264,11 @@ PLINTARY_COM_API HRESULT plintary_info_with(const char* package, const plintary_
 /** Validates a package, or an EDM JSON document before a package is made of it, as
  * `plintary validate` does, writing every finding to out: one line each
  * ("error LOCATION: message"), or with "json" an array of {"severity", "location",
- * "message"}. A path is a package unless its first byte past white space is "{"; a file
- * descriptor or a callback gives EDM JSON.
+ * "message"}. A path is a package unless its first byte past white space is "{" (or
+ * "input" says which it is); a file descriptor or a callback gives EDM JSON.
  * @param input the package or document
- * @param options the options ("json", "compact", "tmpdir", progress), or null
+ * @param options the options ("json", "compact", "input", "name", "tmpdir", progress), or
+ *   null
  * @param out where the findings go
  * @param errors receives the count of errors among the findings (warnings are not
  *   counted), unless null
@@ -266,6 +276,25 @@ PLINTARY_COM_API HRESULT plintary_info_with(const char* package, const plintary_
 PLINTARY_COM_API HRESULT plintary_validate(const plintary_source* input,
                                            const plintary_options* options,
                                            const plintary_sink* out, size_t* errors);
+
+/** Validates many packages, as `plintary validate` does when given several or a folder:
+ * each input that is no folder is a package, and each folder gives its *.dwf files in the
+ * order of their names ("recursive": its folders' too). The packages are read on "jobs"
+ * workers and their findings written to out in the order named, each line after
+ * "PACKAGE: ", or with "json" as an array of {"package", "findings"}; a package that
+ * cannot be read has the reason as an error finding.
+ * @param inputs count paths of packages or folders
+ * @param count how many
+ * @param options the options ("json", "recursive", "jobs", "compact", "tmpdir",
+ *   progress), or null
+ * @param out where the findings go
+ * @param errors receives the count of errors among all findings, unless null
+ * @return S_OK when validation ran, whatever it found; PLINTARY_E_FILE_OPEN_Error when a
+ *   folder cannot be read to the end ("cannot read FOLDER: reason") or the inputs name no
+ *   package ("INPUTS: no package (*.dwf) to read"), before anything is written. */
+PLINTARY_COM_API HRESULT plintary_validate_packages(const char* const* inputs, size_t count,
+                                                    const plintary_options* options,
+                                                    const plintary_sink* out, size_t* errors);
 
 /** Compares two revisions, each a package or an EDM JSON document, as `plintary diff`
  * does: the lines of a change order, or with "json" an array of changes, to out; with
@@ -295,11 +324,30 @@ PLINTARY_COM_API HRESULT plintary_diff(const char* before, const char* after,
 PLINTARY_COM_API HRESULT plintary_table(const char* input, const plintary_options* options,
                                         const plintary_sink* out);
 
+/** One table of many packages, as `plintary table` writes it when given several or a
+ * folder (the inputs taken as plintary_validate_packages takes them): each package's rows
+ * after a first column "package", one header row. A package that cannot be read is left
+ * out and told to failures, one write of the line "PACKAGE: failed: REASON\n" each, in
+ * the order named.
+ * @param inputs count paths of packages or folders
+ * @param count how many
+ * @param options as plintary_table's, with "recursive" and "jobs"
+ * @param out where the table goes
+ * @param failures where the packages that cannot be read are told, or null
+ * @param failed receives how many could not be read, unless null
+ * @return S_OK when the table was written, whichever packages failed; a failure code as
+ *   plintary_table's and plintary_validate_packages'. */
+PLINTARY_COM_API HRESULT plintary_table_packages(const char* const* inputs, size_t count,
+                                                 const plintary_options* options,
+                                                 const plintary_sink* out,
+                                                 const plintary_sink* failures, size_t* failed);
+
 /** One self-contained HTML page of a package, as `plintary view` writes it: the product
  * tree, the tables, the page, the attachments, the findings and, with "against", the
  * changes from an older revision.
  * @param package the path of the package
- * @param options "against", "max-file", "max-embedded", "tmpdir", progress, or null
+ * @param options "against", "max-file", "max-embedded", "name", "against-name", "tmpdir",
+ *   progress, or null
  * @param out where the page goes
  * @return S_OK or a failure code, as plintary_info. */
 PLINTARY_COM_API HRESULT plintary_view(const char* package, const plintary_options* options,

@@ -313,6 +313,44 @@ inline size_t validate(const Source& input, const Sink& out, const Options& opti
     return errors;
 }
 
+namespace detail {
+
+/** @return the C strings of the paths, valid while paths lives */
+inline std::vector<const char*> CStrings(const std::vector<std::string>& paths) {
+    std::vector<const char*> strings;
+    for (const std::string& path : paths) strings.push_back(path.c_str());
+    return strings;
+}
+
+}  // namespace detail
+
+/** The findings of many packages (plintary_validate_packages), written to out.
+ * @param inputs packages or folders of them @param out the sink @param options the
+ * options ("recursive", "jobs", "json") @return the count of errors @throws Error */
+inline size_t validate_packages(const std::vector<std::string>& inputs, const Sink& out,
+                                const Options& options = Options()) {
+    const std::vector<const char*> paths = detail::CStrings(inputs);
+    size_t errors = 0;
+    detail::check(
+        plintary_validate_packages(paths.data(), paths.size(), options.get(), out.get(), &errors));
+    return errors;
+}
+
+/** One table of many packages (plintary_table_packages), written to out; each package that
+ * cannot be read told to failures unless that is null.
+ * @param inputs packages or folders of them @param out the sink @param failures the sink
+ * of the failures, or null @param options the options ("of" is required)
+ * @return how many packages could not be read @throws Error */
+inline size_t table_packages(const std::vector<std::string>& inputs, const Sink& out,
+                             const Sink* failures, const Options& options) {
+    const std::vector<const char*> paths = detail::CStrings(inputs);
+    size_t failed = 0;
+    detail::check(plintary_table_packages(paths.data(), paths.size(), options.get(), out.get(),
+                                          failures != nullptr ? failures->get() : nullptr,
+                                          &failed));
+    return failed;
+}
+
 /** The changes between two revisions (plintary_diff; "flat" for the total quantities),
  * written to out.
  * @param before a package or EDM JSON document @param after another @param out the sink

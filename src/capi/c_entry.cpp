@@ -11,6 +11,7 @@
 #include "capi/streams.h"
 #include "client/inspect_runs.h"
 #include "client/output_file.h"
+#include "client/package_batch.h"
 #include "inspect/table_export.h"
 #include "inspect/tree_source.h"
 #include "json/json_writer.h"
@@ -178,10 +179,11 @@ void ExtractEntry(const std::string& package, const std::string& entry,
     if (sink != nullptr && sink->kind == PLINTARY_STREAM_PATH && sink->path != nullptr)
         PlintaryClient::CheckOutputPath(sink->path);
     Run(options, [&](RunProgress& progress) {
-        progress.Begin(PLINTARY_PROGRESS_BYTES, 0);
         DWFReader::DwfReader reader(String::FromUtf8(package), String());
-        if (!reader.HasFile(String::FromUtf8(entry)))
-            throw DWF::DwfError(DWF::DwfResult::File_Not_In_DWF, entry);
+        DWFReader::EntryInfo info;
+        const DWF::DwfResult::Enum found = reader.GetFileInfo(String::FromUtf8(entry), info);
+        if (found != DWF::DwfResult::Success) throw DWF::DwfError(found, entry);
+        progress.Begin(PLINTARY_PROGRESS_BYTES, info.uncompressedSize);
         SinkOutput out(sink);
         try {
             reader.CopyEntry(String::FromUtf8(entry), out.Stream(), out.Name());
@@ -193,14 +195,23 @@ void ExtractEntry(const std::string& package, const std::string& entry,
     });
 }
 
-// A path is a package unless it holds JSON; any other source gives EDM JSON.
-size_t Validate(const plintary_source& input, const PlintaryClient::DocumentOutput& out,
-                bool json) {
-    if (input.kind == PLINTARY_STREAM_PATH && input.path != nullptr &&
-        !DWFInspect::LooksLikeJson(input.path))
-        return PlintaryClient::ValidatePackage(input.path, json, out);
+// A path is a package unless it holds JSON, or unless "input" says which it is; any other
+// source gives EDM JSON.
+bool IsPackage(const plintary_source& input, const plintary_options* options) {
+    if (input.kind != PLINTARY_STREAM_PATH || input.path == nullptr) return false;
+    const std::string given = OptionText(options, "input");
+    if (!given.empty()) return given == "package";
+    return !DWFInspect::LooksLikeJson(input.path);
+}
+
+size_t Validate(const plintary_source& input, const plintary_options* options,
+                const PlintaryClient::DocumentOutput& out) {
+    const bool json = OptionFlag(options, "json");
+    if (IsPackage(input, options)) return PlintaryClient::ValidatePackage(input.path, json, out);
+    if (input.kind != PLINTARY_STREAM_PATH && OptionText(options, "input") == "package")
+        throw Failure(E_INVALIDARG, "input: a package is read from a path");
     SourceInput source(&input);
-    std::string name = source.Name();
+    std::string name = OptionText(options, "name", source.Name());
     if (name.empty())
         name = input.kind == PLINTARY_STREAM_FD ? "file descriptor " + std::to_string(input.fd)
                                                 : "the reader callback";
@@ -226,6 +237,11 @@ DWFInspect::TableOptions TableOptionsOf(const plintary_options* options) {
 // The part of the path after its last slash.
 std::string LastPart(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+DWFInspect::TableFormat TableFormatOf(const plintary_options* options) {
+    return OptionText(options, "format") == "tsv" ? DWFInspect::TableFormat::Tsv
+                                                  : DWFInspect::TableFormat::Csv;
+}
+
 DWFInspect::TableOf TableOfOption(const plintary_options* options) {
     DWFInspect::TableOf of;
     if (!DWFInspect::TableOfName(OptionText(options, "of"), of))
@@ -233,16 +249,37 @@ DWFInspect::TableOf TableOfOption(const plintary_options* options) {
     return of;
 }
 
-// The paths of the files a creation stores beside the EDM data; none may be null.
-std::vector<std::string> AttachedFiles(const char* const* files, size_t file_count) {
-    if (file_count != 0) Require(files, "files");
-    std::vector<std::string> attached;
-    for (size_t i = 0; i < file_count; ++i) {
-        if (files[i] == nullptr)
-            throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
-        attached.emplace_back(files[i]);
+// The count paths at paths (the files a creation stores beside the EDM data, the inputs of
+// the many-package tools), which messages call name; none may be null.
+std::vector<std::string> PathList(const char* const* paths, size_t count, const char* name) {
+    if (count != 0) Require(paths, name);
+    std::vector<std::string> list;
+    for (size_t i = 0; i < count; ++i) {
+        if (paths[i] == nullptr)
+            throw Failure{E_POINTER, std::string(name) + "[" + std::to_string(i) + "] is null"};
+        list.emplace_back(paths[i]);
     }
-    return attached;
+    return list;
+}
+
+std::vector<std::string> AttachedFiles(const char* const* files, size_t file_count) {
+    return PathList(files, file_count, "files");
+}
+
+// The workers of the many-package tools: "jobs", else one per core the run may use.
+unsigned WorkersOf(const plintary_options* options) {
+    constexpr uint64_t kMostWorkers = 4096;
+    const uint64_t jobs = OptionNumber(options, "jobs", 0);
+    if (OptionText(options, "jobs") == "0" || jobs > kMostWorkers)
+        throw Failure(E_INVALIDARG, "jobs: expected a count from 1 to 4096");
+    return jobs != 0 ? static_cast<unsigned>(jobs) : DWFUtil::HostThreads();
+}
+
+// The packages the inputs name, folders listed ("recursive": their folders' too).
+std::vector<std::string> PackagesOf(const char* const* inputs, size_t count,
+                                    const plintary_options* options) {
+    return PlintaryClient::PackagesOf(PathList(inputs, count, "inputs"),
+                                      OptionFlag(options, "recursive"));
 }
 
 }  // namespace
@@ -387,7 +424,22 @@ HRESULT plintary_validate(const plintary_source* input, const plintary_options* 
         Require(input, "input");
         size_t found = 0;
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
-            found = Validate(*input, document, OptionFlag(options, "json"));
+            found = Validate(*input, options, document);
+        });
+        if (errors != nullptr) *errors = found;
+    });
+}
+
+HRESULT plintary_validate_packages(const char* const* inputs, size_t count,
+                                   const plintary_options* options, const plintary_sink* out,
+                                   size_t* errors) {
+    if (errors != nullptr) *errors = 0;
+    return Entry([&] {
+        const unsigned workers = WorkersOf(options);
+        size_t found = 0;
+        WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
+            found = PlintaryClient::ValidatePackages(PackagesOf(inputs, count, options), workers,
+                                                     OptionFlag(options, "json"), document);
         });
         if (errors != nullptr) *errors = found;
     });
@@ -413,13 +465,39 @@ HRESULT plintary_table(const char* input, const plintary_options* options,
     return Entry([&] {
         Require(input, "input");
         const DWFInspect::TableOf of = TableOfOption(options);
-        const DWFInspect::TableFormat format = OptionText(options, "format") == "tsv"
-                                                   ? DWFInspect::TableFormat::Tsv
-                                                   : DWFInspect::TableFormat::Csv;
+        const DWFInspect::TableFormat format = TableFormatOf(options);
         const DWFInspect::TableOptions table = TableOptionsOf(options);
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
             PlintaryClient::Table(input, of, format, table, document);
         });
+    });
+}
+
+HRESULT plintary_table_packages(const char* const* inputs, size_t count,
+                                const plintary_options* options, const plintary_sink* out,
+                                const plintary_sink* failures, size_t* failed) {
+    if (failed != nullptr) *failed = 0;
+    return Entry([&] {
+        const DWFInspect::TableOf of = TableOfOption(options);
+        const DWFInspect::TableFormat format = TableFormatOf(options);
+        const DWFInspect::TableOptions table = TableOptionsOf(options);
+        const unsigned workers = WorkersOf(options);
+        std::unique_ptr<SinkOutput> told;
+        if (failures != nullptr) told = std::make_unique<SinkOutput>(failures);
+        const auto tell = [&](const std::string& package, const std::string& reason) {
+            if (!told) return;
+            const std::string line = package + ": failed: " + reason + "\n";
+            const int error =
+                told->Document(DWFJson::JsonStyle::Pretty).sink.Write(line.data(), line.size());
+            if (error != 0) throw PlintaryClient::OutputError(told->Name(), error);
+        };
+        size_t unread = 0;
+        WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
+            unread = PlintaryClient::TablePackages(PackagesOf(inputs, count, options), workers, of,
+                                                   format, table, document, tell);
+        });
+        if (told) told->Commit();
+        if (failed != nullptr) *failed = unread;
     });
 }
 
@@ -430,9 +508,9 @@ HRESULT plintary_view(const char* package, const plintary_options* options,
         DWFView::PageOptions page;
         page.maxFileSize = OptionNumber(options, "max-file", page.maxFileSize);
         page.maxEmbeddedSize = OptionNumber(options, "max-embedded", page.maxEmbeddedSize);
-        page.packageName = LastPart(package);
+        page.packageName = OptionText(options, "name", LastPart(package));
         const std::string older = OptionText(options, "against");
-        if (!older.empty()) page.olderName = LastPart(older);
+        if (!older.empty()) page.olderName = OptionText(options, "against-name", LastPart(older));
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
             PlintaryClient::View(package, older, page, document);
         });

@@ -44,6 +44,11 @@ const OptionInfo kOptions[] = {
     {"max-file",     OptionKind::Size,      nullptr},
     {"max-embedded", OptionKind::Size,      nullptr},
     {"tmpdir",       OptionKind::Folder,    nullptr},
+    {"input",        OptionKind::Name,      "package data "},
+    {"name",         OptionKind::Text,      nullptr},
+    {"against-name", OptionKind::Text,      nullptr},
+    {"recursive",    OptionKind::Flag,      nullptr},
+    {"jobs",         OptionKind::Number,    nullptr},
 };
 // clang-format on
 

@@ -45,7 +45,12 @@ ComFailure CurrentFailure() {
     } catch (const DataFault& fault) {
         return ComFailure(E_INVALIDARG, fault.what());
     } catch (const DWFInspect::UnreadableFile& unreadable) {
-        return ResultFailure(DWF::DwfError(DwfResult::FILE_OPEN_Error, unreadable.what()));
+        // Told in its own words, with the file and the reason as the detail.
+        const std::string said = unreadable.what();
+        const std::string cannotRead = "cannot read ";
+        const size_t file = said.rfind(cannotRead);
+        return ComFailure(DwfResult::ComCode(DwfResult::FILE_OPEN_Error), said,
+                          file == std::string::npos ? said : said.substr(file + cannotRead.size()));
     } catch (const DWFInspect::TableOptionsFault& fault) {
         return ComFailure(E_INVALIDARG, fault.what());
     } catch (const DWFStructure::StructureStop& stop) {

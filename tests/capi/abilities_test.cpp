@@ -244,6 +244,83 @@ TEST_F(CAbilities, ValidateCountsErrorsAndDiffTellsWhetherTreesDiffer) {
     EXPECT_EQ(plintary_last_error_code(), PLINTARY_E_FILE_OPEN_Error);
     EXPECT_NE(std::string(plintary_last_error_detail()).find("absent.pdf"), std::string::npos)
         << plintary_last_error_detail();
+    // The message is the command line's sentence, which names the document and the place.
+    EXPECT_EQ(std::string(plintary_last_error_message())
+                  .rfind("bad.json: items[1].attachments[0].file: cannot read absent.pdf: ", 0),
+              0u)
+        << plintary_last_error_message();
+}
+
+// What a path holds and how a document or a page calls its input are options, so that a
+// client that read the input from elsewhere (a pipe, a copy) gets the command line's
+// documents; each case is the command line's run beside the C entry's.
+TEST_F(CAbilities, TheInputsKindAndNameAreOptions) {
+    Package("a.dwf", Items(2));
+    Package("b.dwf", Items(3));
+    // Not JSON by its first bytes, yet EDM JSON when asked: a syntax error at its start.
+    fs::copy_file(dir_ / "a.dwf", dir_ / "a.data");
+    // JSON by its first bytes, yet no package when asked.
+    WriteFile(dir_ / "x.dwf", R"({"items": 3})");
+    WriteFile(dir_ / "broken.json", R"({"items": [)");
+    struct Case {
+        std::vector<std::string> cli;
+        std::string stdinFile;  // the command line's standard input, if any
+        std::vector<std::pair<const char*, const char*>> options;
+        std::function<HRESULT(const plintary_options*, const plintary_sink*)> call;
+    };
+    const auto path = [](const char* file) {
+        return [file](auto o, auto s) {
+            const plintary_source in = PathSource(file);
+            return plintary_validate(&in, o, s, nullptr);
+        };
+    };
+    const std::vector<Case> cases = {
+        {{"validate", "--data", "a.data"}, "", {{"input", "data"}}, path("a.data")},
+        {{"validate", "x.dwf"}, "", {{"input", "package"}}, path("x.dwf")},
+        {{"validate", "--data", "-"},
+         "broken.json",
+         {{"input", "data"}, {"name", "standard input"}},
+         [](auto o, auto s) {
+             const int fd = open("broken.json", O_RDONLY);
+             plintary_source in{};
+             in.kind = PLINTARY_STREAM_FD;
+             in.fd = fd;
+             const HRESULT hr = plintary_validate(&in, o, s, nullptr);
+             close(fd);
+             return hr;
+         }},
+        {{"view", "--against", "-", "a.dwf"},
+         "b.dwf",
+         {{"against", "b.dwf"}, {"against-name", "-"}},
+         [](auto o, auto s) { return plintary_view("a.dwf", o, s); }},
+        {{"view", "-"},
+         "a.dwf",
+         {{"name", "-"}},
+         [](auto o, auto s) { return plintary_view("a.dwf", o, s); }},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = c.cli[0] + " " + c.cli.back();
+        const CliTest::Outcome cli =
+            Run(c.cli, c.stdinFile.empty() ? std::string() : FileText(dir_ / c.stdinFile));
+        ASSERT_TRUE(cli.status == 0 || cli.status == 1) << shown << cli.err;
+        const Options options = MakeOptions(c.options);
+        Collected collected;
+        const plintary_sink sink = collected.Sink();
+        EXPECT_EQ(c.call(options.get(), &sink), S_OK) << shown << plintary_last_error_message();
+        EXPECT_EQ(collected.text, cli.out) << shown;
+    }
+    // A package is read from a path alone, and the kinds are two.
+    const Options package = MakeOptions({{"input", "package"}});
+    Collected unused;
+    const plintary_sink sink = unused.Sink();
+    plintary_source descriptor{};
+    descriptor.kind = PLINTARY_STREAM_FD;
+    descriptor.fd = 0;
+    EXPECT_EQ(plintary_validate(&descriptor, package.get(), &sink, nullptr), E_INVALIDARG);
+    EXPECT_STREQ(plintary_last_error_message(), "input: a package is read from a path");
+    EXPECT_EQ(plintary_options_set(package.get(), "input", "zip"), E_INVALIDARG);
+    EXPECT_STREQ(plintary_last_error_message(), "input: expected one of package data, not \"zip\"");
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
 }
 
 // What the abilities refuse, each with its code and a message that names what is wrong;
@@ -523,6 +600,121 @@ TEST_F(CAbilities, TheProgressCallbackTellsTheWorkAndCancelsAtAnyPoint) {
             EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << shown;
         }
     }
+}
+
+// Extracting tells the entry's size as the total, as the copy begins.
+TEST_F(CAbilities, ExtractTellsTheEntrysSizeAsItBegins) {
+    WriteFile(dir_ / "large.bin", std::string(3 << 20, 'x'));
+    const CliTest::Outcome made = Run({"create", "--attach", "large.bin", "-o", "a.dwf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string entry = nlohmann::json::parse(made.out).at("files")[0].at("entry");
+    Canceller told;
+    Options options = MakeOptions({});
+    plintary_options_set_progress(options.get(), &Canceller::Progress, &told);
+    Collected bytes;
+    const plintary_sink sink = bytes.Sink();
+    ASSERT_EQ(plintary_extract_with("a.dwf", entry.c_str(), options.get(), &sink), S_OK)
+        << plintary_last_error_message();
+    EXPECT_EQ(bytes.text.size(), size_t(3 << 20));
+    ASSERT_FALSE(told.told.empty());
+    EXPECT_EQ(told.told.front().kind, PLINTARY_PROGRESS_BYTES);
+    EXPECT_EQ(told.told.front().done, 0u);
+    EXPECT_EQ(told.told.front().total, uint64_t(3 << 20));
+    // No such entry: nothing told, nothing written.
+    Canceller none;
+    plintary_options_set_progress(options.get(), &Canceller::Progress, &none);
+    EXPECT_EQ(plintary_extract_with("a.dwf", "absent.bin", options.get(), &sink),
+              PLINTARY_E_File_Not_In_DWF);
+    EXPECT_TRUE(none.told.empty());
+}
+
+// Many packages make one document, each part named by its package, in the order named
+// whatever the workers: the command line's, with a package that cannot be read told and
+// the others going on.
+TEST_F(CAbilities, ManyPackagesMakeOneDocumentInTheOrderNamed) {
+    fs::create_directories(dir_ / "batch/sub");
+    fs::create_directories(dir_ / "empty");
+    Package("batch/a.dwf", Items(2));
+    Package("batch/sub/b.dwf", R"({"items": [{"itemID": "X", "makeBuy": "Rent"}]})");
+    WriteFile(dir_ / "batch/broken.dwf", "(DWF V06.00)");
+    const std::vector<const char*> inputs = {"batch"};
+
+    const CliTest::Outcome table = Run({"table", "--of", "items", "-r", "-j", "1", "batch"});
+    ASSERT_EQ(table.status, 1) << table.err;
+    const CliTest::Outcome json = Run({"validate", "--json", "-r", "batch"});
+    ASSERT_EQ(json.status, 1) << json.err;
+    for (const char* jobs : {"1", "3"}) {
+        const Options options =
+            MakeOptions({{"of", "items"}, {"recursive", "1"}, {"jobs", jobs}, {"json", "1"}});
+        Collected rows, failures;
+        const plintary_sink out = rows.Sink();
+        const plintary_sink told = failures.Sink();
+        size_t failed = 0;
+        EXPECT_EQ(plintary_table_packages(inputs.data(), 1, options.get(), &out, &told, &failed),
+                  S_OK)
+            << plintary_last_error_message();
+        EXPECT_EQ(rows.text, table.out) << jobs;
+        EXPECT_EQ("plintary: " + failures.text, table.err) << jobs;
+        EXPECT_EQ(failed, 1u);
+
+        Collected findings;
+        const plintary_sink found = findings.Sink();
+        size_t errors = 0;
+        EXPECT_EQ(plintary_validate_packages(inputs.data(), 1, options.get(), &found, &errors),
+                  S_OK)
+            << plintary_last_error_message();
+        EXPECT_EQ(findings.text + "\n", json.out) << jobs;
+        EXPECT_EQ(errors, 1u);  // the broken package's; b.dwf's make-or-buy is a warning
+    }
+    // Without "recursive", a folder's own packages alone (b.dwf is below), and a package
+    // named beside it after them.
+    const std::vector<const char*> flat = {"batch", "batch/sub/b.dwf"};
+    Collected text;
+    const plintary_sink out = text.Sink();
+    size_t errors = 0;
+    ASSERT_EQ(plintary_validate_packages(flat.data(), 2, nullptr, &out, &errors), S_OK);
+    EXPECT_EQ(text.text, Run({"validate", "batch", "batch/sub/b.dwf"}).out);
+    EXPECT_EQ(text.text.rfind("batch/broken.dwf: error batch/broken.dwf: ", 0), 0u) << text.text;
+    EXPECT_EQ(errors, 1u);
+
+    const plintary_sink file = PathSink("out.txt");
+    const std::vector<const char*> none = {"empty"};
+    const std::vector<const char*> unset = {nullptr};
+    struct Case {
+        std::function<HRESULT()> call;
+        HRESULT code;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[&] { return plintary_validate_packages(none.data(), 1, nullptr, &file, nullptr); },
+         PLINTARY_E_FILE_OPEN_Error, "empty: no package (*.dwf) to read"},
+        {[&] { return plintary_validate_packages(nullptr, 1, nullptr, &file, nullptr); }, E_POINTER,
+         "inputs is null"},
+        {[&] { return plintary_validate_packages(unset.data(), 1, nullptr, &file, nullptr); },
+         E_POINTER, "inputs[0] is null"},
+        {[&] {
+             const Options zero = MakeOptions({{"jobs", "0"}});
+             return plintary_validate_packages(inputs.data(), 1, zero.get(), &file, nullptr);
+         },
+         E_INVALIDARG, "jobs: expected a count from 1 to 4096"},
+        {[&] {
+             return plintary_table_packages(inputs.data(), 1, nullptr, &file, nullptr, nullptr);
+         },
+         E_INVALIDARG, "of: missing"},
+        {[&] {
+             const Options misfit = MakeOptions({{"of", "tree"}, {"leaves", "1"}});
+             return plintary_table_packages(inputs.data(), 1, misfit.get(), &file, nullptr,
+                                            nullptr);
+         },
+         E_INVALIDARG, "--leaves applies only to --of flat"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.call(), c.code) << c.message;
+        EXPECT_EQ(std::string(plintary_last_error_message()).rfind(c.message, 0), 0u)
+            << plintary_last_error_message();
+        EXPECT_FALSE(fs::exists(dir_ / "out.txt")) << c.message;
+    }
+    EXPECT_TRUE(TemporaryDirectoryIsEmpty());
 }
 
 }  // namespace

@@ -123,12 +123,24 @@ TEST_F(ConcurrentRuns, EightThreadsRunIndependentValidateTableAndInfoRuns) {
         {"info", [&](auto o, auto s) { return plintary_info_with(a.c_str(), o, s); }},
         {"diff",
          [&](auto o, auto s) { return plintary_diff(a.c_str(), b.c_str(), o, s, nullptr); }},
+        // Runs with workers of their own, whose progress is still told on the run's thread.
+        {"validate of many",
+         [&](auto o, auto s) {
+             const char* const both[] = {a.c_str(), b.c_str()};
+             return plintary_validate_packages(both, 2, o, s, nullptr);
+         }},
+        {"table of many",
+         [&](auto o, auto s) {
+             const char* const both[] = {b.c_str(), a.c_str()};
+             return plintary_table_packages(both, 2, o, s, nullptr, nullptr);
+         }},
     };
     const auto optionsFor = [](const fs::path& folder, int threads) {
         Options options(plintary_options_new(), plintary_options_free);
         plintary_options_set(options.get(), "of", "bom");
         plintary_options_set(options.get(), "tmpdir", folder.c_str());
         plintary_options_set(options.get(), "threads", std::to_string(threads).c_str());
+        plintary_options_set(options.get(), "jobs", "3");
         return options;
     };
     std::vector<std::string> expected;

@@ -1,6 +1,6 @@
-#include "package_batch_output.h"
+#include "client/package_batch_output.h"
 
-namespace PlintaryCli {
+namespace PlintaryClient {
 
 using DWFInspect::TableFormat;
 
@@ -65,4 +65,4 @@ std::string PackageFindingsText(const std::string& package, const DWFInspect::Fi
     return named;
 }
 
-}  // namespace PlintaryCli
+}  // namespace PlintaryClient

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace PlintaryCli {
+namespace PlintaryClient {
 
 // Passes one package's table on with a first column "package" holding its path; the
 // header row is passed only by the sink of the first package.
@@ -36,4 +36,4 @@ private:
 // "PATH: error LOCATION: message" lines.
 std::string PackageFindingsText(const std::string& package, const DWFInspect::Findings& findings);
 
-}  // namespace PlintaryCli
+}  // namespace PlintaryClient
