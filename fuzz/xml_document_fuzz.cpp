@@ -71,7 +71,7 @@ private:
 // keep only non-blank text, with s none.
 class Recorder : public DWFUtil::IXmlParserCallback {
 public:
-    int StartElement(XmlParser::Node& node) override {
+    bool StartElement(XmlParser::Node& node) override {
         events += "<" + std::string(node.name) + "@" + std::to_string(node.start) + "^" +
                   (node.parent != nullptr ? std::string(node.parent->name) : "");
         for (uint32_t i = 0; i < node.attributeCount; ++i) {
@@ -83,22 +83,22 @@ public:
             node.keepText = XmlParser::TextKept::NonBlank;
         if (!node.name.empty() && node.name[0] == 's') node.keepText = XmlParser::TextKept::None;
         events += "\n";
-        return 0;
+        return true;
     }
-    int StartPrefixMapping(const String& namespaceName, const String& prefix,
-                           const String& schemaLocation) override {
+    bool StartPrefixMapping(const String& namespaceName, const String& prefix,
+                            const String& schemaLocation) override {
         events += "+" + std::string(namespaceName.NarrowView()) + " " +
                   std::string(prefix.NarrowView()) + " " +
                   std::string(schemaLocation.NarrowView()) + "\n";
-        return 0;
+        return true;
     }
-    int EndElement(XmlParser::Node& node) override {
+    bool EndElement(XmlParser::Node& node) override {
         events += "</" + std::string(node.name) + " " + std::string(node.text) + "\n";
-        return 0;
+        return true;
     }
-    int EndPrefixMapping(const String& namespaceName) override {
+    bool EndPrefixMapping(const String& namespaceName) override {
         events += "-" + std::string(namespaceName.NarrowView()) + "\n";
-        return 0;
+        return true;
     }
 
     std::string events;
