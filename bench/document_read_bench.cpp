@@ -151,18 +151,16 @@ const std::string& DocumentBytes() {
 class Counter : public DWFUtil::IXmlParserCallback {
 public:
     explicit Counter(XmlParser::TextKept keep) : keep_(keep) {}
-    int StartElement(XmlParser::Node& node) override {
+    bool StartElement(XmlParser::Node& node) override {
         node.keepText = keep_;
         ++elements;
         attributes += node.attributeCount;
-        return 0;
+        return true;
     }
-    int EndElement(XmlParser::Node& node) override {
+    bool EndElement(XmlParser::Node& node) override {
         text += node.text.size();
-        return 0;
+        return true;
     }
-    int StartPrefixMapping(const String&, const String&, const String&) override { return 0; }
-    int EndPrefixMapping(const String&) override { return 0; }
 
     uint64_t elements = 0;
     uint64_t attributes = 0;

@@ -3,7 +3,9 @@
 // as manifest.xml, each time from a stream that hands the bytes out in pieces of random
 // sizes; and parsed in one piece and in random pieces, which must give the same events and
 // result (for inputs of odd length, under limits small enough to be reached; which limit a
-// refused tag passed first may depend on where its pieces end).
+// refused tag passed first may depend on where its pieces end; for inputs whose length is
+// a multiple of three, with the callback stopping the parse at an event the first byte
+// picks).
 // The piece sizes come from a hash of the input, so that a finding reproduces.
 #include "edm/edm_document.h"
 #include "manifest/manifest_builders.h"
@@ -68,10 +70,13 @@ private:
 };
 
 // Every event with what the parser tells about it; elements whose name begins with n
-// keep only non-blank text, with s none.
+// keep only non-blank text, with s none. With stopAt, the callback answers false at that
+// event (counted from 1).
 class Recorder : public DWFUtil::IXmlParserCallback {
 public:
-    int StartElement(XmlParser::Node& node) override {
+    explicit Recorder(size_t stopAt) : stopAt_(stopAt) {}
+
+    bool StartElement(XmlParser::Node& node) override {
         events += "<" + std::string(node.name) + "@" + std::to_string(node.start) + "^" +
                   (node.parent != nullptr ? std::string(node.parent->name) : "");
         for (uint32_t i = 0; i < node.attributeCount; ++i) {
@@ -83,25 +88,31 @@ public:
             node.keepText = XmlParser::TextKept::NonBlank;
         if (!node.name.empty() && node.name[0] == 's') node.keepText = XmlParser::TextKept::None;
         events += "\n";
-        return 0;
+        return GoesOn();
     }
-    int StartPrefixMapping(const String& namespaceName, const String& prefix,
-                           const String& schemaLocation) override {
+    bool StartPrefixMapping(const String& namespaceName, const String& prefix,
+                            const String& schemaLocation) override {
         events += "+" + std::string(namespaceName.NarrowView()) + " " +
                   std::string(prefix.NarrowView()) + " " +
                   std::string(schemaLocation.NarrowView()) + "\n";
-        return 0;
+        return GoesOn();
     }
-    int EndElement(XmlParser::Node& node) override {
+    bool EndElement(XmlParser::Node& node) override {
         events += "</" + std::string(node.name) + " " + std::string(node.text) + "\n";
-        return 0;
+        return GoesOn();
     }
-    int EndPrefixMapping(const String& namespaceName) override {
+    bool EndPrefixMapping(const String& namespaceName) override {
         events += "-" + std::string(namespaceName.NarrowView()) + "\n";
-        return 0;
+        return GoesOn();
     }
 
     std::string events;
+
+private:
+    bool GoesOn() { return ++seen_ != stopAt_; }
+
+    size_t stopAt_;
+    size_t seen_ = 0;
 };
 
 void Limit(XmlParser& parser, size_t size) {
@@ -112,13 +123,14 @@ void Limit(XmlParser& parser, size_t size) {
 }
 
 void CompareChunkings(const uint8_t* data, size_t size) {
-    Recorder whole;
+    const size_t stopAt = size % 3 == 0 && size > 0 ? 1 + data[0] % 32 : 0;
+    Recorder whole(stopAt);
     XmlParser once(&whole);
     Limit(once, size);
     DWF::DwfResult::Enum onceResult = once.Feed(data, size);
     if (onceResult == DWF::DwfResult::Success) onceResult = once.Finish();
 
-    Recorder pieces;
+    Recorder pieces(stopAt);
     XmlParser chunked(&pieces);
     Limit(chunked, size);
     Pieces sizes(data, size);

@@ -296,44 +296,38 @@ ObjectRef<EDMPackageData> EDMDocumentReader::Result() const {
     return static_cast<EDMPackageData*>(root_.Object());
 }
 
-int EDMDocumentReader::StartPrefixMapping(const String& namespaceName, const String& prefix,
-                                          const String& schemaLocation) {
-    pending_.push_back(
-        DWFUtil::MakeRef<DWFXmlFramework::XmlPrefixMapping>(namespaceName, prefix, schemaLocation));
-    return 0;
+bool EDMDocumentReader::StartElement(XmlParser::Node& node) {
+    return Attempt([&] { Start(node); });
 }
 
-int EDMDocumentReader::EndPrefixMapping(const String&) { return 0; }
-
-int EDMDocumentReader::StartElement(XmlParser::Node& node) {
+void EDMDocumentReader::Start(XmlParser::Node& node) {
     // Only the text of elements that are read is kept, and of that only what is more
     // than the white space between elements.
     node.keepText = XmlParser::TextKept::None;
-    if (node.name.empty()) return 0;
+    if (node.name.empty()) return;
     // Whatever the element, the declarations met before it are its own.
-    DWFXmlObjects::PrefixMappings mappings(std::move(pending_));
-    pending_.clear();
+    DWFXmlObjects::PrefixMappings mappings = TakePrefixMappings();
     if (skippedDepth_ > 0) {
         ++skippedDepth_;
-        return 0;
+        return;
     }
     if (open_.empty()) {
         if (rootStarted_) {
             skippedDepth_ = 1;  // a later top-level element: the first one is the document
-            return 0;
+            return;
         }
         rootStarted_ = true;
         root_ = EDMElement::New(EDMClassId::EDMPackageData);
         node.keepText = XmlParser::TextKept::NonBlank;
         Begin(node, root_, mappings);
-        return 0;
+        return;
     }
     uint32_t slot = 0;
     const EDMChildInfo* child =
         ChildNamed(open_.back().element->Info(), LocalPart(node.name), slot);
     if (child == nullptr) {
         skippedDepth_ = 1;
-        return 0;
+        return;
     }
     node.keepText = XmlParser::TextKept::NonBlank;
     ObjectRef<EDMElement> element = open_.back().element->Make(child->childClass);
@@ -341,7 +335,6 @@ int EDMDocumentReader::StartElement(XmlParser::Node& node) {
     if (child->childClass != EDMClassId::EDMItem && node.name != LocalPart(node.name))
         element->SetName(DWFXmlBuilder::ElementName(node.name));
     Begin(node, element, mappings);
-    return 0;
 }
 
 void EDMDocumentReader::Begin(XmlParser::Node& node, ObjectRef<EDMElement> element,
@@ -396,13 +389,17 @@ void EDMDocumentReader::ReadAttributes(const XmlParser::Node& node, EDMElement& 
     element.SetValues(values);
 }
 
-int EDMDocumentReader::EndElement(XmlParser::Node& node) {
-    if (node.name.empty()) return 0;
+bool EDMDocumentReader::EndElement(XmlParser::Node& node) {
+    return Attempt([&] { End(node); });
+}
+
+void EDMDocumentReader::End(XmlParser::Node& node) {
+    if (node.name.empty()) return;
     if (skippedDepth_ > 0) {
         --skippedDepth_;
-        return 0;
+        return;
     }
-    if (open_.empty()) return 0;
+    if (open_.empty()) return;
     Open ended = std::move(open_.back());
     open_.pop_back();
     EDMElement& element = *ended.element;
@@ -413,7 +410,6 @@ int EDMDocumentReader::EndElement(XmlParser::Node& node) {
     }
     if (open_.empty()) items_.Finish();
     else Attach(open_.back(), ended.element);
-    return 0;
 }
 
 void EDMDocumentReader::Attach(Open& parent, const ObjectRef<EDMElement>& child) {

@@ -19,6 +19,7 @@
 #include "util/ref_count.h"
 #include "util/run_observer.h"
 #include "util/string.h"
+#include "xml/xml_builder.h"
 #include "xml/xml_object.h"
 #include "xml/xml_parser.h"
 #include "xml/xml_writer.h"
@@ -41,8 +42,9 @@ void WriteDocument(const EDMPackageData& data, DWFXmlObjects::XmlWriter& writer,
 DWFUtil::String ElementText(const EDMElement& element);
 
 // Builds an EDM tree from the parser's events, telling the run's observer of the items
-// read. A code thrown from here (only Out_Of_Memory_Error) ends the parse.
-class EDMDocumentReader : public DWFUtil::IXmlParserCallback {
+// read. Running out of memory, or a failure the observer throws, stops the parse: that
+// failure is the reader's StopReason().
+class EDMDocumentReader : public DWFXmlBuilder::BuildingCallback {
 public:
     EDMDocumentReader();
     ~EDMDocumentReader() override;
@@ -52,11 +54,8 @@ public:
     // The package data of the document element; empty when the document had none.
     DWFUtil::ObjectRef<EDMPackageData> Result() const;
 
-    int StartElement(DWFUtil::XmlParser::Node& node) override;
-    int StartPrefixMapping(const DWFUtil::String& namespaceName, const DWFUtil::String& prefix,
-                           const DWFUtil::String& schemaLocation) override;
-    int EndElement(DWFUtil::XmlParser::Node& node) override;
-    int EndPrefixMapping(const DWFUtil::String& namespaceName) override;
+    bool StartElement(DWFUtil::XmlParser::Node& node) override;
+    bool EndElement(DWFUtil::XmlParser::Node& node) override;
 
 private:
     struct Open {
@@ -64,6 +63,8 @@ private:
         DWFUtil::ObjectRef<EDMElement> singles[4];  // kept until the element ends
     };
 
+    void Start(DWFUtil::XmlParser::Node& node);
+    void End(DWFUtil::XmlParser::Node& node);
     void Begin(DWFUtil::XmlParser::Node& node, DWFUtil::ObjectRef<EDMElement> element,
                DWFXmlObjects::PrefixMappings& mappings);
     void ReadAttributes(const DWFUtil::XmlParser::Node& node, EDMElement& element);
@@ -73,8 +74,7 @@ private:
     bool rootStarted_ = false;
     std::vector<Open> open_;
     uint64_t skippedDepth_ = 0;  // inside an element no one reads
-    DWFXmlObjects::PrefixMappings pending_;
-    std::string decoded_;  // scratch for values with references
+    std::string decoded_;        // scratch for values with references
     DWFUtil::ItemTally items_{&DWFUtil::RunObserver::ItemsRead};
 };
 

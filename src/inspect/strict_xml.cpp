@@ -50,7 +50,7 @@ const DWFEDM::EDMChildInfo* ChildOf(const DWFEDM::EDMClassInfo* parent, std::str
 StrictXmlCheck::StrictXmlCheck(DWFUtil::IXmlParserCallback& inner, Findings& findings)
     : inner_(inner), findings_(findings) {}
 
-int StrictXmlCheck::StartElement(XmlParser::Node& node) {
+bool StrictXmlCheck::StartElement(XmlParser::Node& node) {
     const std::string_view local = LocalName(node.name);
     const size_t length = path_.size();
     const DWFEDM::EDMClassInfo* info = nullptr;
@@ -70,21 +70,21 @@ int StrictXmlCheck::StartElement(XmlParser::Node& node) {
     return inner_.StartElement(node);
 }
 
-int StrictXmlCheck::EndElement(XmlParser::Node& node) {
-    const int result = inner_.EndElement(node);
+bool StrictXmlCheck::EndElement(XmlParser::Node& node) {
+    const bool goesOn = inner_.EndElement(node);
     if (!open_.empty()) {
         path_.resize(open_.back().pathLength);
         open_.pop_back();
     }
-    return result;
+    return goesOn;
 }
 
-int StrictXmlCheck::StartPrefixMapping(const String& namespaceName, const String& prefix,
-                                       const String& schemaLocation) {
+bool StrictXmlCheck::StartPrefixMapping(const String& namespaceName, const String& prefix,
+                                        const String& schemaLocation) {
     return inner_.StartPrefixMapping(namespaceName, prefix, schemaLocation);
 }
 
-int StrictXmlCheck::EndPrefixMapping(const String& namespaceName) {
+bool StrictXmlCheck::EndPrefixMapping(const String& namespaceName) {
     return inner_.EndPrefixMapping(namespaceName);
 }
 

@@ -12,6 +12,7 @@
 
 #include "edm/edm_element.h"
 #include "inspect/findings.h"
+#include "util/dwf_error.h"
 #include "xml/xml_parser.h"
 
 #include <cstdint>
@@ -27,11 +28,13 @@ class StrictXmlCheck final : public DWFUtil::IXmlParserCallback {
 public:
     StrictXmlCheck(DWFUtil::IXmlParserCallback& inner, Findings& findings);
 
-    int StartElement(DWFUtil::XmlParser::Node& node) override;
-    int StartPrefixMapping(const DWFUtil::String& namespaceName, const DWFUtil::String& prefix,
-                           const DWFUtil::String& schemaLocation) override;
-    int EndElement(DWFUtil::XmlParser::Node& node) override;
-    int EndPrefixMapping(const DWFUtil::String& namespaceName) override;
+    // Each answers what the inner callback answers; the reason is the inner one's.
+    bool StartElement(DWFUtil::XmlParser::Node& node) override;
+    bool StartPrefixMapping(const DWFUtil::String& namespaceName, const DWFUtil::String& prefix,
+                            const DWFUtil::String& schemaLocation) override;
+    bool EndElement(DWFUtil::XmlParser::Node& node) override;
+    bool EndPrefixMapping(const DWFUtil::String& namespaceName) override;
+    DWF::DwfError StopReason() const override { return inner_.StopReason(); }
 
 private:
     struct Open {

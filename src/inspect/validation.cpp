@@ -64,10 +64,8 @@ void CheckFileSize(const EDMAttachment& attachment, const std::string& path, Pat
 
 class NoEvents final : public DWFUtil::IXmlParserCallback {
 public:
-    int StartElement(DWFUtil::XmlParser::Node&) override { return 0; }
-    int StartPrefixMapping(const String&, const String&, const String&) override { return 0; }
-    int EndElement(DWFUtil::XmlParser::Node&) override { return 0; }
-    int EndPrefixMapping(const String&) override { return 0; }
+    bool StartElement(DWFUtil::XmlParser::Node&) override { return true; }
+    bool EndElement(DWFUtil::XmlParser::Node&) override { return true; }
 };
 
 class PackageValidation final : public AttachmentCheck {

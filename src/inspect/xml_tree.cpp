@@ -21,11 +21,11 @@ public:
     std::vector<XmlNode> nodes;
     std::vector<size_t> parents;
 
-    int StartElement(XmlParser::Node& node) override {
+    bool StartElement(XmlParser::Node& node) override {
         node.keepText = XmlParser::TextKept::None;
         if (skipped_ > 0 || (open_.empty() && !nodes.empty())) {
             ++skipped_;
-            return 0;
+            return true;
         }
         const size_t pathLength = path_.size();
         if (!open_.empty()) {
@@ -37,7 +37,7 @@ public:
         if (part == nullptr && !onTheWay) {
             path_.resize(pathLength);
             ++skipped_;
-            return 0;
+            return true;
         }
         XmlNode element;
         element.name = std::string(node.name);
@@ -45,22 +45,17 @@ public:
         parents.push_back(open_.empty() ? kNone : open_.back().index);
         open_.push_back({nodes.size(), pathLength});
         nodes.push_back(std::move(element));
-        return 0;
+        return true;
     }
-    int EndElement(XmlParser::Node&) override {
+    bool EndElement(XmlParser::Node&) override {
         if (skipped_ > 0) {
             --skipped_;
-            return 0;
+            return true;
         }
         path_.resize(open_.back().pathLength);
         open_.pop_back();
-        return 0;
+        return true;
     }
-    int StartPrefixMapping(const DWFUtil::String&, const DWFUtil::String&,
-                           const DWFUtil::String&) override {
-        return 0;
-    }
-    int EndPrefixMapping(const DWFUtil::String&) override { return 0; }
 
     static constexpr size_t kNone = SIZE_MAX;
 

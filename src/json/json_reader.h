@@ -28,8 +28,10 @@
 
 namespace DWFJson {
 
-// The events of one document, in document order. Each returns false to stop the parse,
-// which then ends with JsonStatus::Stopped (the handler keeps its own reason).
+// The events of one document, in document order. Each answers whether the parse goes on:
+// a handler that cannot go on answers false, the parse ends there with JsonStatus::Stopped
+// and nothing more is delivered, and the handler keeps its reason, which the caller
+// reports (the XML parser's callbacks answer in the same way).
 //
 // A view is valid only during its call. Strings and keys come unescaped, as UTF-8 (a \u0000
 // escape gives a NUL byte inside the view); a number comes as written in the document

@@ -20,10 +20,11 @@ ObjectRef<Manifest> ManifestReader::GetManifest() {
         DWFUtil::MakeRef<DWFManifestBuilders::ManifestBuilder>();
     DWFXmlBuilder::XmlBuildDriver driver(root);
     const DWF::DwfError document = ReadDocument(String(kManifestEntry), driver);
-    if (document.Failed()) throw document;
+    // A builder's failure, which stopped the parse, is the build's, reported below.
+    if (document.Failed() && document != driver.Status()) throw document;
     ObjectRef<Manifest> read;
     const DwfResult::Enum result =
-        DWFManifestBuilders::TakeManifest(driver.Outcome(DwfResult::Success), *root, read);
+        DWFManifestBuilders::TakeManifest(driver.Outcome(document.Code()), *root, read);
     if (result != DwfResult::Success) throw DWF::DwfError(result, kManifestEntry);
     manifest_ = read;
     return manifest_;

@@ -148,7 +148,8 @@ public:
     // the parse went well but the entry's end is damaged, the entry's code tells the
     // caller to drop whatever it built. File_Not_In_DWF is thrown when there is no such
     // entry, and the codes of OpenEntryStream for an entry that cannot be read at all.
-    // The failure's detail names the entry and, where known, the reason.
+    // A parse that the callback stopped answers the callback's StopReason(). The failure's
+    // detail names the entry and, where known, the reason.
     enum class DocumentKind { Description, Data };
     DWF::DwfError ReadDocument(const DWFUtil::String& entryName,
                                DWFUtil::IXmlParserCallback& callback,

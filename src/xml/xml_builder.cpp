@@ -109,73 +109,70 @@ bool XmlBuilder::ReadAttribute(XmlAttributeObject& attribute, const ParserAttrib
     return false;
 }
 
+bool BuildingCallback::StartPrefixMapping(const String& namespaceName, const String& prefix,
+                                          const String& schemaLocation) {
+    return Attempt([&] {
+        pending_.push_back(MakeRef<XmlPrefixMapping>(namespaceName, prefix, schemaLocation));
+    });
+}
+
+PrefixMappings BuildingCallback::TakePrefixMappings() {
+    return PrefixMappings(std::move(pending_));
+}
+
+bool BuildingCallback::Stop(DWF::DwfError failure) {
+    if (!failure_.Failed()) failure_ = std::move(failure);
+    return false;
+}
+
 XmlBuildDriver::XmlBuildDriver(const BuilderRef& root) : root_(root) {}
 
-int XmlBuildDriver::StartPrefixMapping(const String& namespaceName, const String& prefix,
-                                       const String& schemaLocation) {
-    if (status_ != DwfResult::Success) return 0;
-    try {
-        pending_.push_back(MakeRef<XmlPrefixMapping>(namespaceName, prefix, schemaLocation));
-    } catch (const DWF::DwfError& code) {
-        return Fail(code.Code());
-    }
-    return 0;
-}
-
-int XmlBuildDriver::StartElement(XmlParser::Node& node) {
+bool XmlBuildDriver::StartElement(XmlParser::Node& node) {
     // Only the text of elements read into builders that may use it is gathered.
     node.keepText = XmlParser::TextKept::None;
-    if (status_ != DwfResult::Success || node.name.empty()) return 0;
-    // Whatever the element, the mappings met before it are its own.
-    const PrefixMappings mappings(std::move(pending_));
-    if (topIsUnknown_) {
-        ++skippedDepth_;
-        return 0;
-    }
-    try {
-        const BuilderRef builder = BuilderFor(ElementName(node.name));
-        builder->AddPrefixMappings(mappings);
-        // An element no one expects keeps nothing, its attributes neither.
-        if (!topIsUnknown_) {
-            while (!attributes_.empty()) attributes_.pop_back();  // keeps the capacity
-            for (uint32_t i = 0; i < node.attributeCount; ++i)
-                attributes_.push_back(node.attributes[i]);
-            builder->SetAttributes(attributes_);
-        }
-        stack_.push_back(builder);
-        if (!topIsUnknown_) node.keepText = XmlParser::TextKept::All;
-    } catch (const DWF::DwfError& code) {
-        return Fail(code.Code());
-    } catch (const std::bad_alloc&) {
-        return Fail(DwfResult::Out_Of_Memory_Error);
-    }
-    return 0;
+    if (node.name.empty()) return true;
+    return Attempt([&] { Start(node); });
 }
 
-int XmlBuildDriver::EndElement(XmlParser::Node& node) {
-    if (status_ != DwfResult::Success || node.name.empty()) return 0;
+void XmlBuildDriver::Start(XmlParser::Node& node) {
+    // Whatever the element, the mappings met before it are its own.
+    const PrefixMappings mappings = TakePrefixMappings();
+    if (topIsUnknown_) {
+        ++skippedDepth_;
+        return;
+    }
+    const BuilderRef builder = BuilderFor(ElementName(node.name));
+    builder->AddPrefixMappings(mappings);
+    // An element no one expects keeps nothing, its attributes neither.
+    if (!topIsUnknown_) {
+        while (!attributes_.empty()) attributes_.pop_back();  // keeps the capacity
+        for (uint32_t i = 0; i < node.attributeCount; ++i)
+            attributes_.push_back(node.attributes[i]);
+        builder->SetAttributes(attributes_);
+    }
+    stack_.push_back(builder);
+    if (!topIsUnknown_) node.keepText = XmlParser::TextKept::All;
+}
+
+bool XmlBuildDriver::EndElement(XmlParser::Node& node) {
+    if (node.name.empty()) return true;
     if (skippedDepth_ > 0) {
         --skippedDepth_;
-        return 0;
+        return true;
     }
-    if (stack_.empty()) return 0;
+    if (stack_.empty()) return true;
+    return Attempt([&] { End(node); });
+}
+
+void XmlBuildDriver::End(XmlParser::Node& node) {
     const BuilderRef builder = stack_.back();
     stack_.back() = BuilderRef();  // a popped slot would keep its value alive
     stack_.pop_back();
     topIsUnknown_ = false;  // an unknown element's parent is always a known one
-    try {
-        builder->AppendText(node.Text());
-        builder->Finish();
-        if (!stack_.empty()) stack_.back()->AttachChild(*builder);
-    } catch (const DWF::DwfError& code) {
-        return Fail(code.Code());
-    } catch (const std::bad_alloc&) {
-        return Fail(DwfResult::Out_Of_Memory_Error);
-    }
-    return 0;
+    builder->AppendText(node.Text());
+    builder->Finish();
+    if (!stack_.empty()) stack_.back()->AttachChild(*builder);
 }
-
-int XmlBuildDriver::EndPrefixMapping(const String&) { return 0; }
 
 // The root builder for the document element, the parent's choice for any other, and a
 // plain builder that keeps nothing for elements no one expects, among them any top-level
@@ -195,14 +192,9 @@ BuilderRef XmlBuildDriver::BuilderFor(const NameRef& name) {
     return unknown;
 }
 
-int XmlBuildDriver::Fail(DwfResult::Enum code) {
-    status_ = code;
-    return code == DwfResult::Out_Of_Memory_Error ? E_OUTOFMEMORY : E_FAIL;
-}
-
 DwfResult::Enum XmlBuildDriver::Outcome(DwfResult::Enum parsed) const {
+    if (Status() != DwfResult::Success) return Status();
     if (parsed != DwfResult::Success) return parsed;
-    if (status_ != DwfResult::Success) return status_;
     return rootStarted_ ? DwfResult::Success : DwfResult::Building_XML_Object_Error;
 }
 

@@ -29,6 +29,7 @@
 #pragma once
 
 #include "platform/com.h"
+#include "util/dwf_error.h"
 #include "util/dwf_result.h"
 #include "util/make_ref.h"
 #include "util/map.h"
@@ -42,7 +43,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <typeinfo>
+#include <utility>
 
 namespace DWFXmlBuilder {
 
@@ -161,6 +164,41 @@ private:
     DWFUtil::Map<DWFUtil::String, ChildFactory> childFactories_;
 };
 
+// The base of callbacks that build from the parser's events. It gathers the namespace
+// declarations for the element they belong to, which takes them as it starts, and runs the
+// building through Attempt: a failure there (a DWF::DwfError, or std::bad_alloc as
+// Out_Of_Memory_Error) stops the parse, and the first one is the reason it tells.
+class BuildingCallback : public DWFUtil::IXmlParserCallback {
+public:
+    bool StartPrefixMapping(const DWFUtil::String& namespaceName, const DWFUtil::String& prefix,
+                            const DWFUtil::String& schemaLocation) override;
+    // The failure that stopped the parse; Success while the building goes on.
+    DWF::DwfError StopReason() const override { return failure_; }
+
+protected:
+    // The declarations gathered since the last call, for the element that starts now.
+    DWFXmlObjects::PrefixMappings TakePrefixMappings();
+    // Runs the work: true when it went well, else false with its failure kept.
+    template <class Work>
+    bool Attempt(Work&& work) {
+        try {
+            work();
+            return true;
+        } catch (DWF::DwfError& failure) {
+            return Stop(std::move(failure));
+        } catch (const std::bad_alloc&) {
+            return Stop(DWF::DwfError(DWF::DwfResult::Out_Of_Memory_Error));
+        }
+    }
+    const DWF::DwfError& Failure() const { return failure_; }
+
+private:
+    bool Stop(DWF::DwfError failure);
+
+    DWFXmlObjects::PrefixMappings pending_;
+    DWF::DwfError failure_;
+};
+
 // Feeds parser events to builders: the root builder receives the document element (the
 // first top-level element; later ones are read and dropped), each other element the
 // builder its parent's factory makes (a plain XmlBuilder when there is none), and every
@@ -170,45 +208,43 @@ private:
 // explicit stack, and the content of an element no factory knows is counted over, not
 // built, so neither depth nor the size of a dropped subtree costs recursion. The parser
 // gathers the text only of elements read into builders that may use it: not that of
-// elements no factory knows, nor of anything inside them.
-class XmlBuildDriver : public DWFUtil::IXmlParserCallback {
+// elements no factory knows, nor of anything inside them. The first failure of a builder
+// stops the parse.
+class XmlBuildDriver : public BuildingCallback {
 public:
     explicit XmlBuildDriver(const BuilderRef& root = BuilderRef());
 
     // Set before parsing; the caller takes the built object from it afterwards.
     void SetRootBuilder(const BuilderRef& root) { root_ = root; }
     const BuilderRef& GetRootBuilder() const { return root_; }
-    // Success, or the code of the first event that failed (Out_Of_Memory_Error, or a
-    // code a builder threw); after a failure later events are ignored.
-    DWF::DwfResult::Enum Status() const { return status_; }
+    // Success, or the code of the failure that stopped the parse (Out_Of_Memory_Error, or
+    // a code a builder threw).
+    DWF::DwfResult::Enum Status() const { return Failure().Code(); }
     // The root builder has received the document element.
     bool RootStarted() const { return rootStarted_; }
-    // The result of the build, given what the parse answered: the parse's failure, else
-    // the driver's status, else Building_XML_Object_Error when the document had no
-    // element for the root builder (it is empty, or holds only text and nameless elements).
+    // The result of the build, given what the parse answered: the driver's status when it
+    // failed (the parse it stopped answers only that it was stopped), else the parse's
+    // failure, else Building_XML_Object_Error when the document had no element for the
+    // root builder (it is empty, or holds only text and nameless elements).
     DWF::DwfResult::Enum Outcome(DWF::DwfResult::Enum parsed) const;
 
-    // Each answers 0, or E_OUTOFMEMORY (E_FAIL for another code a builder threw).
-    int StartElement(DWFUtil::XmlParser::Node& node) override;
-    int StartPrefixMapping(const DWFUtil::String& namespaceName, const DWFUtil::String& prefix,
-                           const DWFUtil::String& schemaLocation) override;
-    int EndElement(DWFUtil::XmlParser::Node& node) override;
-    int EndPrefixMapping(const DWFUtil::String& namespaceName) override;
+    // Each answers false once a builder has failed.
+    bool StartElement(DWFUtil::XmlParser::Node& node) override;
+    bool EndElement(DWFUtil::XmlParser::Node& node) override;
 
 private:
     BuilderRef BuilderFor(const NameRef& name);
-    int Fail(DWF::DwfResult::Enum code);
+    void Start(DWFUtil::XmlParser::Node& node);
+    void End(DWFUtil::XmlParser::Node& node);
 
     BuilderRef root_;
     DWFUtil::Vector<BuilderRef> stack_;
-    DWFXmlObjects::PrefixMappings pending_;
     ParserAttributes attributes_;  // reused from element to element
     // Set while the top builder is one made for an unknown element; the elements inside
     // it are only counted.
     bool topIsUnknown_ = false;
     bool rootStarted_ = false;
     size_t skippedDepth_ = 0;
-    DWF::DwfResult::Enum status_ = DWF::DwfResult::Success;
 };
 
 // The element name as read: "dwf:Manifest" gives namespace name "dwf", local name

@@ -288,6 +288,10 @@ std::string XmlParser::LimitReason() const {
 }
 
 DWF::DwfError XmlParser::Failure(DwfResult::Enum parsed) const {
+    if (stopped_ && parsed == failure_) {
+        DWF::DwfError reason = callback_->StopReason();
+        return reason.Failed() ? reason : DWF::DwfError(parsed);
+    }
     if (limitPassed_ != Limit::None) return DWF::DwfError(parsed, LimitReason());
     if (parsed == DwfResult::Invalid_XML_Content_Error)
         return DWF::DwfError(parsed, "the document is not well-formed XML");
@@ -297,6 +301,13 @@ DWF::DwfError XmlParser::Failure(DwfResult::Enum parsed) const {
 void XmlParser::Pass(Limit limit) {
     limitPassed_ = limit;
     Refuse();
+}
+
+// Ends the parse, as a refusal does, when the callback does not go on.
+void XmlParser::GoOnIf(bool callbackGoesOn) {
+    if (callbackGoesOn) return;
+    stopped_ = true;
+    throw DWF::DwfError(kStopped);
 }
 
 XmlParser::~XmlParser() = default;
@@ -538,14 +549,14 @@ const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t off
         if (callback_ != nullptr) {
             open.node.attributes = attributes_.data();
             open.node.attributeCount = static_cast<uint32_t>(attributes_.size());
-            callback_->StartElement(open.node);
+            GoOnIf(callback_->StartElement(open.node));
             open.node.attributes = nullptr;
             open.node.attributeCount = 0;
             if (namespaces) DeliverPrefixMappings();
-            callback_->EndElement(open.node);
+            GoOnIf(callback_->EndElement(open.node));
             for (size_t i = 0; namespaces && i < attributes_.size(); ++i) {
                 if (IsNamespaceDeclaration(attributes_[i])) {
-                    callback_->EndPrefixMapping(String::FromUtf8(attributes_[i].value));
+                    GoOnIf(callback_->EndPrefixMapping(String::FromUtf8(attributes_[i].value)));
                 }
             }
         }
@@ -564,7 +575,7 @@ const char* XmlParser::ReadStartTag(const char* p, const char* end, uint64_t off
         }
         open.node.attributes = attributes_.data();
         open.node.attributeCount = static_cast<uint32_t>(attributes_.size());
-        callback_->StartElement(open.node);
+        GoOnIf(callback_->StartElement(open.node));
         open.node.attributes = nullptr;
         open.node.attributeCount = 0;
     } else {
@@ -823,9 +834,9 @@ void XmlParser::DeliverPrefixMappings() {
     }
     for (const Attribute& attribute : attributes_) {
         if (!IsNamespaceDeclaration(attribute)) continue;
-        callback_->StartPrefixMapping(
+        GoOnIf(callback_->StartPrefixMapping(
             String::FromUtf8(attribute.value), String::FromUtf8(attribute.name.substr(6)),
-            String::FromUtf8(SchemaLocationOf(attribute.value, locations)));
+            String::FromUtf8(SchemaLocationOf(attribute.value, locations))));
     }
 }
 
@@ -834,9 +845,9 @@ void XmlParser::EndElement() {
     Open& open = *open_->Top();
     if (callback_ != nullptr) {
         open.node.text = std::string_view(text_).substr(open.textBegin);
-        callback_->EndElement(open.node);
+        GoOnIf(callback_->EndElement(open.node));
         for (size_t i = open.namespacesBegin; i < namespaces_.size(); ++i) {
-            callback_->EndPrefixMapping(String::FromUtf8(namespaces_[i]));
+            GoOnIf(callback_->EndPrefixMapping(String::FromUtf8(namespaces_[i])));
         }
     }
     text_.resize(open.textBegin);
@@ -844,5 +855,13 @@ void XmlParser::EndElement() {
     names_->Pop(open.nameMark);
     open_->Pop();
 }
+
+bool IXmlParserCallback::StartPrefixMapping(const String&, const String&, const String&) {
+    return true;
+}
+
+bool IXmlParserCallback::EndPrefixMapping(const String&) { return true; }
+
+DWF::DwfError IXmlParserCallback::StopReason() const { return DWF::DwfError(XmlParser::kStopped); }
 
 }  // namespace DWFUtil

@@ -90,12 +90,16 @@ public:
     XmlParser& operator=(const XmlParser&) = delete;
     ~XmlParser();
 
+    // What a parse that its callback stopped answers. Failure() then gives the callback's
+    // StopReason(), which is what the caller reports.
+    static constexpr DWF::DwfResult::Enum kStopped = DWF::DwfResult::User_Requested_Abort;
+
     // The next bytes of the document; the events they complete are delivered before the
     // call returns. Success, or the failure that ends the parse: Invalid_XML_Content_Error
     // for malformed input (markup that cannot be read, an end tag that closes no open
-    // element, a document that passes one of the limits),
-    // Out_Of_Memory_Error, or a code the callback threw. After a failure every call
-    // answers that failure; after Finish, Toolkit_Usage_Error.
+    // element, a document that passes one of the limits), Out_Of_Memory_Error, kStopped
+    // when the callback answered false, or a code the callback threw all the same. After
+    // a failure every call answers that failure; after Finish, Toolkit_Usage_Error.
     DWF::DwfResult::Enum Feed(const void* bytes, size_t count);
     // The document ends here: Invalid_XML_Content_Error when it ends inside markup or
     // right after a start tag's ">" (trailing white space aside). The reading is lenient
@@ -147,7 +151,8 @@ public:
     // empty when no limit was passed.
     std::string LimitReason() const;
     // The failure for a parse that answered parsed, with what it knows of the document as
-    // its detail: the limit it passed, or that it is not well-formed XML.
+    // its detail: the limit it passed, or that it is not well-formed XML. For a parse that
+    // the callback stopped, the callback's StopReason().
     DWF::DwfError Failure(DWF::DwfResult::Enum parsed) const;
     // The bytes taken in so far, those of an unfinished construct included.
     uint64_t Position() const { return consumed_; }
@@ -189,6 +194,7 @@ private:
     void CheckCarry();
     void CheckText(const Open& open);
     [[noreturn]] void Pass(Limit limit);
+    void GoOnIf(bool callbackGoesOn);
     Open& PushElement(std::string_view name, uint64_t offset, bool staysOpen);
     void DeliverPrefixMappings();
     void EndElement();
@@ -196,6 +202,7 @@ private:
 
     IXmlParserCallback* callback_;
     DWF::DwfResult::Enum failure_ = DWF::DwfResult::Success;
+    bool stopped_ = false;  // the callback answered false
     bool used_ = false;
     bool finished_ = false;
     uint64_t sizeLimit_;
@@ -231,22 +238,31 @@ private:
     std::vector<Attribute> attributes_;         // of the start tag being delivered
 };
 
-// The receiver of the parser's events. Results are ignored by the parser; a receiver that
-// throws a result code ends the parse with that code.
+// The receiver of the parser's events. Each event answers whether the parse goes on. A
+// receiver that cannot go on (its work failed, or it has what it came for) answers false:
+// the parse ends there with XmlParser::kStopped, nothing more is delivered, and the
+// receiver keeps its reason, which StopReason() tells the caller. A receiver stops by
+// answering, not by throwing; should it throw a DWF::DwfError or std::bad_alloc all the
+// same, the parse ends with that code (Out_Of_Memory_Error), as for the parser's own
+// allocations.
 class IXmlParserCallback {
 public:
     // The start tag has been read whole (name and attributes). For an element written
     // with ">" its prefix mappings come before this event; for one written with "/>"
     // they come after it. The callback may lower node.keepText here.
-    virtual int StartElement(XmlParser::Node& node) = 0;
+    virtual bool StartElement(XmlParser::Node& node) = 0;
     // One "xmlns:prefix" attribute; the schema location is the text that the element's
-    // xsi:schemaLocation pairs with the namespace name, or empty.
-    virtual int StartPrefixMapping(const String& namespaceName, const String& prefix,
-                                   const String& schemaLocation) = 0;
+    // xsi:schemaLocation pairs with the namespace name, or empty. The base goes on.
+    virtual bool StartPrefixMapping(const String& namespaceName, const String& prefix,
+                                    const String& schemaLocation);
     // The element is complete, text included.
-    virtual int EndElement(XmlParser::Node& node) = 0;
-    // After EndElement, once for each "xmlns:" attribute of the element, in order.
-    virtual int EndPrefixMapping(const String& namespaceName) = 0;
+    virtual bool EndElement(XmlParser::Node& node) = 0;
+    // After EndElement, once for each "xmlns:" attribute of the element, in order. The base
+    // goes on.
+    virtual bool EndPrefixMapping(const String& namespaceName);
+    // Why the receiver answered false: the failure its caller reports for the parse. The
+    // base's is XmlParser::kStopped without a detail.
+    virtual DWF::DwfError StopReason() const;
 
     virtual ~IXmlParserCallback() = default;
 };

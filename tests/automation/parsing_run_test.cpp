@@ -285,6 +285,43 @@ TEST_F(ParsingRun, MissingOrDamagedPackagesGiveAClearCode) {
     EXPECT_EQ(wrapper->InitParser(nullptr, nullptr), E_POINTER);
 }
 
+// A manifest that its builders refuse (of a version too new to read) fails with their
+// code and names the manifest, however the archive spells its name; the parse stops there,
+// so a document cut further on fails the same way.
+TEST_F(ParsingRun, AManifestItsBuildersRefuseGivesTheirCode) {
+    using Information = std::pair<std::string, std::string>;
+    std::string newer = Manifest("TAVRO", "0.3");
+    newer.replace(newer.find("version=\"6.0\""), 13, "version=\"7.5\"");
+    const Information refused("Incompatable_XML_Version_Error", "manifest.xml");
+    struct Case {
+        const char* tag;
+        const char* entry;
+        std::string manifest;
+        uint32_t code;
+        Information information;
+    };
+    const Case cases[] = {
+        {"newer", "manifest.xml", newer, 0x80040215, refused},
+        {"spelt", "MANIFEST.XML", newer, 0x80040215, refused},
+        {"cut", "manifest.xml", newer.substr(0, newer.size() - 9), 0x80040215, refused},
+        {"broken",
+         "manifest.xml",
+         "<dwf:Manifest",
+         0x80040229,
+         {"Invalid_XML_Content_Error", "manifest.xml: the document is not well-formed XML"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::string package =
+            Foreign(c.tag, {{"TavroEDM/EDMdata.xml", "<PackageData />"}, {c.entry, c.manifest}});
+        if (package.empty()) GTEST_SKIP() << "no python3";
+        Ref<IEDMPackageData> data;
+        EXPECT_EQ(static_cast<uint32_t>(Open(package, data)), c.code);
+        EXPECT_EQ(ErrorInformation(), c.information);
+        EXPECT_FALSE(data);
+    }
+}
+
 TEST_F(ParsingRun, TheFirstTopLevelElementOfTheEdmDocumentIsRead) {
     struct Case {
         const char* tag;

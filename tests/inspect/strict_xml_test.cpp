@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -67,6 +68,69 @@ TEST(StrictXmlCheck, CountsChildrenOfManyNames) {
     EXPECT_EQ(FindingsOf(document),
               "PackageData/c5[2]/@x: a reference to the entity \"bad\", which XML does not "
               "define; strict XML parsers refuse the document\n");
+}
+
+// The callback behind the check stops at the first event whose name is `at`, for the
+// reason given, and lists the events it saw.
+class StoppingAt final : public DWFUtil::IXmlParserCallback {
+public:
+    explicit StoppingAt(std::string at) : at_(std::move(at)) {}
+
+    bool StartElement(DWFUtil::XmlParser::Node& node) override {
+        return Saw("start " + std::string(node.name));
+    }
+    bool StartPrefixMapping(const DWFUtil::String&, const DWFUtil::String& prefix,
+                            const DWFUtil::String&) override {
+        return Saw("map " + std::string(prefix.NarrowView()));
+    }
+    bool EndElement(DWFUtil::XmlParser::Node& node) override {
+        return Saw("end " + std::string(node.name));
+    }
+    bool EndPrefixMapping(const DWFUtil::String& namespaceName) override {
+        return Saw("unmap " + std::string(namespaceName.NarrowView()));
+    }
+    DWF::DwfError StopReason() const override {
+        return DWF::DwfError(DwfResult::Corrupt_File_Error, "stopped at " + at_);
+    }
+
+    std::string events;
+
+private:
+    bool Saw(const std::string& event) {
+        events += event + ";";
+        return event != at_;
+    }
+    std::string at_;
+};
+
+// The check answers what the callback behind it answers, for each kind of event, and its
+// stop reason is that callback's.
+TEST(StrictXmlCheck, StopsWhereTheCallbackBehindItStops) {
+    const std::string document =
+        "<PackageData xmlns:t=\"urn:t\"><Items><Item/></Items></PackageData>";
+    struct Case {
+        const char* at;
+        const char* events;
+    };
+    const Case cases[] = {
+        {"map t", "map t;"},
+        {"start Items", "map t;start PackageData;start Items;"},
+        {"end Item", "map t;start PackageData;start Items;start Item;end Item;"},
+        {"unmap urn:t",
+         "map t;start PackageData;start Items;start Item;end Item;end Items;end PackageData;"
+         "unmap urn:t;"},
+    };
+    for (const Case& c : cases) {
+        StoppingAt inner(c.at);
+        Findings findings;
+        DWFInspect::StrictXmlCheck strict(inner, findings);
+        DWFUtil::XmlParser parser(&strict);
+        const DwfResult::Enum fed = parser.Feed(document.data(), document.size());
+        EXPECT_EQ(fed, DWFUtil::XmlParser::kStopped) << c.at;
+        EXPECT_EQ(inner.events, c.events);
+        EXPECT_EQ(parser.Failure(fed).Text(),
+                  std::string("Corrupt_File_Error: stopped at ") + c.at);
+    }
 }
 
 }  // namespace

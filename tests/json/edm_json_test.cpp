@@ -6,10 +6,15 @@
 #include "json/edm_json_writer.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
+#include "util/dwf_error.h"
+#include "util/run_observer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 using namespace DWFEDM;
 using DWFJson::EDMJsonReader;
@@ -120,6 +125,85 @@ TEST(EDMJson, TheFirstFaultInDocumentOrderIsReported) {
         const std::string& said =
             c.status == JsonStatus::Stopped ? filled.fault : filled.parse.message;
         EXPECT_EQ(said.rfind(c.fault, 0), 0u) << c.document << ": " << said;
+    }
+}
+
+namespace {
+
+// The run's observer while it is set: it fails with the given error once it is told of
+// at least `at` items read.
+class FailingObserver final : public DWFUtil::RunObserver {
+public:
+    FailingObserver(uint64_t at, DWF::DwfError failure) : at_(at), failure_(std::move(failure)) {
+        DWFUtil::SetRunObserver(this);
+    }
+    ~FailingObserver() { DWFUtil::SetRunObserver(nullptr); }
+    void EntryBytes(uint64_t) override {}
+    void EntryStored(std::string_view, uint64_t, uint64_t) override {}
+    void ItemsWritten(uint64_t) override {}
+    void ItemsRead(uint64_t items) override {
+        if (items >= at_) throw failure_;
+    }
+
+private:
+    uint64_t at_;
+    DWF::DwfError failure_;
+};
+
+// The EDM document of that many items, then an end tag that closes nothing.
+std::string ItemsThenFault(int count) {
+    std::string json = R"({"items": [)";
+    for (int n = 0; n < count; ++n) json += std::string(n == 0 ? "" : ",") + R"({"itemID": "I"})";
+    const Filled filled = Fill(json + "]}");
+    return Xml(*filled.data) + "</Wrong>";
+}
+
+}  // namespace
+
+// Both readers end a parse that their handler stopped with their own stopped status, and
+// the caller finds the handler's reason: from EDMJsonReader's Fault, and as the XML
+// parser's Failure, from EDMDocumentReader. Each document goes wrong after the stop too,
+// where neither reader reads.
+TEST(EDMReaders, AStoppedParseEndsStoppedWithTheHandlersReason) {
+    struct Case {
+        const char* what;
+        bool json;
+        std::string document;
+        uint64_t failAt;  // XML: the observer fails once told of this many items read
+        DWF::DwfError failure;
+        const char* reason;
+    };
+    const DWF::DwfError cancelled(DWF::DwfResult::User_Requested_Abort, "cancelled by the host");
+    const DWF::DwfError memory(DWF::DwfResult::Out_Of_Memory_Error);
+    const Case cases[] = {
+        {"a value of the wrong shape",
+         true,
+         R"({"items": [{"itemID": "A"}, {"itemID": 1}], "x)",
+         0,
+         {},
+         "items[1].itemID: expected a string"},
+        {"no object at the top", true, R"(["text")", 0, {}, "top level: expected an object"},
+        {"a run cancelled at 1,000 items", false, ItemsThenFault(2500), 1000, cancelled,
+         "User_Requested_Abort: cancelled by the host"},
+        {"a failure told at the end", false, ItemsThenFault(10), 10, memory, "Out_Of_Memory_Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.json) {
+            const Filled filled = Fill(c.document);
+            EXPECT_EQ(filled.parse.status, JsonStatus::Stopped);
+            EXPECT_EQ(filled.parse.message, "");
+            EXPECT_EQ(filled.fault, c.reason);
+            continue;
+        }
+        FailingObserver observer(c.failAt, c.failure);
+        EDMDocumentReader reader;
+        DWFUtil::XmlParser parser(&reader);
+        TextStream stream(c.document, 4096);
+        const DWF::DwfResult::Enum parsed = parser.Parse(&stream);
+        EXPECT_EQ(parsed, DWFUtil::XmlParser::kStopped);
+        EXPECT_EQ(parser.Failure(parsed).Text(), c.reason);
+        EXPECT_EQ(reader.StopReason().Text(), c.reason);
     }
 }
 

@@ -594,7 +594,7 @@ TEST(DwfReaderDocuments, AnExtractedEntryIsReadFromItsFile) {
 TEST(DwfReaderDocuments, AnExceptionFromTheCallbackStopsTheReadAhead) {
     REQUIRE_FIXTURES();
     struct Impatient : EventLog {
-        int StartElement(DWFUtil::XmlParser::Node& node) override {
+        bool StartElement(DWFUtil::XmlParser::Node& node) override {
             if (++started == 1000) throw std::runtime_error("enough");
             return EventLog::StartElement(node);
         }

@@ -177,7 +177,7 @@ std::string DiagnosticsOf(bool enabled, Operation operation) {
 // The parser's events, one line each, so that two reads of a document can be compared.
 class EventLog : public DWFUtil::IXmlParserCallback {
 public:
-    int StartElement(DWFUtil::XmlParser::Node& node) override {
+    bool StartElement(DWFUtil::XmlParser::Node& node) override {
         events += "<" + std::string(node.name) + "@" + std::to_string(node.start);
         for (uint32_t i = 0; i < node.attributeCount; ++i) {
             events += " " + std::string(node.attributes[i].name) + "=" +
@@ -185,21 +185,21 @@ public:
         }
         events += "\n";
         ++elements;
-        return 0;
+        return true;
     }
-    int StartPrefixMapping(const DWFUtil::String& namespaceName, const DWFUtil::String& prefix,
-                           const DWFUtil::String&) override {
+    bool StartPrefixMapping(const DWFUtil::String& namespaceName, const DWFUtil::String& prefix,
+                            const DWFUtil::String&) override {
         events += "+" + std::string(prefix.NarrowView()) + "=" +
                   std::string(namespaceName.NarrowView()) + "\n";
-        return 0;
+        return true;
     }
-    int EndElement(DWFUtil::XmlParser::Node& node) override {
+    bool EndElement(DWFUtil::XmlParser::Node& node) override {
         events += "</" + std::string(node.name) + " " + std::string(node.text) + "\n";
-        return 0;
+        return true;
     }
-    int EndPrefixMapping(const DWFUtil::String& namespaceName) override {
+    bool EndPrefixMapping(const DWFUtil::String& namespaceName) override {
         events += "-" + std::string(namespaceName.NarrowView()) + "\n";
-        return 0;
+        return true;
     }
 
     std::string events;

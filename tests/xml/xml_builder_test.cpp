@@ -283,13 +283,48 @@ TEST(XmlBuildDriver, StopsAtTheFirstFailureAndReportsIt) {
     Build("<List><Item objectId=\"x\"/><Item", DwfResult::Invalid_XML_Content_Error);
 }
 
+// A builder's failure stops the parse, which answers only that it was stopped; the
+// outcome is the builder's failure, also over any failure the caller passes in (a malformed
+// rest of the document is never read). Without one, the parse's answer decides.
+TEST(XmlBuildDriver, TheOutcomeIsTheFailureABuilderRecorded) {
+    struct Case {
+        const char* document;
+        DwfResult::Enum parsed;
+        DwfResult::Enum outcome;
+    };
+    const Case cases[] = {
+        {"<List><Fails/><Item objectId=\"x\"/></List>", XmlParser::kStopped,
+         DwfResult::Out_Of_Memory_Error},
+        {"<List><Fails/><Item objectId=\"x\"/></Wrong>", XmlParser::kStopped,
+         DwfResult::Out_Of_Memory_Error},
+        {"<List><Item objectId=\"x\"/></Wrong>", DwfResult::Invalid_XML_Content_Error,
+         DwfResult::Invalid_XML_Content_Error},
+        {"only text", DwfResult::Success, DwfResult::Building_XML_Object_Error},
+        {"<List/>", DwfResult::Success, DwfResult::Success},
+    };
+    for (const Case& c : cases) {
+        const ObjectRef<ListBuilder> root = MakeRef<ListBuilder>();
+        DWFXmlBuilder::XmlBuildDriver driver(root);
+        XmlParser parser(&driver);
+        TextStream stream(c.document);
+        const DwfResult::Enum parsed = parser.Parse(&stream);
+        EXPECT_EQ(parsed, c.parsed) << c.document;
+        EXPECT_EQ(driver.Outcome(parsed), c.outcome) << c.document;
+        EXPECT_EQ(parser.Failure(parsed), c.parsed == XmlParser::kStopped ? c.outcome : parsed);
+        if (driver.Status() != DwfResult::Success) {
+            EXPECT_EQ(driver.Outcome(DwfResult::Invalid_XML_Content_Error), c.outcome);
+            EXPECT_EQ(root->Contents(), "") << c.document;
+        }
+    }
+}
+
 // The parser gathers text only for builders that may use it: not for an element no
 // factory knows, nor for anything inside it, a known name included.
 TEST(XmlBuildDriver, AsksForTheTextOfBuiltElementsOnly) {
     struct Watcher : DWFXmlBuilder::XmlBuildDriver {
         using XmlBuildDriver::XmlBuildDriver;
-        int StartElement(XmlParser::Node& node) override {
-            const int answer = XmlBuildDriver::StartElement(node);
+        bool StartElement(XmlParser::Node& node) override {
+            const bool answer = XmlBuildDriver::StartElement(node);
             const bool all = node.keepText == XmlParser::TextKept::All;
             settings += std::string(node.name) + (all ? ":all " : ":none ");
             return answer;

@@ -24,7 +24,7 @@ class Recorder : public DWFUtil::IXmlParserCallback {
 public:
     explicit Recorder(bool detail = false) : detail_(detail) {}
 
-    int StartElement(XmlParser::Node& node) override {
+    bool StartElement(XmlParser::Node& node) override {
         std::string event = "start " + std::string(node.name);
         if (detail_) {
             event += "@" + std::to_string(node.start) + "<" +
@@ -37,20 +37,20 @@ public:
             if (attribute.endsAtZero) event += "(cut)";
         }
         Add(event);
-        return 0;
+        return true;
     }
-    int StartPrefixMapping(const String& namespaceName, const String& prefix,
-                           const String& schemaLocation) override {
+    bool StartPrefixMapping(const String& namespaceName, const String& prefix,
+                            const String& schemaLocation) override {
         Add("map " + Text(prefix) + " " + Text(namespaceName) + " " + Text(schemaLocation));
-        return 0;
+        return true;
     }
-    int EndElement(XmlParser::Node& node) override {
+    bool EndElement(XmlParser::Node& node) override {
         Add("end " + std::string(node.name) + " '" + std::string(node.text) + "'");
-        return 0;
+        return true;
     }
-    int EndPrefixMapping(const String& namespaceName) override {
+    bool EndPrefixMapping(const String& namespaceName) override {
         Add("unmap " + Text(namespaceName));
-        return 0;
+        return true;
     }
 
     std::string events;
@@ -263,17 +263,15 @@ TEST(XmlParser, ReadsAStreamThatCannotSeekWhateverItsChunks) {
     ASSERT_GT(document.size(), 4u * 65536);
 
     struct LastItem : DWFUtil::IXmlParserCallback {
-        int StartElement(XmlParser::Node& node) override {
+        bool StartElement(XmlParser::Node& node) override {
             if (node.attributeCount == 1) number = std::string(node.attributes[0].value);
             ++items;
-            return 0;
+            return true;
         }
-        int EndElement(XmlParser::Node& node) override {
+        bool EndElement(XmlParser::Node& node) override {
             if (node.name == "item") text = std::string(node.text);
-            return 0;
+            return true;
         }
-        int StartPrefixMapping(const String&, const String&, const String&) override { return 0; }
-        int EndPrefixMapping(const String&) override { return 0; }
         int items = 0;
         std::string number;
         std::string text;
@@ -390,19 +388,17 @@ TEST(XmlParser, ReadsConstructsLongerThanTheChunksTheyArriveIn) {
     const std::string document = "<r a=\"" + big + "\" b='2'><!--" + big + "--><t>" + big +
                                  "</t><![CDATA[" + big + "]]></r>";
     struct Sizes : DWFUtil::IXmlParserCallback {
-        int StartElement(XmlParser::Node& node) override {
+        bool StartElement(XmlParser::Node& node) override {
             if (node.name == "r") {
                 value = node.attributes[0].value.size();
                 second = std::string(node.attributes[1].value);
             }
-            return 0;
+            return true;
         }
-        int EndElement(XmlParser::Node& node) override {
+        bool EndElement(XmlParser::Node& node) override {
             ends += std::string(node.name) + "=" + std::to_string(node.text.size()) + " ";
-            return 0;
+            return true;
         }
-        int StartPrefixMapping(const String&, const String&, const String&) override { return 0; }
-        int EndPrefixMapping(const String&) override { return 0; }
         size_t value = 0;
         std::string second;
         std::string ends;
@@ -501,7 +497,7 @@ TEST(XmlParser, TakesItsLimitsFromTheSettingsAndNamesThem) {
     std::string document;
     for (size_t i = 0; i < depth; ++i) document += "<e>";
     struct Starts : Recorder {
-        int StartElement(XmlParser::Node&) override { return ++starts, 0; }
+        bool StartElement(XmlParser::Node&) override { return ++starts, true; }
         size_t starts = 0;
     };
     struct Case {
@@ -565,10 +561,10 @@ TEST(XmlParser, AnswersItsFirstFailureFromThenOn) {
     EXPECT_EQ(finished.Parse(&stream), DwfResult::Toolkit_Usage_Error);
 
     struct Thrower : Recorder {
-        int StartElement(XmlParser::Node& node) override {
+        bool StartElement(XmlParser::Node& node) override {
             Recorder::StartElement(node);
             if (node.name == "x") throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
-            return 0;
+            return true;
         }
     } thrower;
     XmlParser parser(&thrower);
@@ -576,6 +572,80 @@ TEST(XmlParser, AnswersItsFirstFailureFromThenOn) {
     EXPECT_EQ(parser.Feed("<c/>", 4), DwfResult::Out_Of_Memory_Error);
     EXPECT_EQ(parser.Finish(), DwfResult::Out_Of_Memory_Error);
     EXPECT_EQ(thrower.events, "start a | start x");
+}
+
+namespace {
+
+// A recorder that answers false at its n-th event (counted from 1), with the reason given
+// or, for none, the base's.
+class Stopper : public Recorder {
+public:
+    Stopper(size_t stopAt, DWF::DwfError reason) : stopAt_(stopAt), reason_(std::move(reason)) {}
+
+    bool StartElement(XmlParser::Node& node) override {
+        return Recorder::StartElement(node) && GoesOn();
+    }
+    bool StartPrefixMapping(const String& namespaceName, const String& prefix,
+                            const String& schemaLocation) override {
+        return Recorder::StartPrefixMapping(namespaceName, prefix, schemaLocation) && GoesOn();
+    }
+    bool EndElement(XmlParser::Node& node) override {
+        return Recorder::EndElement(node) && GoesOn();
+    }
+    bool EndPrefixMapping(const String& namespaceName) override {
+        return Recorder::EndPrefixMapping(namespaceName) && GoesOn();
+    }
+    DWF::DwfError StopReason() const override {
+        return reason_.Failed() ? reason_ : Recorder::StopReason();
+    }
+
+private:
+    bool GoesOn() { return ++seen_ != stopAt_; }
+
+    size_t stopAt_;
+    size_t seen_ = 0;
+    DWF::DwfError reason_;
+};
+
+}  // namespace
+
+// A callback that answers false ends the parse at that event, whichever it is and however
+// the bytes arrive: nothing more is delivered, the fault further on is never reached, and
+// every later call answers kStopped. The failure is the callback's reason, or kStopped
+// itself when the callback gives none.
+TEST(XmlParser, ACallbackThatAnswersFalseStopsTheParseThere) {
+    const std::string document =
+        "<r xmlns:p='urn:p'><e xmlns:q='urn:q'/><b>t</b></r>trailing</wrong>";
+    Recorder all;
+    ASSERT_EQ(Parse(document, &all), DwfResult::Invalid_XML_Content_Error);
+    std::vector<std::string> events;
+    for (size_t at = 0, next; at < all.events.size(); at = next + 3) {
+        next = std::min(all.events.find(" | ", at), all.events.size());
+        events.push_back(all.events.substr(at, next - at));
+    }
+    for (size_t stopAt = 1; stopAt <= events.size(); ++stopAt) {
+        std::string delivered;
+        for (size_t i = 0; i < stopAt; ++i) delivered += (i == 0 ? "" : " | ") + events[i];
+        const DWF::DwfError reason = stopAt % 2 == 1
+                                         ? DWF::DwfError(DwfResult::Corrupt_File_Error, "enough")
+                                         : DWF::DwfError();
+        for (size_t piece : {document.size(), size_t(1)}) {
+            SCOPED_TRACE("stopped at " + events[stopAt - 1] + ", in pieces of " +
+                         std::to_string(piece));
+            Stopper stopper(stopAt, reason);
+            XmlParser parser(&stopper);
+            DwfResult::Enum fed = DwfResult::Success;
+            for (size_t at = 0; at < document.size() && fed == DwfResult::Success; at += piece)
+                fed = parser.Feed(document.data() + at, std::min(piece, document.size() - at));
+            EXPECT_EQ(fed, XmlParser::kStopped);
+            EXPECT_EQ(stopper.events, delivered);
+            EXPECT_EQ(parser.Feed("<c/>", 4), XmlParser::kStopped);
+            EXPECT_EQ(parser.Finish(), XmlParser::kStopped);
+            EXPECT_EQ(stopper.events, delivered);
+            EXPECT_EQ(parser.Failure(fed).Text(),
+                      reason.Failed() ? "Corrupt_File_Error: enough" : "User_Requested_Abort");
+        }
+    }
 }
 
 TEST(XmlParser, ParsesAMillionNestedElements) {
@@ -587,21 +657,19 @@ TEST(XmlParser, ParsesAMillionNestedElements) {
     for (size_t i = 0; i < depth; ++i) document += "</e>";
 
     struct DepthCounter : DWFUtil::IXmlParserCallback {
-        int StartElement(XmlParser::Node& node) override {
+        bool StartElement(XmlParser::Node& node) override {
             maxOpen = std::max(maxOpen, ++open);
             innermost = &node;
-            return 0;
+            return true;
         }
-        int EndElement(XmlParser::Node& node) override {
+        bool EndElement(XmlParser::Node& node) override {
             if (ended++ == 0) {
                 innermostText = std::string(node.text);
                 for (const XmlParser::Node* n = innermost; n != nullptr; n = n->parent) ++levels;
             }
             --open;
-            return 0;
+            return true;
         }
-        int StartPrefixMapping(const String&, const String&, const String&) override { return 0; }
-        int EndPrefixMapping(const String&) override { return 0; }
         size_t open = 0;
         size_t maxOpen = 0;
         size_t ended = 0;
