@@ -14,6 +14,7 @@ using Make = std::function<void(uint64_t, std::string&)>;
 using Take = std::function<bool(uint64_t, std::string&)>;
 
 // Range r is made into slot r % slots, which is free again once range r - slots was taken.
+// The calling thread makes a range itself when its turn comes before any worker took it.
 class OrderedRanges {
 public:
     OrderedRanges(uint64_t count, unsigned workers, const Make& make)
@@ -33,10 +34,7 @@ public:
     void HandOn(const Take& take) {
         for (uint64_t range = 0; range < count_; ++range) {
             Slot& slot = slots_[range % slots_.size()];
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                done_.wait(lock, [&] { return slot.done; });
-            }
+            if (ClaimedHere(range)) MakeInto(slot, range);
             if (slot.failure) std::rethrow_exception(slot.failure);
             const bool goOn = take(range, slot.text);
             slot.text.clear();
@@ -57,6 +55,26 @@ private:
         bool done = false;  // guarded by mutex_
     };
 
+    // Claims the range for the calling thread when no worker has taken it yet (all busy,
+    // or not yet running on a crowded machine), else waits for its worker.
+    bool ClaimedHere(uint64_t range) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (next_ == range) {
+            ++next_;
+            return true;
+        }
+        done_.wait(lock, [&] { return slots_[range % slots_.size()].done; });
+        return false;
+    }
+
+    void MakeInto(Slot& slot, uint64_t range) {
+        try {
+            make_(range, slot.text);
+        } catch (...) {
+            slot.failure = std::current_exception();
+        }
+    }
+
     void Work() {
         for (;;) {
             uint64_t range = 0;
@@ -69,11 +87,7 @@ private:
                 range = next_++;
             }
             Slot& slot = slots_[range % slots_.size()];
-            try {
-                make_(range, slot.text);
-            } catch (...) {
-                slot.failure = std::current_exception();
-            }
+            MakeInto(slot, range);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 slot.done = true;

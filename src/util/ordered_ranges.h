@@ -9,7 +9,8 @@ namespace DWFUtil {
 
 // Makes the text of each range of 0..count-1 by make(range, text), into a text that starts
 // empty, on up to `workers` threads, and hands the texts to take(range, text) on the calling
-// thread in the order of the ranges, each once its make has returned; take returning false
+// thread in the order of the ranges, each once its make has returned (a range whose turn
+// comes before any worker took it is made on the calling thread); take returning false
 // stops the work there (the ranges still being made are finished and dropped). At most
 // workers + 2 texts are made or waiting at once, their space kept from range to range.
 //
