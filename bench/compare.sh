@@ -178,6 +178,13 @@ edm_rows() {
     measure_row "plintary read" sh -c "TMPDIR='$OUT' '$plintary' read '$EDM_PACKAGE' >/dev/null"
     EDM_SECONDS[read $n]=$LAST_SECONDS EDM_RSS[read $n]=$LAST_RSS_MIB
     echo "    read: $(ratio "$LAST_SECONDS" "$peer_seconds")x the time of unzip -p | xmllint --stream"
+    if [ -n "${BASELINE:-}" ]; then
+        local read_seconds=$LAST_SECONDS
+        measure_row "baseline plintary read, unset" \
+            sh -c "env -u PLINTARY_THREADS TMPDIR='$OUT' '$BASELINE' read '$EDM_PACKAGE' >/dev/null"
+        echo "    read against the baseline: $(ratio "$read_seconds" "$LAST_SECONDS")x its time," \
+            "baseline $(ratio "$LAST_SECONDS" "$peer_seconds")x the time of unzip -p | xmllint --stream"
+    fi
     rm -f "$package"
 }
 

@@ -1,6 +1,10 @@
 // The JSON reader and writer against nlohmann's SAX parser and serializer, on an EDM
 // document of the benchmark shape: PLINTARY_JSON_BENCH_INPUT names one (say the output of
-// gen_edm.py 100000), else 10,000 items of that shape are made in memory.
+// gen_edm.py 100000), else 10,000 items of that shape are made in memory. The EDM tree of
+// the document written as read writes it, on 0 to 16 threads, times the JSON phase of read.
+#include "edm/edm_model.h"
+#include "json/edm_json_reader.h"
+#include "json/edm_json_writer.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 
@@ -290,6 +294,38 @@ void BM_NlohmannDump(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(bytes));
 }
 BENCHMARK(BM_NlohmannDump)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The tree read from the document, as read writes it: every attribute, pretty or compact
+// (the second argument), with the list of items in ranges on the threads.
+void BM_WriteEDMJson(benchmark::State& state) {
+    static const DWFUtil::ObjectRef<DWFEDM::EDMPackageData> tree = [] {
+        auto data = DWFEDM::NewElement<DWFEDM::EDMPackageData>();
+        DWFJson::EDMJsonReader reader(*data, "");
+        if (!DWFJson::ReadJson(Document(), reader).ok()) std::abort();
+        return data;
+    }();
+    const unsigned threads = static_cast<unsigned>(state.range(0));
+    const DWFJson::JsonStyle style =
+        state.range(1) ? DWFJson::JsonStyle::Pretty : DWFJson::JsonStyle::Compact;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        DWFJson::JsonWriter writer(sink, style);
+        writer.StartObject();
+        DWFJson::WriteEDMJsonMembers(*tree, writer, DWFJson::EDMJsonWriteOptions(), threads);
+        writer.EndObject();
+        writer.Finish();
+        bytes += sink.bytes;
+    }
+    state.SetBytesProcessed(int64_t(bytes));
+}
+BENCHMARK(BM_WriteEDMJson)
+    ->ArgNames({"threads", "pretty"})
+    ->ArgsProduct({{0, 1, 2, 4, 8, 16}, {1}})
+    ->Args({0, 0})
+    ->Args({16, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

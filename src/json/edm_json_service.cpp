@@ -8,6 +8,7 @@
 #include "json/edm_json_reader.h"
 #include "json/edm_json_writer.h"
 #include "platform/com_object.h"
+#include "util/settings.h"
 
 #include <mutex>
 #include <new>
@@ -122,7 +123,7 @@ public:
         CEDMPackageData* own = OwnData(data);
         if (own == nullptr) return E_NOINTERFACE;
         return Failing([&] {
-            WriteEDMJsonMembers(*own->ModelObject(), writer, options);
+            WriteEDMJsonMembers(*own->ModelObject(), writer, options, DWFUtil::ThreadsSetting());
             return S_OK;
         });
     }

@@ -54,7 +54,8 @@ public:
                                            const char* baseDirectory, EDMJsonFiles& files,
                                            EDMJsonFault& fault) = 0;
     // Writes the members of the package data's JSON object; the caller opens and closes
-    // the object, so that it can add members of its own.
+    // the object, so that it can add members of its own. Its long lists are written on
+    // the workers of DWFUtil::ThreadsSetting(), the same bytes for any count.
     virtual HRESULT STDMETHODCALLTYPE
     WriteMembers(IEDMPackageData* data, JsonWriter& writer,
                  const EDMJsonWriteOptions& options = EDMJsonWriteOptions()) = 0;

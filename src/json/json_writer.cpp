@@ -62,6 +62,16 @@ constexpr char kSpaces[] = "                                                    
 JsonWriter::JsonWriter(JsonSink& sink, JsonStyle style, size_t bufferSize)
     : sink_(sink), pretty_(style == JsonStyle::Pretty), buffer_(std::max<size_t>(bufferSize, 16)) {}
 
+// Only the depth and the member before show in the bytes of the members that follow, so
+// arrays stand in for whatever is open outside.
+JsonWriter::JsonWriter(JsonSink& sink, JsonStyle style, JsonMembersAt at, size_t bufferSize)
+    : JsonWriter(sink, style, bufferSize) {
+    assert(at.depth > 0);
+    open_.assign(at.depth, 0);
+    open_.back() = kHasMember;
+    outerDepth_ = at.depth;
+}
+
 void JsonWriter::Drain() {
     if (error_ == 0 && used_ > 0) error_ = sink_.Write(buffer_.data(), used_);
     used_ = 0;
@@ -109,7 +119,8 @@ void JsonWriter::BeforeValue() {
 }
 
 void JsonWriter::Close(char bracket) {
-    assert(!open_.empty() && !afterKey_ && ((open_.back() & kObject) != 0) == (bracket == '}'));
+    assert(open_.size() > outerDepth_ && !afterKey_ &&
+           ((open_.back() & kObject) != 0) == (bracket == '}'));
     const bool hadMember = (open_.back() & kHasMember) != 0;
     open_.pop_back();
     if (pretty_ && hadMember) {
@@ -186,6 +197,17 @@ void JsonWriter::Null() {
     Append("null", 4);
 }
 
+// The text begins with a member's separator, which the array's first member goes without:
+// a comma then, in either style, since the pretty one is ",\n" and the indentation.
+void JsonWriter::SpliceMembers(std::string_view text) {
+    assert(!open_.empty() && !(open_.back() & kObject) && !afterKey_);
+    if (text.empty()) return;
+    assert(text.front() == ',');
+    if (!(open_.back() & kHasMember)) text.remove_prefix(1);
+    Append(text.data(), text.size());
+    open_.back() |= kHasMember;
+}
+
 void JsonWriter::Escaped(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -221,7 +243,7 @@ void JsonWriter::Escaped(std::string_view text) {
 }
 
 int JsonWriter::Finish() {
-    assert(open_.empty() && !afterKey_);
+    assert(open_.size() == outerDepth_ && !afterKey_);
     Drain();
     if (error_ == 0) error_ = sink_.Flush();
     return error_;

@@ -52,6 +52,12 @@ private:
 
 enum class JsonStyle { Pretty, Compact };
 
+// Where a writer of spliced members starts: inside an array that is open at this depth of
+// the document (the JsonWriter::Depth() of the writer the members go into), after a member.
+struct JsonMembersAt {
+    size_t depth;
+};
+
 // The calls must make one value: in an object a Key before each value, every Start ended
 // by its End; misuse is caught by assertions only. After a failed write the rest is
 // dropped; Finish and Error tell.
@@ -61,6 +67,12 @@ public:
 
     explicit JsonWriter(JsonSink& sink, JsonStyle style = JsonStyle::Pretty,
                         size_t bufferSize = kDefaultBufferSize);
+    // A writer of members for another writer's innermost array, made apart (on another
+    // thread, say) and handed to it by SpliceMembers: each value it is given is written
+    // with the separator and indentation it takes there after a member. Its calls must
+    // make whole values; the array stays open, and Finish only hands on the bytes.
+    JsonWriter(JsonSink& sink, JsonStyle style, JsonMembersAt at,
+               size_t bufferSize = kDefaultBufferSize);
     // Leaves what is still buffered unwritten: call Finish.
     ~JsonWriter() = default;
     JsonWriter(const JsonWriter&) = delete;
@@ -79,6 +91,14 @@ public:
     void Number(std::string_view text);
     void Boolean(bool value);
     void Null();
+
+    // The arrays and objects open now.
+    size_t Depth() const { return open_.size(); }
+    JsonStyle Style() const { return pretty_ ? JsonStyle::Pretty : JsonStyle::Compact; }
+    // Adds members to the innermost open array, which must be the innermost value open:
+    // text is what a writer made with JsonMembersAt{Depth()} and this writer's style wrote
+    // of them (empty for none). The bytes are those of writing the members here.
+    void SpliceMembers(std::string_view text);
 
     // Hands the buffer to the sink and flushes the sink. Returns 0, or the errno of the
     // first failed write or flush (ENOSPC for /dev/full).
@@ -114,6 +134,7 @@ private:
     int error_ = 0;
     enum : char { kObject = 1, kHasMember = 2 };
     std::vector<char> open_;  // per open array or object
+    size_t outerDepth_ = 0;   // the arrays open before the first call, which it never closes
     bool afterKey_ = false;
 };
 

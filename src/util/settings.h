@@ -16,8 +16,8 @@ uint64_t SizeSetting(const char* name, uint64_t fallback);
 // such count, which keeps all work on the calling thread. Unset, the calling thread's
 // default (ThreadsDefault below), which is 0 unless a host asked for more. The package
 // writer deflates with this many workers when it is 1 or more, the package reader reads
-// ahead and the EDM document's items are written on this many workers when it is 2 or
-// more.
+// ahead and the EDM document's items, and the long lists of the EDM tree's JSON, are
+// written on this many workers when it is 2 or more.
 constexpr const char* kThreadsVariable = "PLINTARY_THREADS";
 constexpr unsigned kMaxThreads = 32;
 unsigned ThreadsSetting();

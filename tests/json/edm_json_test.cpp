@@ -10,7 +10,9 @@
 #include "util/run_observer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -269,4 +271,102 @@ TEST(EDMJson, AttributesThatHoldTheirInitialTextCanBeLeftOut) {
     ASSERT_TRUE(again.parse.ok()) << again.fault;
     EXPECT_EQ(Xml(*again.data), document);
     EXPECT_EQ(Json(*again.data), Json(*filled.data));
+}
+
+namespace {
+
+// A document of `items` items, each with values of its own (text that needs escaping among
+// them), a line of bill of material and an attribute group; every other item has a
+// description, so that leaving out initial texts leaves out other members from item to
+// item. The first item has `lines` lines and the package `attachments` attachments: lists
+// long enough to be cut in ranges outside the list of items too.
+std::string Document(int items, int lines, int attachments) {
+    std::string document = R"({"documentID":"D-1","items":[)";
+    for (int n = 0; n < items; ++n) {
+        const std::string id = std::to_string(n);
+        if (n > 0) document += ',';
+        document += R"({"itemID":"P-)" + id + R"(","revisionID":"\"A\"\t\u00e9)" + id + '"';
+        if (n % 2 == 0) document += R"(,"description":"even \ud83d\ude00")";
+        document +=
+            R"(,"otherAttributes":[{"groupLabel":"G","attributes":[{"name":"mass","value":")" + id +
+            R"("}]}],"billOfMaterial":[)";
+        for (int line = 0; line < (n == 0 ? lines : 1); ++line) {
+            if (line > 0) document += ',';
+            document += R"({"billOfMaterialItemID":"P-)" + std::to_string(line) +
+                        R"(","itemQuantity":"2"})";
+        }
+        document += "]}";
+    }
+    document += R"(],"attachments":[)";
+    for (int n = 0; n < attachments; ++n) {
+        if (n > 0) document += ',';
+        document += R"({"fileName":"f)" + std::to_string(n) + R"(.pdf"})";
+    }
+    return document + "]}";
+}
+
+// The members of the package data in an object with a member of the caller's after them,
+// as read writes them.
+std::string Members(const EDMElement& data, DWFJson::JsonStyle style, bool omitInitial,
+                    unsigned threads) {
+    std::string text;
+    DWFJson::JsonStringSink sink(text);
+    DWFJson::JsonWriter writer(sink, style);
+    DWFJson::EDMJsonWriteOptions options;
+    options.omitInitial = omitInitial;
+    writer.StartObject();
+    DWFJson::WriteEDMJsonMembers(data, writer, options, threads);
+    writer.Key("extracted");
+    writer.StartArray();
+    writer.EndArray();
+    writer.EndObject();
+    EXPECT_EQ(writer.Finish(), 0);
+    return text;
+}
+
+// Where two long texts first differ, with some text around it from each (gtest's own
+// message for unequal strings is a line diff, too slow for texts of megabytes).
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    const size_t at =
+        size_t(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
+               a.begin());
+    const size_t from = at < 40 ? 0 : at - 40;
+    return "byte " + std::to_string(at) + ": ..." + a.substr(from, 80) + "... against ..." +
+           b.substr(from, 80) + "...";
+}
+
+}  // namespace
+
+// Long lists are written in ranges on workers when there are threads; the JSON is the same
+// bytes whatever their count, for no items, a range's worth, several ranges and a part, and
+// long lists below the list of items.
+TEST(EDMJson, TheJsonIsTheSameBytesForAnyNumberOfThreads) {
+    struct Case {
+        int items, lines, attachments;
+    };
+    const int range = int(DWFJson::kElementsPerRange);
+    const Case cases[] = {
+        {0, 0, 0}, {range, 1, 0}, {40 * range + 20, 1, 1}, {3, 3 * range + 1, 2 * range + 5}};
+    for (const Case& c : cases) {
+        const Filled filled = Fill(Document(c.items, c.lines, c.attachments));
+        ASSERT_TRUE(filled.parse.ok()) << filled.parse.message << filled.fault;
+        for (const DWFJson::JsonStyle style :
+             {DWFJson::JsonStyle::Pretty, DWFJson::JsonStyle::Compact}) {
+            for (const bool omitInitial : {false, true}) {
+                const std::string serial = Members(*filled.data, style, omitInitial, 0);
+                const nlohmann::json tree = nlohmann::json::parse(serial);
+                ASSERT_EQ(tree["items"].size(), size_t(c.items));
+                ASSERT_EQ(tree["attachments"].size(), size_t(c.attachments));
+                for (const unsigned threads : {1u, 2u, 16u}) {
+                    const std::string threaded = Members(*filled.data, style, omitInitial, threads);
+                    EXPECT_TRUE(threaded == serial)
+                        << FirstDifference(threaded, serial) << "; " << c.items << " items, "
+                        << c.lines << " lines, "
+                        << (style == DWFJson::JsonStyle::Pretty ? "pretty" : "compact")
+                        << (omitInitial ? ", omitting initial texts, " : ", ") << threads
+                        << " threads";
+                }
+            }
+        }
+    }
 }

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -226,6 +228,79 @@ TEST(JsonWriterTest, ReplacesIllFormedTextAsTheComponentsDecoderDoes) {
 TEST(JsonWriterTest, WritesGeneratedTreesAsNlohmannDoes) {
     TreeMaker maker(7);
     for (int i = 0; i < 2000 && !HasFailure(); ++i) ExpectSameAsNlohmann(maker.Value(0));
+}
+
+// Writes the value as WriteValue does, but each array's members in runs of a few (an empty
+// run now and then): some written straight into the array, some by a writer of their own at
+// the array's depth, which may splice runs of its own arrays too, and spliced in.
+void WriteSpliced(JsonWriter& writer, const Json& value, std::mt19937& random) {
+    if (value.is_object()) {
+        writer.StartObject();
+        for (const auto& member : value.items()) {
+            writer.Key(member.key());
+            WriteSpliced(writer, member.value(), random);
+        }
+        writer.EndObject();
+        return;
+    }
+    if (!value.is_array()) {
+        WriteValue(writer, value);
+        return;
+    }
+    writer.StartArray();
+    size_t next = 0;
+    do {
+        const size_t end = std::min(value.size(), next + random() % 4);
+        if (random() % 3 == 0) {
+            for (; next < end; ++next) WriteSpliced(writer, value[next], random);
+            continue;
+        }
+        std::string text;
+        DWFJson::JsonStringSink sink(text);
+        JsonWriter members(sink, writer.Style(), DWFJson::JsonMembersAt{writer.Depth()}, 16);
+        for (; next < end; ++next) WriteSpliced(members, value[next], random);
+        EXPECT_EQ(members.Finish(), 0);
+        writer.SpliceMembers(text);
+    } while (next < value.size());
+    writer.EndArray();
+}
+
+TEST(JsonWriterTest, SplicedMembersAreTheBytesOfWritingThemInPlace) {
+    TreeMaker maker(13);
+    std::mt19937 random(5);
+    std::vector<Json> values = {Json::array(), Json::parse(R"([[], [[1]], {"a": [{}, 2]}])")};
+    for (int i = 0; i < 1000; ++i) values.push_back(Json::array({maker.Value(1)}));
+    for (const Json& value : values) {
+        for (const JsonStyle style : {JsonStyle::Pretty, JsonStyle::Compact}) {
+            std::string out;
+            DWFJson::JsonStringSink sink(out);
+            JsonWriter writer(sink, style, 64);
+            WriteSpliced(writer, value, random);
+            EXPECT_EQ(writer.Finish(), 0);
+            ASSERT_EQ(out, Dumped(value, style));
+        }
+    }
+
+    // The first member spliced, and one after a member written in place.
+    std::string out;
+    DWFJson::JsonStringSink sink(out);
+    JsonWriter writer(sink, JsonStyle::Pretty);
+    writer.StartObject();
+    writer.Key("k");
+    writer.StartArray();
+    for (int member = 0; member < 2; ++member) {
+        std::string text;
+        DWFJson::JsonStringSink piece(text);
+        JsonWriter members(piece, JsonStyle::Pretty, DWFJson::JsonMembersAt{writer.Depth()});
+        members.Integer(member);
+        members.Finish();
+        EXPECT_EQ(text, ",\n    " + std::to_string(member));
+        writer.SpliceMembers(text);
+    }
+    writer.EndArray();
+    writer.EndObject();
+    EXPECT_EQ(writer.Finish(), 0);
+    EXPECT_EQ(out, "{\n  \"k\": [\n    0,\n    1\n  ]\n}");
 }
 
 TEST(JsonWriterTest, DeepAndLongValues) {
