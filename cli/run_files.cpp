@@ -2,6 +2,8 @@
 
 #include "client/temporary_paths.h"
 
+#include <plintary/plintary.hpp>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -193,7 +195,10 @@ void RunFiles::RemoveAll() {
 }
 
 void RunFiles::RemoveAllForGood() {
-    TemporaryPaths::Instance().RemoveAllForGood();  // its lock kept, while the process ends
+    // What the library's runs are writing, then the command line's own outputs; both locks
+    // stay held while the process ends.
+    plintary::abandon_outputs();
+    TemporaryPaths::Instance().RemoveAllForGood();
     RemoveFolder();
 }
 

@@ -357,6 +357,13 @@ PLINTARY_COM_API HRESULT plintary_view(const char* package, const plintary_optio
  * @param memory the document */
 PLINTARY_COM_API void plintary_free(void* memory);
 
+/** For a host about to end by a signal: removes every output that a run of this process is
+ * still writing (the temporary file beside a path it was given, the files being extracted)
+ * and keeps any from being completed after it: a run that would then note or complete an
+ * output waits until the process ends. Callable from any thread while runs go on others (a
+ * signal-watching thread, say), not from a signal handler. */
+PLINTARY_COM_API void plintary_abandon_outputs(void);
+
 /** The calling thread's last error, which each function of this entry sets: 0 and empty
  * texts after a success. The texts stay valid until the thread's next call of a function
  * of this entry, and are never null.

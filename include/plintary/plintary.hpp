@@ -376,6 +376,10 @@ inline void view(const std::string& package, const Sink& out, const Options& opt
     detail::check(plintary_view(package.c_str(), options.get(), out.get()));
 }
 
+/** Takes back every output that a run of the process is still writing, for a host about to
+ * end by a signal (plintary_abandon_outputs). */
+inline void abandon_outputs() noexcept { plintary_abandon_outputs(); }
+
 }  // namespace plintary
 
 #endif  // PLINTARY_PLINTARY_HPP

@@ -11,6 +11,7 @@
 #include "capi/streams.h"
 #include "client/inspect_runs.h"
 #include "client/output_file.h"
+#include "client/temporary_paths.h"
 #include "client/package_batch.h"
 #include "inspect/table_export.h"
 #include "inspect/tree_source.h"
@@ -539,6 +540,11 @@ HRESULT plintary_options_set_progress(plintary_options* options,
 }
 
 void plintary_free(void* memory) { std::free(memory); }
+
+void plintary_abandon_outputs(void) {
+    // Its lock stays held: no output can be noted or completed while the process ends.
+    PlintaryClient::TemporaryPaths::Instance().RemoveAllForGood();
+}
 
 HRESULT plintary_last_error_code(void) { return lastError.code; }
 

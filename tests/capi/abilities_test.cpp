@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -600,6 +601,37 @@ TEST_F(CAbilities, TheProgressCallbackTellsTheWorkAndCancelsAtAnyPoint) {
             EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << shown;
         }
     }
+}
+
+// A host about to end by a signal takes back what runs are still writing: a read to a path,
+// abandoned from its progress callback in a child that then ends, leaves neither the output
+// nor the temporary file beside it.
+TEST_F(CAbilities, AbandonedOutputsAreTakenBack) {
+    Package("made.dwf", Items(2500));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Options options = MakeOptions({});
+        plintary_options_set_progress(
+            options.get(),
+            [](void*, int, uint64_t, uint64_t) -> int {
+                plintary_abandon_outputs();
+                _exit(7);
+            },
+            nullptr);
+        const plintary_sink out = PathSink("tree.json");
+        plintary_read_with("made.dwf", options.get(), &out);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7) << "the progress callback was never called";
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+        if (entry.path().filename().string().find("tree") != std::string::npos)
+            left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>());
 }
 
 // Extracting tells the entry's size as the total, as the copy begins.
