@@ -135,7 +135,7 @@ void Pool::StartWorker() {
     // A worker runs the module's code until the process ends, so the module stays loaded.
     HMODULE module = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                       reinterpret_cast<LPCWSTR>(&PoolThreads), &module);
+                       reinterpret_cast<LPCWSTR>(&thePool), &module);
 #else
     sigset_t all, previous;
     sigfillset(&all);
@@ -195,8 +195,10 @@ TaskGroup::~TaskGroup() {
     Lock lock(pool.mutex);
     state_->closed = true;
     dropped.swap(state_->queued);
-    state_->finished.wait(lock, [&] { return state_->running == 0; });
     lock.unlock();
+    dropped.clear();  // what the tasks hold may be what a running one waits for
+    lock.lock();
+    state_->finished.wait(lock, [&] { return state_->running == 0; });
 }
 
 void TaskGroup::Submit(std::function<void()> task) {

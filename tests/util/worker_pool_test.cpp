@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -140,10 +141,11 @@ TEST(TaskGroup, TasksMayWaitForGroupsOfTheirOwn) {
     EXPECT_EQ(leaves.load(), 64);
 }
 
+// The running task waits for the queued one to be let go, which only dropping it does: the
+// group's one worker holds the running one, and nothing else runs the group's tasks.
 TEST(TaskGroup, GoingDropsWhatIsQueuedAndWaitsForWhatRuns) {
     Gate gate;
     std::atomic<bool> started{false}, finished{false}, dropped{true};
-    std::thread opener;
     {
         TaskGroup group(1);
         group.Submit([&] {
@@ -151,11 +153,10 @@ TEST(TaskGroup, GoingDropsWhatIsQueuedAndWaitsForWhatRuns) {
             gate.Pass();
             finished = true;
         });
-        group.Submit([&] { dropped = false; });
+        const std::shared_ptr<Gate> opensWhenLetGo(&gate, [](Gate* held) { held->Open(); });
+        group.Submit([&dropped, opensWhenLetGo] { dropped = false; });
         while (!started.load()) std::this_thread::yield();
-        opener = std::thread([&] { gate.Open(); });
     }
-    opener.join();
     EXPECT_TRUE(finished.load());
     EXPECT_TRUE(dropped.load());
 }
