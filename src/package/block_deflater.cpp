@@ -169,15 +169,14 @@ Result BlockDeflater::WriteReady(bool wait) {
     return DwfResult::Success;
 }
 
-// Compresses queued blocks here until the block is done or every block has begun, and then
-// waits for it.
+// Compresses the block here when the group waits for a worker, else waits for it.
 void BlockDeflater::AwaitDone(const Block& block) {
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (block.done) return;
         }
-        if (!group_->RunOne()) break;
+        if (!group_->RunOneIfStalled()) break;
     }
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return block.done; });

@@ -83,7 +83,7 @@ std::string_view EntryChunks::NextAhead() {
     // Either the task of the next chunk is queued, and is run here, or it is running.
     while (produced_ <= taken_ && !ended_) {
         lock.unlock();
-        const bool ranHere = group_->RunOne();
+        const bool ranHere = group_->RunOneIfStalled();
         lock.lock();
         if (!ranHere) filled_.wait(lock, [&] { return produced_ > taken_ || ended_; });
     }

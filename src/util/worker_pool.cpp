@@ -209,13 +209,6 @@ void TaskGroup::Submit(std::function<void()> task) {
     pool.Queue(state_);
 }
 
-bool TaskGroup::RunOne() {
-    Lock lock(Pool::Shared().mutex);
-    if (state_->queued.empty()) return false;
-    RunQueued(*state_, lock);
-    return true;
-}
-
 bool TaskGroup::RunOneIfStalled() {
     Lock lock(Pool::Shared().mutex);
     if (state_->queued.empty() || state_->running > 0) return false;
@@ -254,7 +247,7 @@ public:
     }
     // Waits for the slot, running the group's queued ranges here meanwhile; frees it.
     void Await(size_t slot, TaskGroup& group) {
-        while (!IsMade(slot) && group.RunOne()) {}
+        while (!IsMade(slot) && group.RunOneIfStalled()) {}
         Lock lock(mutex_);
         changed_.wait(lock, [&] { return bool(made_[slot]); });
         made_[slot] = false;

@@ -10,9 +10,9 @@
 // the process exits; in the Windows module the system ends them, since a thread may not be
 // joined while the loader holds its lock.
 //
-// Nothing waits on a worker that may never come: whoever waits for a group's tasks runs
-// the ones still queued on its own thread (RunOne, Wait), so a group finishes even when
-// every worker is busy with other groups, or none can be started. A task may itself make a
+// Nothing waits on a worker that may never come: whoever waits for a group's task runs it
+// on its own thread when no worker has begun it (RunOneIfStalled, Wait), so a group
+// finishes even when every worker is busy with other groups, or none can be started. A task may itself make a
 // group and wait for it. After fork the child's pool has no workers and starts new ones as
 // its groups need them.
 #pragma once
@@ -37,12 +37,11 @@ public:
     // Queues task. May throw std::bad_alloc. What the task throws is kept, the first of it,
     // for Wait.
     void Submit(std::function<void()> task);
-    // Runs the oldest queued task of the group on the calling thread; false when none is
-    // queued, that is, when every task submitted has begun.
-    bool RunOne();
-    // RunOne when none of the group's tasks is running, so that the group would wait for
-    // a worker; a group whose tasks must finish in the order they were queued while one
-    // worker serves it keeps that order.
+    // Runs the oldest queued task of the group on the calling thread when none of its tasks
+    // is running, that is, when the group waits for a worker; false when it runs none. Tasks
+    // begin in the order they were queued, so a thread waiting for one task calls this
+    // until the task is done or it returns false, and then may wait for the task to finish:
+    // it is running. Waiting threads stay on their own work while the workers keep up.
     bool RunOneIfStalled();
     // Returns once every task submitted has finished, having run those still queued on the
     // calling thread; then rethrows what a task threw, if one did.
