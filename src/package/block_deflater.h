@@ -10,10 +10,10 @@
 // With one worker every block is compressed on the calling thread. With more, the blocks
 // are tasks of a group on the process's worker pool, on up to that many of its threads at
 // once; a calling thread that waits for the oldest block while no worker has begun it
-// (every one busy elsewhere) compresses it itself. The tasks touch nothing but the blocks' bytes and the deflate streams they
-// take, one each, from the deflater's spares. An entry of one block is compressed on the
-// calling thread whatever the workers. The compressed bytes reach the sink on the calling
-// thread, in order.
+// (every one busy elsewhere) compresses it itself. The tasks touch nothing but the blocks'
+// bytes and the deflate streams they take, one each, from the deflater's spares. An entry
+// of one block is compressed on the calling thread whatever the workers. The compressed
+// bytes reach the sink on the calling thread, in order.
 //
 // Memory is bounded whatever the entry's size: at most SlotCount(workers) blocks are in
 // flight (being filled, compressed, or waiting to be written), each holding 32 KiB +

@@ -5,16 +5,16 @@
 // Work is handed to the pool as a TaskGroup: tasks queued in order, run by at most the
 // group's count of workers at once, the groups that have tasks queued taking turns. The
 // pool starts its threads lazily, one when a task is queued and no worker is idle, up to
-// the largest count a live or earlier group asked for: two runs of
-// four threads share four workers. Workers sleep while no group has tasks, and end when
-// the process exits; in the Windows module the system ends them, since a thread may not be
-// joined while the loader holds its lock.
+// the largest count a live or earlier group asked for: two runs of four threads share four
+// workers. Workers sleep while no group has tasks, and end when the process exits; in the
+// Windows module the system ends them, since a thread may not be joined while the loader
+// holds its lock.
 //
 // Nothing waits on a worker that may never come: whoever waits for a group's task runs it
 // on its own thread when no worker has begun it (RunOneIfStalled, Wait), so a group
-// finishes even when every worker is busy with other groups, or none can be started. A task may itself make a
-// group and wait for it. After fork the child's pool has no workers and starts new ones as
-// its groups need them.
+// finishes even when every worker is busy with other groups, or none can be started. A
+// task may itself make a group and wait for it. After fork the child's pool has no workers
+// and starts new ones as its groups need them.
 #pragma once
 
 #include <cstddef>
