@@ -7,13 +7,13 @@
 #include "inspect/package_list.h"
 #include "inspect/tree_source.h"
 #include "util/dwf_error.h"
+#include "util/settings.h"
+#include "util/worker_pool.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <condition_variable>
@@ -23,7 +23,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace DWFCatalog {
 
@@ -100,63 +99,70 @@ void ReadTask(Task& task, const std::unordered_set<std::string>& catalogued) {
     }
 }
 
-// Workers read the tasks in order of their index and hand each to the writer through a
-// bounded queue; Stop drops what is left.
+// The tasks read in order of their index, each a task of a group on the worker pool, and
+// handed to the writer as they are done; at most kWaitingPerWorker per worker wait for the
+// writer beyond those being read, which bounds what is held in memory. A writer that finds
+// none done and none being read (the pool's workers busy elsewhere) reads one itself. Stop
+// reads no more.
 class Readers {
 public:
     Readers(std::vector<Task>& tasks, const std::unordered_set<std::string>& catalogued,
             unsigned workers)
-        : tasks_(tasks), catalogued_(catalogued), capacity_(kWaitingPerWorker * workers) {
-        for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
-    }
-    ~Readers() {
-        Stop();
-        for (std::thread& thread : threads_) thread.join();
+        : tasks_(tasks),
+          catalogued_(catalogued),
+          inFlight_((kWaitingPerWorker + 1) * workers),
+          group_(workers) {
+        Queue();
     }
 
     // The next task read, or none when every task has been handed out; with wait false,
     // also none when no task is read yet.
     Task* Next(bool wait = true) {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (wait) ready_.wait(lock, [&] { return !done_.empty() || handed_ == tasks_.size(); });
-        if (done_.empty()) return nullptr;
-        Task* task = done_.front();
-        done_.pop_front();
-        ++handed_;
-        room_.notify_one();
-        return task;
+        for (;;) {
+            if (!done_.empty()) {
+                Task* task = done_.front();
+                done_.pop_front();
+                ++handed_;
+                lock.unlock();
+                Queue();
+                return task;
+            }
+            if (!wait || handed_ == queued_) return nullptr;
+            lock.unlock();
+            const bool readHere = group_.RunOneIfStalled();
+            lock.lock();
+            if (!readHere) ready_.wait(lock, [&] { return !done_.empty(); });
+        }
     }
 
-    void Stop() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopped_ = true;
-        room_.notify_all();
-    }
+    void Stop() { stopped_ = true; }
 
 private:
-    void Work() {
-        for (;;) {
-            const size_t index = next_.fetch_add(1);
-            if (index >= tasks_.size()) return;
-            ReadTask(tasks_[index], catalogued_);
-            std::unique_lock<std::mutex> lock(mutex_);
-            room_.wait(lock, [&] { return stopped_ || done_.size() < capacity_; });
-            if (stopped_) return;
-            done_.push_back(&tasks_[index]);
-            ready_.notify_one();
+    // On the calling thread, as are handed_'s changes.
+    void Queue() {
+        for (; !stopped_ && queued_ < tasks_.size() && queued_ - handed_ < inFlight_; ++queued_) {
+            Task& task = tasks_[queued_];
+            group_.Submit([this, &task] {
+                ReadTask(task, catalogued_);
+                std::lock_guard<std::mutex> lock(mutex_);
+                done_.push_back(&task);
+                ready_.notify_one();
+            });
         }
     }
 
     std::vector<Task>& tasks_;
     const std::unordered_set<std::string>& catalogued_;
-    const size_t capacity_;
-    std::atomic<size_t> next_{0};
+    const size_t inFlight_;
+    size_t queued_ = 0;  // tasks given to the group
+    bool stopped_ = false;
     std::mutex mutex_;
-    std::condition_variable ready_, room_;
+    std::condition_variable ready_;
     std::deque<Task*> done_;
     size_t handed_ = 0;
-    bool stopped_ = false;
-    std::vector<std::thread> threads_;
+    // Last, so that its tasks are over before anything they use goes.
+    DWFUtil::TaskGroup group_;
 };
 
 class Run {
@@ -259,12 +265,7 @@ private:
 
 }  // namespace
 
-unsigned DefaultWorkers() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
+unsigned DefaultWorkers() { return DWFUtil::AvailableCores(); }
 
 std::string HostName() {
     char name[256] = {};

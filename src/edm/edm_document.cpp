@@ -5,16 +5,13 @@
 #include "util/make_ref.h"
 #include "util/settings.h"
 #include "util/utf.h"
+#include "util/worker_pool.h"
 #include "xml/xml_builder.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace DWFEDM {
 
@@ -142,8 +139,8 @@ void Write(const EDMElement& element, XmlWriter& writer, const Writing& writing)
     if (writing.items != nullptr && info.id == EDMClassId::EDMItem) writing.items->Count();
 }
 
-// The items of a list written in ranges of kItemsPerRange by workers, each range into a
-// text of its own as a fresh writer makes it, and the texts written in order on the
+// The items of a list written in ranges of kItemsPerRange on the worker pool, each range
+// into a text of its own as a fresh writer makes it, and the texts written in order on the
 // calling thread: the bytes do not depend on the number of workers. A range whose text
 // depends on the prefixes in force (a tree read with namespace declarations) is written
 // again on the calling thread, by its own writer. At most two ranges more than there are
@@ -153,39 +150,14 @@ public:
     ItemRanges(const EDMElement& items, unsigned workers)
         : items_(items),
           rangeCount_((items.ListCount() + kItemsPerRange - 1) / kItemsPerRange),
-          slots_(size_t(workers) + 2) {
-        try {
-            for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
-        } catch (...) {
-            Stop();
-            throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
-        }
-    }
-    ~ItemRanges() { Stop(); }
-    ItemRanges(const ItemRanges&) = delete;
-    ItemRanges& operator=(const ItemRanges&) = delete;
+          workers_(workers),
+          slots_(size_t(workers) + 2) {}
 
     void WriteInOrder(XmlWriter& writer, const Writing& writing) {
-        for (uint64_t range = 0; range < rangeCount_; ++range) {
-            Slot& slot = slots_[range % slots_.size()];
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                done_.wait(lock, [&] { return slot.done; });
-            }
-            if (slot.failure) std::rethrow_exception(slot.failure);
-            if (slot.dependsOnPrefixes) {
-                WriteRange(range, writer, Writing{writing.items, 0});
-            } else {
-                writer.WriteMarkup(slot.text, slot.closedScope);
-                if (writing.items != nullptr)
-                    for (uint32_t i = First(range); i < End(range); ++i) writing.items->Count();
-            }
-            slot.text.clear();
-            std::lock_guard<std::mutex> lock(mutex_);
-            slot.done = false;
-            ++written_;
-            freed_.notify_all();
-        }
+        DWFUtil::MakeRangesInOrder(
+            rangeCount_, workers_, slots_.size(),
+            [&](uint64_t range, size_t slot) { MakeRange(range, slots_[slot]); },
+            [&](uint64_t range, size_t slot) { UseRange(range, slots_[slot], writer, writing); });
     }
 
 private:
@@ -193,8 +165,6 @@ private:
         std::string text;
         bool closedScope = false;
         bool dependsOnPrefixes = false;
-        std::exception_ptr failure;
-        bool done = false;  // guarded by mutex_
     };
 
     uint32_t First(uint64_t range) const { return static_cast<uint32_t>(range * kItemsPerRange); }
@@ -206,53 +176,31 @@ private:
             Write(*items_.ListAt(i), writer, writing);
     }
 
-    void Work() {
-        for (;;) {
-            uint64_t range = 0;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                freed_.wait(lock, [&] {
-                    return stop_ || next_ >= rangeCount_ || next_ < written_ + slots_.size();
-                });
-                if (stop_ || next_ >= rangeCount_) return;
-                range = next_++;
-            }
-            Slot& slot = slots_[range % slots_.size()];
-            try {
-                DWFUtil::StringSink output(slot.text);
-                XmlWriter writer(output);
-                WriteRange(range, writer, Writing());
-                writer.Flush();
-                slot.closedScope = writer.ClosedScope();
-                slot.dependsOnPrefixes = writer.DependsOnPrefixes();
-            } catch (...) {
-                slot.failure = std::current_exception();
-            }
-            std::lock_guard<std::mutex> lock(mutex_);
-            slot.done = true;
-            done_.notify_all();
-        }
+    void MakeRange(uint64_t range, Slot& slot) const {
+        slot.text.clear();
+        DWFUtil::StringSink output(slot.text);
+        XmlWriter writer(output);
+        WriteRange(range, writer, Writing());
+        writer.Flush();
+        slot.closedScope = writer.ClosedScope();
+        slot.dependsOnPrefixes = writer.DependsOnPrefixes();
     }
 
-    void Stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
+    void UseRange(uint64_t range, Slot& slot, XmlWriter& writer, const Writing& writing) const {
+        if (slot.dependsOnPrefixes) {
+            WriteRange(range, writer, Writing{writing.items, 0});
+        } else {
+            writer.WriteMarkup(slot.text, slot.closedScope);
+            if (writing.items != nullptr)
+                for (uint32_t i = First(range); i < End(range); ++i) writing.items->Count();
         }
-        freed_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
+        slot.text.clear();
     }
 
     const EDMElement& items_;
     const uint64_t rangeCount_;
+    const unsigned workers_;
     std::vector<Slot> slots_;
-    std::mutex mutex_;
-    std::condition_variable done_;   // a range written
-    std::condition_variable freed_;  // a slot free again, or stop
-    uint64_t next_ = 0;              // the next range for a worker
-    uint64_t written_ = 0;           // ranges written in order
-    bool stop_ = false;
-    std::vector<std::thread> threads_;
 };
 
 void WriteItemsInRanges(const EDMElement& items, XmlWriter& writer, const Writing& writing) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <system_error>
 
 namespace DWFWriter {
 
@@ -50,16 +49,11 @@ BlockDeflater::BlockDeflater(unsigned workers, DeflatedSink& sink, const Deflate
       // Room for the sync flush's empty block beside deflate's bound for the data.
       outputCapacity_(deflateBound(nullptr, kBlockSize) + 64),
       slots_(SlotCount(workers_)),
-      inlineStream_(new Stream(memory)) {}
-
-BlockDeflater::~BlockDeflater() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    queued_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+      inlineStream_(new Stream(memory)) {
+    spareStreams_.reserve(workers_ + 1);  // a stream for each worker and the calling thread
 }
+
+BlockDeflater::~BlockDeflater() { group_.reset(); }
 
 Result BlockDeflater::Write(const unsigned char* bytes, size_t length) {
     if (failure_ != DwfResult::Success) return failure_;
@@ -131,44 +125,41 @@ Result BlockDeflater::StartBlock() {
     return DwfResult::Success;
 }
 
-// Compresses the block being filled, here or on a worker. An entry of one block starts no
-// thread.
+// Compresses the block being filled, here or by the group. An entry of one block is
+// compressed here.
 Result BlockDeflater::Dispatch() {
     Block& block = SlotOf(filling_);
-    const bool here = workers_ == 1 || (threads_.empty() && block.last) ||
-                      (threads_.size() < workers_ && !StartWorker() && threads_.empty());
-    if (here) {
+    if (workers_ == 1 || (!group_ && block.last)) {
         Compress(*inlineStream_, block);
         return WriteBlock(block);
     }
+    const Result handed = HandOut(block);
+    return handed == DwfResult::Success ? WriteReady(false) : handed;
+}
+
+Result BlockDeflater::HandOut(Block& block) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         block.done = false;
-        ++handedOut_;
     }
-    queued_.notify_one();
-    return WriteReady(false);
-}
-
-// One more worker; false, and no more tries, when the system gives no more threads.
-bool BlockDeflater::StartWorker() {
     try {
-        threads_.emplace_back(&BlockDeflater::Work, this);
-        return true;
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {}
-    workers_ = std::max<unsigned>(1, static_cast<unsigned>(threads_.size()));
-    return false;
+        if (!group_) group_.reset(new DWFUtil::TaskGroup(workers_));
+        group_->Submit([this, &block] { CompressOnAnyThread(block); });
+    } catch (const std::bad_alloc&) {
+        return DwfResult::Out_Of_Memory_Error;
+    }
+    ++handedOut_;
+    return DwfResult::Success;
 }
 
-// Writes the blocks that the workers have finished, oldest first; with wait, at least the
+// Writes the blocks that the group has finished, oldest first; with wait, at least the
 // oldest one, waiting for it as long as it takes.
 Result BlockDeflater::WriteReady(bool wait) {
     while (written_ < handedOut_) {
         Block& block = SlotOf(written_);
+        if (wait) AwaitDone(block);
         {
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (wait) done_.wait(lock, [&] { return block.done; });
+            std::lock_guard<std::mutex> lock(mutex_);
             if (!block.done) return DwfResult::Success;
         }
         const Result result = WriteBlock(block);
@@ -176,6 +167,19 @@ Result BlockDeflater::WriteReady(bool wait) {
         wait = false;
     }
     return DwfResult::Success;
+}
+
+// Compresses the block here when the group waits for a worker, else waits for it.
+void BlockDeflater::AwaitDone(const Block& block) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (block.done) return;
+        }
+        if (!group_->RunOneIfStalled()) break;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return block.done; });
 }
 
 Result BlockDeflater::WriteBlock(Block& block) {
@@ -207,24 +211,29 @@ void BlockDeflater::Compress(Stream& stream, Block& block) const {
     block.result = DwfResult::Success;
 }
 
-// Takes the blocks in the order they were handed out; each worker has a stream of its own.
-void BlockDeflater::Work() {
-    Stream stream(memory_);
-    for (;;) {
-        Block* block = nullptr;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            queued_.wait(lock, [&] { return stop_ || taken_ < handedOut_; });
-            if (stop_) return;
-            block = &SlotOf(taken_++);
+// A task of the group, with a spare stream or a new one, given back when the block is done.
+void BlockDeflater::CompressOnAnyThread(Block& block) {
+    std::unique_ptr<Stream> stream;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!spareStreams_.empty()) {
+            stream = std::move(spareStreams_.back());
+            spareStreams_.pop_back();
         }
-        Compress(stream, *block);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            block->done = true;
-        }
-        done_.notify_one();
     }
+    if (!stream) stream.reset(new (std::nothrow) Stream(memory_));
+    if (stream) {
+        Compress(*stream, block);
+    } else {
+        block.result = DwfResult::Out_Of_Memory_Error;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Room for every stream was made when the block was handed out.
+        if (stream) spareStreams_.push_back(std::move(stream));
+        block.done = true;
+    }
+    done_.notify_all();
 }
 
 }  // namespace DWFWriter

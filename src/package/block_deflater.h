@@ -8,19 +8,22 @@
 // is the very stream that one deflate of the whole entry gives.
 //
 // With one worker every block is compressed on the calling thread. With more, the blocks
-// are compressed by threads of the deflater's own: one more is started with each block
-// handed out until there are as many as the workers asked for, and all are joined when
-// the deflater is destroyed. They touch nothing but the blocks' bytes and their own
-// deflate streams. The compressed bytes reach the sink on the calling thread, in order.
+// are tasks of a group on the process's worker pool, on up to that many of its threads at
+// once; a calling thread that waits for the oldest block while no worker has begun it
+// (every one busy elsewhere) compresses it itself. The tasks touch nothing but the blocks'
+// bytes and the deflate streams they take, one each, from the deflater's spares. An entry
+// of one block is compressed on the calling thread whatever the workers. The compressed
+// bytes reach the sink on the calling thread, in order.
 //
 // Memory is bounded whatever the entry's size: at most SlotCount(workers) blocks are in
 // flight (being filled, compressed, or waiting to be written), each holding 32 KiB +
 // kBlockSize of input and deflate's bound on their output, about 2.2 MiB together, and
-// each worker has one deflate stream of about 270 KiB. For 16 workers: 20 blocks and 16
-// streams, under 50 MiB.
+// each thread compressing at once has one deflate stream of about 270 KiB. For 16 workers:
+// 20 blocks and 17 streams, under 50 MiB.
 #pragma once
 
 #include "util/dwf_result.h"
+#include "util/worker_pool.h"
 
 #include <zlib.h>
 
@@ -29,7 +32,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace DWFWriter {
@@ -63,7 +65,8 @@ public:
     // workers of 1 or more. May throw std::bad_alloc.
     BlockDeflater(unsigned workers, DeflatedSink& sink,
                   const DeflateMemory& memory = DeflateMemory());
-    // Stops the workers and joins them; blocks not yet written are dropped.
+    // Drops the blocks not yet begun and waits for those being compressed; blocks not yet
+    // written are dropped.
     ~BlockDeflater();
     BlockDeflater(const BlockDeflater&) = delete;
     BlockDeflater& operator=(const BlockDeflater&) = delete;
@@ -98,11 +101,12 @@ private:
     Result Fail(Result error);
     Result StartBlock();
     Result Dispatch();
-    bool StartWorker();
+    Result HandOut(Block& block);
     Result WriteReady(bool wait);
+    void AwaitDone(const Block& block);
     Result WriteBlock(Block& block);
     void Compress(Stream& stream, Block& block) const;
-    void Work();
+    void CompressOnAnyThread(Block& block);
 
     DeflatedSink& sink_;
     const DeflateMemory memory_;
@@ -116,12 +120,11 @@ private:
     Result failure_ = DWF::DwfResult::Success;
 
     std::mutex mutex_;
-    std::condition_variable queued_;  // a block for the workers, or stop
-    std::condition_variable done_;    // a block compressed
-    uint64_t handedOut_ = 0;          // blocks given to the workers
-    uint64_t taken_ = 0;              // of them, blocks a worker has begun
-    bool stop_ = false;
-    std::vector<std::thread> threads_;
+    std::condition_variable done_;                       // a block compressed
+    uint64_t handedOut_ = 0;                             // blocks given to the group
+    std::vector<std::unique_ptr<Stream>> spareStreams_;  // guarded by mutex_
+    // Last, so that its tasks are over before anything they use goes.
+    std::unique_ptr<DWFUtil::TaskGroup> group_;
 };
 
 }  // namespace DWFWriter

@@ -15,24 +15,31 @@ bool EntryChunks::ReadAheadWanted() { return DWFUtil::ThreadsSetting() >= 2; }
 EntryChunks::EntryChunks(EntryInflater& inflater, uint64_t entrySize, bool readAhead)
     : inflater_(inflater),
       chunkSize_(
-          static_cast<size_t>(std::max<uint64_t>(1, std::min<uint64_t>(entrySize, kChunkSize)))) {
-    const bool ahead = readAhead && entrySize > kChunkSize;
-    chunks_.resize(ahead ? kReadAheadChunks : 1);
+          static_cast<size_t>(std::max<uint64_t>(1, std::min<uint64_t>(entrySize, kChunkSize)))),
+      ahead_(readAhead && entrySize > kChunkSize) {
+    chunks_.resize(ahead_ ? kReadAheadChunks : 1);
     for (Chunk& chunk : chunks_) {
         chunk.bytes.reset(new (std::nothrow) unsigned char[chunkSize_]);
         if (!chunk.bytes) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     }
-    if (ahead) worker_ = std::thread(&EntryChunks::Work, this);
+    if (!ahead_) return;
+    try {
+        group_.reset(new DWFUtil::TaskGroup(1));
+        std::lock_guard<std::mutex> lock(mutex_);
+        QueueFill();
+    } catch (const std::bad_alloc&) {
+        throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
+    }
 }
 
+// A task running now queues no other once the entry counts as ended.
 EntryChunks::~EntryChunks() {
-    if (!worker_.joinable()) return;
+    if (!group_) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
+        ended_ = true;
     }
-    freed_.notify_one();
-    worker_.join();
+    group_.reset();
 }
 
 // As much as fits, up to the end of the entry or its failure.
@@ -53,7 +60,7 @@ size_t EntryChunks::Fill(Chunk& chunk, DWF::DwfError& failure) {
     return chunk.size;
 }
 
-std::string_view EntryChunks::Next() { return worker_.joinable() ? NextAhead() : NextInline(); }
+std::string_view EntryChunks::Next() { return ahead_ ? NextAhead() : NextInline(); }
 
 std::string_view EntryChunks::NextInline() {
     if (failure_ != DwfResult::Success) throw failure_;
@@ -67,12 +74,19 @@ std::string_view EntryChunks::NextInline() {
 
 std::string_view EntryChunks::NextAhead() {
     std::unique_lock<std::mutex> lock(mutex_);
-    // The chunk handed out last is free again.
-    if (released_ < taken_) {
-        released_ = taken_;
-        freed_.notify_one();
+    released_ = taken_;  // the chunk handed out last is free again
+    try {
+        QueueFill();
+    } catch (const std::bad_alloc&) {
+        throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     }
-    filled_.wait(lock, [&] { return produced_ > taken_ || ended_; });
+    // Either the task of the next chunk is queued, and is run here, or it is running.
+    while (produced_ <= taken_ && !ended_) {
+        lock.unlock();
+        const bool ranHere = group_->RunOneIfStalled();
+        lock.lock();
+        if (!ranHere) filled_.wait(lock, [&] { return produced_ > taken_ || ended_; });
+    }
     if (produced_ > taken_) {
         const Chunk& chunk = chunks_[taken_ % chunks_.size()];
         ++taken_;
@@ -83,34 +97,43 @@ std::string_view EntryChunks::NextAhead() {
     return std::string_view();
 }
 
-// The worker fills a chunk whenever one is neither waiting to be taken nor in use.
-void EntryChunks::Work() {
-    try {
-        for (;;) {
-            Chunk* chunk = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                freed_.wait(lock, [&] { return stop_ || produced_ - released_ < chunks_.size(); });
-                if (stop_) return;
-                chunk = &chunks_[produced_ % chunks_.size()];
-            }
-            DWF::DwfError failure;
-            const size_t size = Fill(*chunk, failure);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (size > 0) ++produced_;
-                if (failure != DwfResult::Success) failure_ = failure;
-                if (size < chunkSize_) ended_ = true;
-            }
-            filled_.notify_one();
-            if (size < chunkSize_) return;
-        }
-    } catch (...) {
+// With mutex_ held: a task for the next chunk when one is free, none is on its way and the
+// entry goes on. May throw std::bad_alloc.
+void EntryChunks::QueueFill() {
+    if (filling_ || ended_ || produced_ - released_ >= chunks_.size()) return;
+    group_->Submit([this] { FillAhead(); });
+    filling_ = true;
+}
+
+// One chunk, and the task of the next queued when there is room for it.
+void EntryChunks::FillAhead() {
+    Chunk* chunk = nullptr;
+    {
         std::lock_guard<std::mutex> lock(mutex_);
-        unexpected_ = std::current_exception();
-        ended_ = true;
-        filled_.notify_one();
+        chunk = &chunks_[produced_ % chunks_.size()];
     }
+    DWF::DwfError failure;
+    size_t size = 0;
+    std::exception_ptr unexpected;
+    try {
+        size = Fill(*chunk, failure);
+    } catch (...) {
+        unexpected = std::current_exception();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (size > 0) ++produced_;
+        if (failure != DwfResult::Success) failure_ = failure;
+        if (unexpected) unexpected_ = unexpected;
+        if (size < chunkSize_ || unexpected) ended_ = true;
+        filling_ = false;
+        try {
+            QueueFill();
+        } catch (const std::bad_alloc&) {
+            // The caller queues it when it asks for the next chunk.
+        }
+    }
+    filled_.notify_all();
 }
 
 }  // namespace DWFReader

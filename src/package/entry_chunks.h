@@ -1,17 +1,20 @@
 // An entry's uncompressed bytes in chunks of up to kChunkSize, in order: inflated on the
-// calling thread when it asks for the next chunk, or, with read-ahead, on a worker thread
-// of its own that keeps up to kReadAheadChunks chunks ready in a ring while the caller
-// works on the one it holds. Either way the chunks and the failure that ends them are the
-// same.
+// calling thread when it asks for the next chunk, or, with read-ahead, by tasks on the
+// process's worker pool that keep up to kReadAheadChunks chunks ready in a ring while the
+// caller works on the one it holds. Either way the chunks and the failure that ends them
+// are the same.
 //
-// The worker uses nothing but the inflater, and through it the entry's source; while the
-// chunks exist the caller leaves both alone. The worker is stopped and joined when the
-// chunks are destroyed, whatever it is doing then.
+// Each task fills one chunk, and the next is queued only once it is done, so the inflater
+// is used by one thread at a time; a caller that finds the next chunk's task still queued
+// (every worker busy elsewhere) runs it itself. The tasks use nothing but the inflater,
+// and through it the entry's source; while the chunks exist the caller leaves both alone.
+// Destroying the chunks drops a queued task and waits for one that is running.
 #pragma once
 
 #include "package/entry_inflater.h"
 #include "util/dwf_error.h"
 #include "util/dwf_result.h"
+#include "util/worker_pool.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -19,7 +22,6 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace DWFReader {
@@ -53,7 +55,8 @@ private:
     size_t Fill(Chunk& chunk, DWF::DwfError& failure);
     std::string_view NextInline();
     std::string_view NextAhead();
-    void Work();
+    void QueueFill();
+    void FillAhead();
 
     EntryInflater& inflater_;
     size_t chunkSize_;
@@ -62,15 +65,16 @@ private:
     bool ended_ = false;
 
     // Read-ahead. Counts run over the whole entry; chunk n lies in chunks_[n % size].
+    bool ahead_ = false;
     std::mutex mutex_;
     std::condition_variable filled_;
-    std::condition_variable freed_;
-    size_t produced_ = 0;  // chunks the worker has filled
-    size_t taken_ = 0;     // chunks handed to the caller
-    size_t released_ = 0;  // chunks the caller is done with: all taken but the last
-    bool stop_ = false;
+    size_t produced_ = 0;   // chunks the tasks have filled
+    size_t taken_ = 0;      // chunks handed to the caller
+    size_t released_ = 0;   // chunks the caller is done with: all taken but the last
+    bool filling_ = false;  // a task is queued or running
     std::exception_ptr unexpected_;
-    std::thread worker_;
+    // Last, so that its task is over before anything it uses goes.
+    std::unique_ptr<DWFUtil::TaskGroup> group_;
 };
 
 }  // namespace DWFReader

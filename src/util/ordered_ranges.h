@@ -12,7 +12,8 @@ namespace DWFUtil {
 // thread in the order of the ranges, each once its make has returned (a range whose turn
 // comes before any worker took it is made on the calling thread); take returning false
 // stops the work there (the ranges still being made are finished and dropped). At most
-// workers + 2 texts are made or waiting at once, their space kept from range to range.
+// workers + 2 texts are made or waiting at once, their space kept from range to range. The
+// threads are the process's worker pool's (worker_pool.h).
 //
 // A make that throws has its exception thrown here when its range's turn comes, after the
 // workers have stopped. With no workers, or when no thread can be started, the calling
