@@ -145,6 +145,13 @@ def view(path: Path, *, against: Optional[Path] = ..., max_file: Optional[Size] 
 def view(path: Path, *, against: Optional[Path] = ..., max_file: Optional[Size] = ...,
          max_embedded: Optional[Size] = ..., output: Output,
          progress: Optional[ProgressCallback] = ..., tmpdir: Optional[Path] = ...) -> None: ...
+def update(path: Path, output: Path, *, data: Optional[Data] = ...,
+           tables: Union[Dict[str, Path], Sequence[Sequence[Any]]] = ...,
+           attach: Sequence[Path] = ..., remove: Sequence[str] = ...,
+           format: Optional[Literal["csv", "tsv"]] = ..., delimiter: Optional[str] = ...,
+           progress: Optional[ProgressCallback] = ..., threads: Optional[int] = ...,
+           tmpdir: Optional[Path] = ...) -> CreationResult: ...
+def versions() -> Dict[str, str]: ...
 )";
 
 void Write(std::ostream& out) {

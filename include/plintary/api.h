@@ -143,6 +143,7 @@ PLINTARY_COM_API void plintary_options_free(plintary_options* options);
  *   "max-file"      view: the largest stored file embedded, in bytes or with K, M or G
  *   "max-embedded"  view: all embedded files together, likewise
  *   "tmpdir"        the folder for the run's temporary files (default $TMPDIR)
+ *   "delimiter"     update's CSV tables: the one character between cells (default ",")
  *   Flags take "0" or "1" (also "false", "true").
  * @param value the value as text, or null
  * @return S_OK; E_INVALIDARG for an unknown key or a value it does not take (the message
@@ -304,6 +305,48 @@ PLINTARY_COM_API HRESULT plintary_table(const char* input, const plintary_option
  * @return S_OK or a failure code, as plintary_info. */
 PLINTARY_COM_API HRESULT plintary_view(const char* package, const plintary_options* options,
                                        const plintary_sink* out);
+
+/** Changes a package that this component wrote without making it again, as
+ * `plintary update` does: its EDM tree replaced by the one of the EDM JSON at data, or of
+ * the tables (each "KIND=FILE", KIND one that reads back: items, bom, manufacturers,
+ * attachments, attributes, alternates, package), or kept when neither is given; the files
+ * at attach stored as create stores them, the stored files at remove (their entries)
+ * taken out. Every other entry is copied as it was. The new package goes to output, taken
+ * as plintary_create takes it; output may name package itself, which is replaced only by
+ * the complete new package.
+ * @param package the package's path
+ * @param data the new tree's EDM JSON, or null; a path's relative "file" members start at
+ *   its folder
+ * @param tables table_count tables of the new tree (not with data)
+ * @param table_count how many
+ * @param attach attach_count paths stored
+ * @param attach_count how many
+ * @param remove remove_count entries taken out
+ * @param remove_count how many
+ * @param output where the new package goes (required)
+ * @param options "format" and "delimiter" of the tables, "threads", "tmpdir", progress (the
+ *   new package's bytes as they are written), "compact"; or null
+ * @param result where `plintary update`'s document goes ({"package": OUTPUT, "files":
+ *   [...]}, the files stored), or null
+ * @return S_OK or a failure code: E_INVALIDARG for data that is no EDM data, for a table
+ *   given wrongly or rows that do not fit (the last fault the message, the earlier ones the
+ *   detail, a line each); PLINTARY_E_Target_Dwf_File_Format_Not_Match_GorvexWrapper for a
+ *   package that another product wrote; PLINTARY_E_Invalid_Argument_Error for a removal
+ *   that the package does not allow. Nothing is written then. */
+PLINTARY_COM_API HRESULT plintary_update(const char* package, const plintary_source* data,
+                                         const char* const* tables, size_t table_count,
+                                         const char* const* attach, size_t attach_count,
+                                         const char* const* remove, size_t remove_count,
+                                         const char* output, const plintary_options* options,
+                                         const plintary_sink* result);
+
+/** The figures of this build: "plintary" (its version, as PlintaryVersion), "package-format"
+ * (the version of the packages it writes: "DWF V06.00"), "dwf-product-version" (what its
+ * packages say of their maker's format: "0.3"), "type-library" (the name and version of the
+ * type library: "PlintaryLib 0.2").
+ * @param what the figure's name
+ * @return its text, valid as long as the module is loaded; null for any other name */
+PLINTARY_COM_API const char* plintary_version_of(const char* what);
 
 /** Frees a document that a function of this entry handed out; null is allowed.
  * @param memory the document */

@@ -338,6 +338,44 @@ inline void view(const std::string& package, const Sink& out, const Options& opt
     detail::check(plintary_view(package.c_str(), options.get(), out.get()));
 }
 
+/** What an update changes (plintary_update): the new tree from data or from tables (each
+ * "KIND=FILE"; neither keeps the tree), the files stored and the entries taken out. */
+struct Update {
+    const Source* data = nullptr;    /**< the new tree's EDM JSON, or null */
+    std::vector<std::string> tables; /**< or its tables */
+    std::vector<std::string> attach; /**< files stored */
+    std::vector<std::string> remove; /**< stored files' entries taken out */
+};
+
+/** Changes the package without making it again (plintary_update), the new package to
+ * output, and writes `plintary update`'s document to result.
+ * @param package its path @param output where the new package goes (it may be package)
+ * @param changes what changes @param result where the document goes, or null
+ * @param options the options @throws Error */
+inline void update(const std::string& package, const std::string& output, const Update& changes,
+                   const Sink* result = nullptr, const Options& options = Options()) {
+    const auto pointers = [](const std::vector<std::string>& texts) {
+        std::vector<const char*> list;
+        for (const std::string& text : texts) list.push_back(text.c_str());
+        return list;
+    };
+    const std::vector<const char*> tables = pointers(changes.tables);
+    const std::vector<const char*> attach = pointers(changes.attach);
+    const std::vector<const char*> remove = pointers(changes.remove);
+    detail::check(plintary_update(
+        package.c_str(), changes.data != nullptr ? changes.data->get() : nullptr, tables.data(),
+        tables.size(), attach.data(), attach.size(), remove.data(), remove.size(), output.c_str(),
+        options.get(), result != nullptr ? result->get() : nullptr));
+}
+
+/** A figure of this build (plintary_version_of): "plintary", "package-format",
+ * "dwf-product-version" or "type-library". @param what its name
+ * @return its text, empty for any other name */
+inline std::string version_of(std::string_view what) {
+    const char* text = plintary_version_of(std::string(what).c_str());
+    return text != nullptr ? text : std::string();
+}
+
 }  // namespace plintary
 
 #endif  // PLINTARY_PLINTARY_HPP

@@ -35,7 +35,7 @@ import json
 import os
 
 __all__ = ["Error", "create", "read", "extract", "info", "validate", "diff", "table", "view",
-           "__version__"]
+           "update", "versions", "__version__"]
 
 
 class Error(Exception):
@@ -121,6 +121,8 @@ for _name, _arguments in {
     "plintary_diff": [_text, _text, _options_p, _sink_p, ctypes.POINTER(ctypes.c_int)],
     "plintary_table": [_text, _options_p, _sink_p],
     "plintary_view": [_text, _options_p, _sink_p],
+    "plintary_update": [_text, _source_p, ctypes.POINTER(_text), _size, ctypes.POINTER(_text),
+                        _size, ctypes.POINTER(_text), _size, _text, _options_p, _sink_p],
 }.items():
     getattr(_lib, _name).argtypes = _arguments
     getattr(_lib, _name).restype = ctypes.c_int32
@@ -132,6 +134,8 @@ _lib.plintary_free.argtypes = [ctypes.c_void_p]
 _lib.plintary_free.restype = None
 _lib.plintary_last_error_code.argtypes = []
 _lib.plintary_last_error_code.restype = ctypes.c_int32
+_lib.plintary_version_of.argtypes = [_text]
+_lib.plintary_version_of.restype = ctypes.c_char_p
 for _name in ("plintary_last_error_message", "plintary_last_error_detail", "PlintaryVersion"):
     getattr(_lib, _name).argtypes = []
     getattr(_lib, _name).restype = ctypes.c_char_p
@@ -279,6 +283,48 @@ def view(path, *, against=None, max_file=None, max_embedded=None, output=None, p
         sink = run.sink(output)
         run.check(_lib.plintary_view(_path(path, "path"), run.handle, ctypes.byref(sink)))
         return _finish(run, sink, output, parse=False)
+
+
+def update(path, output, *, data=None, tables=(), attach=(), remove=(), format=None,
+           delimiter=None, progress=None, threads=None, tmpdir=None):
+    """Changes the package without making it again, as `plintary update` does, and answers
+    {"package": OUTPUT, "files": [{"path", "entry"}, ...]} (the files stored).
+
+    The new tree comes from data (as create takes it: a dict, JSON text, or a file object),
+    or from tables, {KIND: path} or a list of (KIND, path) pairs read as CSV or TSV
+    (format, delimiter); with neither the tree stays. attach lists files stored, remove the
+    entries of stored files taken out. The new package goes to output, which may be path
+    itself: it is replaced only by the complete package.
+    """
+    if hasattr(tables, "items"):
+        tables = list(tables.items())
+    pairs = []
+    for table in tables:
+        if isinstance(table, (str, bytes)) or len(table) != 2:
+            raise TypeError("each of tables must be a (KIND, path) pair")
+        pairs.append(table[0].encode() + b"=" + _path(table[1], "a table's path"))
+    lists = []
+    for given, what in ((attach, "attach"), (remove, "remove")):
+        if isinstance(given, (str, bytes, os.PathLike)):
+            raise TypeError("%s must be a list, not one path" % what)
+        lists.append([_path(each, "each of " + what) for each in given])
+    arrays = [(_text * max(len(texts), 1))(*texts) for texts in [pairs] + lists]
+    with _Run(progress, format=format, delimiter=delimiter, threads=threads,
+              tmpdir=tmpdir) as run:
+        given = data is not None and data not in ("", b"")
+        source = ctypes.byref(run.source(data)) if given else None
+        sink = run.sink(None)
+        run.check(_lib.plintary_update(_path(path, "path"), source, arrays[0], len(pairs),
+                                       arrays[1], len(lists[0]), arrays[2], len(lists[1]),
+                                       _path(output, "output"), run.handle, ctypes.byref(sink)))
+        return _finish(run, sink, None)
+
+
+def versions():
+    """The figures of this build: {"plintary", "package-format", "dwf-product-version",
+    "type-library"}, each a str."""
+    names = ("plintary", "package-format", "dwf-product-version", "type-library")
+    return {name: _lib.plintary_version_of(name.encode()).decode() for name in names}
 
 
 class _Run:

@@ -11,7 +11,9 @@
 #include "capi/streams.h"
 #include "client/inspect_runs.h"
 #include "client/output_file.h"
+#include "client/package_update.h"
 #include "inspect/table_export.h"
+#include "inspect/table_import.h"
 #include "inspect/tree_source.h"
 #include "json/json_writer.h"
 #include "package/dwf_reader.h"
@@ -233,16 +235,67 @@ DWFInspect::TableOf TableOfOption(const plintary_options* options) {
     return of;
 }
 
+// The texts at list, count of them, none null; name calls the list in messages.
+std::vector<std::string> TextList(const char* const* list, size_t count, const char* name) {
+    if (count != 0) Require(list, name);
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < count; ++i) {
+        if (list[i] == nullptr)
+            throw Failure{E_POINTER, std::string(name) + "[" + std::to_string(i) + "] is null"};
+        texts.emplace_back(list[i]);
+    }
+    return texts;
+}
+
 // The paths of the files a creation stores beside the EDM data; none may be null.
 std::vector<std::string> AttachedFiles(const char* const* files, size_t file_count) {
-    if (file_count != 0) Require(files, "files");
-    std::vector<std::string> attached;
-    for (size_t i = 0; i < file_count; ++i) {
-        if (files[i] == nullptr)
-            throw Failure{E_POINTER, "files[" + std::to_string(i) + "] is null"};
-        attached.emplace_back(files[i]);
+    return TextList(files, file_count, "files");
+}
+
+// KIND=FILE of a table that reads back into a tree; refused as the command line's --table.
+DWFInspect::TableFile TableFileOf(const std::string& given) {
+    const size_t equals = given.find('=');
+    DWFInspect::TableFile table{};
+    if (equals == std::string::npos || equals + 1 == given.size())
+        throw Failure(E_INVALIDARG, "--table wants KIND=FILE, not " + given);
+    const std::string kind = given.substr(0, equals);
+    if (!DWFInspect::TableOfName(kind, table.of) || !DWFInspect::ReadableTable(table.of))
+        throw Failure(E_INVALIDARG, "--table " + kind +
+                                        ": not a kind of table that reads back (items, bom, "
+                                        "manufacturers, attachments, attributes, alternates, "
+                                        "package)");
+    table.path = given.substr(equals + 1);
+    return table;
+}
+
+DWFInspect::TableReadOptions TableReadOptionsOf(const plintary_options* options) {
+    DWFInspect::TableReadOptions read;
+    const std::string format = OptionText(options, "format");
+    read.formatGiven = !format.empty();
+    read.format = format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv;
+    const std::string delimiter = OptionText(options, "delimiter");
+    if (!delimiter.empty()) read.delimiter = delimiter[0];
+    return read;
+}
+
+// The new tree's document of an update: a path as the command line's --data takes it
+// (standard input as "-"), any other source read once through the entry's own input.
+void UpdateDataOf(const plintary_source* data, PlintaryClient::UpdateOptions& update,
+                  std::unique_ptr<SourceInput>& input) {
+    if (data == nullptr) return;
+    if (data->kind == PLINTARY_STREAM_PATH && data->path != nullptr) {
+        update.dataPath = data->path;
+        return;
     }
-    return attached;
+    if (data->kind == PLINTARY_STREAM_FD && data->fd == 0) {
+        update.dataPath = "-";
+        return;
+    }
+    input = std::make_unique<SourceInput>(data);
+    update.data = &input->Source();
+    update.dataName = data->kind == PLINTARY_STREAM_FD
+                          ? "file descriptor " + std::to_string(data->fd)
+                          : "the reader callback";
 }
 
 }  // namespace
@@ -436,6 +489,42 @@ HRESULT plintary_view(const char* package, const plintary_options* options,
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
             PlintaryClient::View(package, older, page, document);
         });
+    });
+}
+
+HRESULT plintary_update(const char* package, const plintary_source* data, const char* const* tables,
+                        size_t table_count, const char* const* attach, size_t attach_count,
+                        const char* const* remove, size_t remove_count, const char* output,
+                        const plintary_options* options, const plintary_sink* result) {
+    return Entry([&] {
+        Require(package, "package");
+        Require(output, "output");
+        PlintaryClient::UpdateOptions update;
+        for (const std::string& table : TextList(tables, table_count, "tables"))
+            update.tables.push_back(TableFileOf(table));
+        if (data != nullptr && !update.tables.empty())
+            throw Failure(E_INVALIDARG, "give the new EDM data by data or by tables, not both");
+        update.tableOptions = TableReadOptionsOf(options);
+        update.attach = TextList(attach, attach_count, "attach");
+        update.remove = TextList(remove, remove_count, "remove");
+        PlintaryClient::CheckOutputPath(output);
+        std::unique_ptr<SinkOutput> out;
+        if (result != nullptr) out = std::make_unique<SinkOutput>(result);
+        Run(options, [&](RunProgress& progress) {
+            progress.Begin(PLINTARY_PROGRESS_BYTES, 0);
+            std::unique_ptr<SourceInput> input;
+            UpdateDataOf(data, update, input);
+            const std::vector<PlintaryClient::StoredFile> stored = PlintaryClient::UpdatePackage(
+                package, output, update,
+                [&](uint64_t done, uint64_t total) { progress.BytesWritten(done, total); });
+            if (!out) return;
+            PlintaryClient::DocumentOutput document = out->Document(StyleOf(options));
+            DWFJson::JsonWriter writer(document.sink, document.style);
+            PlintaryClient::WriteCreationResult(writer, output, stored);
+            const int error = writer.Finish();
+            if (error != 0) throw PlintaryClient::OutputError(out->Name(), error);
+        });
+        if (out) out->Commit();
     });
 }
 

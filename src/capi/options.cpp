@@ -12,8 +12,19 @@ namespace {
 
 // Threads: a count of threads. Number: decimal digits. Size: decimal bytes, or K, M or G
 // of them. TableKind: a kind of table, as the inspect layer names them. Folder, Path: not
-// empty. Text: any text.
-enum class OptionKind { Flag, Threads, Number, Size, Name, TableKind, Folder, Path, Text };
+// empty. Delimiter: one character that can part the cells of a table. Text: any text.
+enum class OptionKind {
+    Flag,
+    Threads,
+    Number,
+    Size,
+    Name,
+    TableKind,
+    Folder,
+    Path,
+    Delimiter,
+    Text
+};
 
 struct OptionInfo {
     const char* key;
@@ -42,6 +53,7 @@ const OptionInfo kOptions[] = {
     {"max-file",     OptionKind::Size,      nullptr},
     {"max-embedded", OptionKind::Size,      nullptr},
     {"tmpdir",       OptionKind::Folder,    nullptr},
+    {"delimiter",    OptionKind::Delimiter, nullptr},
 };
 // clang-format on
 
@@ -130,6 +142,12 @@ std::string Checked(const OptionInfo& info, const std::string& value) {
             return value;
         case OptionKind::Path:
             if (value.empty()) Refuse(info.key, "expected a path, not the empty text");
+            return value;
+        case OptionKind::Delimiter:
+            if (value.size() != 1 || value == "\"" || value == "\r" || value == "\n")
+                Refuse(info.key,
+                       "expected one character other than a quote or a line break, not \"" + value +
+                           "\"");
             return value;
         case OptionKind::Text: return value;
     }

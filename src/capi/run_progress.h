@@ -30,6 +30,8 @@ public:
     void StoringFiles(uint64_t total);
     void FilesStored();
     void WritingItems(uint64_t total) { itemsTotal_ = total; }
+    // Bytes the run writes itself (an update's new package), done of total.
+    void BytesWritten(uint64_t done, uint64_t total) { Tell(PLINTARY_PROGRESS_BYTES, done, total); }
 
     void EntryBytes(uint64_t bytes) override;
     void EntryStored(std::string_view entry, uint64_t size, uint64_t compressedSize) override;
