@@ -2,6 +2,7 @@
 
 #include "com_client.h"
 #include "commands.h"
+#include "library_failure.h"
 #include "package_input.h"
 #include "run_files.h"
 #include "client/edm_json_client.h"
@@ -33,6 +34,8 @@ struct Described {
 Described ComponentFailure() { return {FailureText(PlintaryClient::CurrentFailure()), 1}; }
 
 Described Describe() {
+    LibraryFailureLine library;
+    if (CurrentLibraryFailure(library)) return {library.text, library.status};
     try {
         throw;
     } catch (const UsageError& failure) {
