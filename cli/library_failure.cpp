@@ -23,20 +23,19 @@ bool DescribedByCode(const plintary::Error& failure) {
     return failure.message().empty() || (name != nullptr && failure.message() == name);
 }
 
-std::string CodeText(const plintary::Error& failure) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(failure.code()));
-    const std::string description =
-        failure.message().empty() ? "no error information" : failure.message();
-    std::string text = description + " (" + code + ")";
-    if (!failure.detail().empty()) text += ": " + failure.detail();
+}  // namespace
+
+std::string CodedText(int32_t code, const std::string& message, const std::string& detail) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
+    std::string text = (message.empty() ? "no error information" : message) + " (" + hex + ")";
+    if (!detail.empty()) text += ": " + detail;
     return text;
 }
 
-}  // namespace
-
 LibraryFailureLine LineOf(const plintary::Error& failure) {
-    if (DescribedByCode(failure)) return {CodeText(failure), 1};
+    if (DescribedByCode(failure))
+        return {CodedText(failure.code(), failure.message(), failure.detail()), 1};
     const bool gone = failure.code() == PLINTARY_E_File_Write_Error &&
                       EndsWith(failure.message(), std::string(": ") + std::strerror(EPIPE));
     if (gone) return {failure.message(), -SIGPIPE};

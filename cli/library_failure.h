@@ -3,6 +3,7 @@
 // so that the files that still reach the component's layers may use it too.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace plintary {
@@ -21,6 +22,10 @@ struct LibraryFailureLine {
 // described in words of its own ("cannot write OUT: reason", a fault of the EDM data) is
 // those words.
 LibraryFailureLine LineOf(const plintary::Error& failure);
+
+// "MESSAGE (0xHHHHHHHH)", then ": DETAIL" when there is one; "no error information" for an
+// empty message.
+std::string CodedText(int32_t code, const std::string& message, const std::string& detail);
 
 // Called in a catch block: true, with its line, when the failure being handled is the
 // library's.

@@ -1,5 +1,7 @@
 #include "standard_output.h"
 
+#include <plintary/plintary.hpp>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,16 +11,12 @@
 
 namespace PlintaryCli {
 
-namespace {
-
-[[noreturn]] void WriteFailed(int error) {
+[[noreturn]] void StandardOutputFailed(int error) {
     throw plintary::Error(
         PLINTARY_E_File_Write_Error,
         std::string("cannot write standard output: ") + std::strerror(error != 0 ? error : EIO),
         std::string());
 }
-
-}  // namespace
 
 bool NamesStandardOutput(const std::string& path) {
     if (path == "-") return true;
@@ -29,13 +27,24 @@ bool NamesStandardOutput(const std::string& path) {
 }
 
 void FlushStandardOutput() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) WriteFailed(errno);
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) StandardOutputFailed(errno);
+}
+
+void WriteStandardOutput(std::string_view bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+        StandardOutputFailed(errno);
+}
+
+void EndStandardOutputLine() {
+    errno = 0;
+    if (std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0) StandardOutputFailed(errno);
 }
 
 void PrintDocument(const std::string& document) {
-    if (std::fwrite(document.data(), 1, document.size(), stdout) != document.size() ||
-        std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0)
-        WriteFailed(errno);
+    WriteStandardOutput(document);
+    EndStandardOutputLine();
 }
 
 }  // namespace PlintaryCli
