@@ -12,9 +12,9 @@
 #               STORE_SIZE=256M for a quick run)
 #   ITEMS       the EDM rows' size in items of the benchmark shape (default 100000); the
 #               linearity rows compare it with ITEMS/10
-#   GEN_EDM     the generator of EDM documents (default ../shared/bench/gen_edm.py beside
-#               the work tree); its inputs are made once and kept in CACHE, never while
-#               measuring
+#   GEN_EDM     the generator of EDM documents (default shared/bench/gen_edm.py beside the
+#               repository's work tree or, from a linked work tree, beside the main one);
+#               its inputs are made once and kept in CACHE, never while measuring
 #   THREADS     the thread count of the threaded rows (default nproc, at most 16)
 #   RUNS        timed runs per row (default 3)
 #   PACKAGES    the catalogue rows' count of packages of 100 items each (default 1000)
@@ -37,7 +37,23 @@ plintary=$(realpath "${1:-$here/../build-release/cli/plintary}")
 ROWS=${ROWS:-store edm million structure catalog view tables update}
 STORE_SIZE=${STORE_SIZE:-1G}
 ITEMS=${ITEMS:-100000}
-GEN_EDM=${GEN_EDM:-$here/../../shared/bench/gen_edm.py}
+
+# shared/bench/gen_edm.py beside the work tree this script is in or, when that is a linked
+# work tree, beside the main one; the first place when neither has it.
+default_gen_edm() {
+    local top main place
+    top=$(git -C "$here" rev-parse --show-toplevel 2>/dev/null) || top=$(cd "$here/.." && pwd)
+    main=$(cd "$here" && cd "$(git rev-parse --git-common-dir 2>/dev/null || echo "$top/.git")/.." &&
+        pwd) || main=$top
+    for place in "$top" "$main"; do
+        if [ -f "$place/../shared/bench/gen_edm.py" ]; then
+            realpath "$place/../shared/bench/gen_edm.py"
+            return
+        fi
+    done
+    echo "$(dirname "$top")/shared/bench/gen_edm.py"
+}
+GEN_EDM=${GEN_EDM:-$(default_gen_edm)}
 RUNS=${RUNS:-3}
 CACHE=${CACHE:-${TMPDIR:-/tmp}/plintary-bench}
 PACKAGES=${PACKAGES:-1000}
@@ -62,7 +78,11 @@ cached_input() {
     local path=$CACHE/$name
     if [ ! -f "$path" ]; then
         echo "making $path" >&2
-        "$@" >"$path.part"
+        if ! "$@" >"$path.part"; then
+            rm -f "$path.part"
+            echo "compare.sh: making $path failed ($*)" >&2
+            exit 1
+        fi
         mv "$path.part" "$path"
     fi
     echo "$path"
@@ -364,6 +384,13 @@ if [ ! -x "$plintary" ]; then
     echo "no plintary at $plintary: build it with cmake -B build-release -DCMAKE_BUILD_TYPE=Release" >&2
     exit 2
 fi
+for row in edm tables million structure catalog view; do
+    if [[ " $ROWS " == *" $row "* ]] && [ ! -f "$GEN_EDM" ]; then
+        echo "compare.sh: the $row rows need the EDM generator, and there is none at $GEN_EDM:" \
+            "set GEN_EDM to shared/bench/gen_edm.py" >&2
+        exit 2
+    fi
+done
 mkdir -p "$CACHE"
 if [ -z "${OUT:-}" ]; then
     OUT=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "$CACHE")/plintary-bench-out.XXXXXX")
@@ -390,7 +417,8 @@ if [[ " $ROWS " == *" tables "* ]]; then
     tables_rows "$ITEMS"
 fi
 if [[ " $ROWS " == *" update "* ]]; then
-    update_rows "$(cached_input "random-$STORE_SIZE" head -c "$STORE_SIZE" /dev/urandom)"
+    noise=$(cached_input "random-$STORE_SIZE" head -c "$STORE_SIZE" /dev/urandom)
+    update_rows "$noise"
 fi
 if [[ " $ROWS " == *" million "* ]]; then
     RUNS=1 edm_rows 1000000

@@ -1,13 +1,17 @@
 """Writes the seed inputs of the fuzz targets into corpus/TARGET, one folder per target.
 
-usage: python3 make_corpus.py   (from any directory; the corpus goes next to this file)
+usage: python3 make_corpus.py [FOLDER]
+  FOLDER  where the target folders go (default: corpus next to this file, from any
+          directory); the corpus_current test writes them elsewhere and compares
 """
 import io
 import os
 import random
+import sys
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "corpus")
 
 EDM = (
     '<?xml version="1.0" encoding="UTF-8"?>\n'
@@ -70,7 +74,7 @@ def package(entries, method=zipfile.ZIP_DEFLATED, header=True):
 
 
 def write(folder, name, data):
-    path = os.path.join(HERE, "corpus", folder)
+    path = os.path.join(CORPUS, folder)
     os.makedirs(path, exist_ok=True)
     if isinstance(data, str):
         data = data.encode("utf-8")

@@ -29,10 +29,13 @@ package python3-plintary. The environment variable PLINTARY_LIBRARY names anothe
 """
 
 import codecs
+import contextlib
 import ctypes
+import gc
 import io
 import json
 import os
+import threading
 
 __all__ = ["Error", "create", "read", "extract", "info", "validate", "diff", "table", "view",
            "update", "versions", "__version__"]
@@ -448,12 +451,44 @@ def _collected(sink):
     return b"".join(sink.collected)
 
 
+_collector_pauses = 0
+_collector_lock = threading.Lock()
+_collector_was_enabled = False
+
+
+@contextlib.contextmanager
+def _collector_paused():
+    """The cyclic garbage collector held off while a document becomes Python objects: the
+    millions of dicts and lists of a large tree otherwise set off one collection after
+    another over everything made so far, which costs more than the parse itself. Calls on
+    several threads share one pause, which ends with the last of them; a collector that the
+    program had turned off stays off."""
+    global _collector_pauses, _collector_was_enabled
+    with _collector_lock:
+        if _collector_pauses == 0:
+            _collector_was_enabled = gc.isenabled()
+            gc.disable()
+        _collector_pauses += 1
+    try:
+        yield
+    finally:
+        with _collector_lock:
+            _collector_pauses -= 1
+            if _collector_pauses == 0 and _collector_was_enabled:
+                gc.enable()
+
+
+def _parsed(text):
+    with _collector_paused():
+        return _jsonlib.loads(text)
+
+
 def _finish(run, sink, output, parse=True):
     """The document of a call without output, parsed as JSON unless parse is False."""
     if output is not None:
         return None
     text = _collected(sink)
-    return _jsonlib.loads(text.decode("utf-8")) if parse else text.decode("utf-8", "surrogateescape")
+    return _parsed(text.decode("utf-8")) if parse else text.decode("utf-8", "surrogateescape")
 
 
 from .catalog import catalog  # noqa: E402  (its library is loaded at its first call)

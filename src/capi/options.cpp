@@ -2,9 +2,11 @@
 
 #include "capi/failure.h"
 #include "inspect/table_export.h"
+#include "util/decimal.h"
 #include "util/settings.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace PlintaryCEntry {
 
@@ -72,39 +74,27 @@ bool Among(const char* names, const std::string& value) {
     throw Failure(E_INVALIDARG, key + ": " + why);
 }
 
-// The value of the leading decimal digits, or false when there are none or they pass limit.
-bool LeadingNumber(const std::string& text, uint64_t limit, uint64_t& value, size_t& digits) {
-    value = 0;
-    for (digits = 0; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
-        const uint64_t digit = static_cast<uint64_t>(text[digits] - '0');
-        if (value > (limit - digit) / 10) return false;
-        value = value * 10 + digit;
-    }
-    return digits != 0;
-}
-
 std::string Number(const OptionInfo& info, const std::string& value) {
-    uint64_t number = 0;
-    size_t digits = 0;
-    if (!LeadingNumber(value, INT64_MAX, number, digits) || digits != value.size())
-        Refuse(info.key, "expected a count, not \"" + value + "\"");
-    return std::to_string(number);
+    const std::optional<uint64_t> number = DWFUtil::ParseDecimal(value, INT64_MAX);
+    if (!number) Refuse(info.key, "expected a count, not \"" + value + "\"");
+    return std::to_string(*number);
 }
 
 // The size in bytes.
 std::string Size(const OptionInfo& info, const std::string& value) {
-    uint64_t number = 0;
-    size_t digits = 0;
-    const bool numeric = LeadingNumber(value, UINT64_MAX, number, digits);
-    const std::string unit = value.substr(digits);
-    const int shift = unit.empty()  ? 0
-                      : unit == "K" ? 10
-                      : unit == "M" ? 20
-                      : unit == "G" ? 30
-                                    : -1;
-    if (!numeric || shift < 0 || number > (UINT64_MAX >> shift))
-        Refuse(info.key, "expected a size (such as 512K or 4M), not \"" + value + "\"");
-    return std::to_string(number << shift);
+    const std::optional<uint64_t> size = DWFUtil::ParseDecimal(value, UINT64_MAX, "KMG");
+    if (!size) Refuse(info.key, "expected a size (such as 512K or 4M), not \"" + value + "\"");
+    return std::to_string(*size);
+}
+
+// A count from 0 to kMaxThreads in at most two digits: "07" is taken, "007" is not.
+std::string Threads(const OptionInfo& info, const std::string& value) {
+    const std::optional<uint64_t> count =
+        value.size() <= 2 ? DWFUtil::ParseDecimal(value, DWFUtil::kMaxThreads) : std::nullopt;
+    if (!count)
+        Refuse(info.key, "expected a count from 0 to " + std::to_string(DWFUtil::kMaxThreads) +
+                             ", not \"" + value + "\"");
+    return std::to_string(*count);
 }
 
 // The canonical form of the value: "0"/"1" for flags.
@@ -114,14 +104,7 @@ std::string Checked(const OptionInfo& info, const std::string& value) {
             if (value == "1" || value == "true") return "1";
             if (value == "0" || value == "false") return "0";
             Refuse(info.key, "expected 0 or 1, not \"" + value + "\"");
-        case OptionKind::Threads:
-            if (value.empty() || value.size() > 2 ||
-                value.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoul(value) > DWFUtil::kMaxThreads)
-                Refuse(info.key, "expected a count from 0 to " +
-                                     std::to_string(DWFUtil::kMaxThreads) + ", not \"" + value +
-                                     "\"");
-            return std::to_string(std::stoul(value));
+        case OptionKind::Threads: return Threads(info, value);
         case OptionKind::Name: {
             if (Among(info.names, value)) return value;
             std::string names(info.names);

@@ -1,5 +1,7 @@
 #include "client/creation_run.h"
 
+#include "json/json_object_array.h"
+
 #include <cstdio>
 
 namespace PlintaryClient {
@@ -39,16 +41,8 @@ void WriteCreationResult(DWFJson::JsonWriter& writer, const std::string& package
     writer.Key("package");
     writer.String(package);
     writer.Key("files");
-    writer.StartArray();
-    for (const StoredFile& file : stored) {
-        writer.StartObject();
-        writer.Key("path");
-        writer.String(file.path);
-        writer.Key("entry");
-        writer.String(file.entry);
-        writer.EndObject();
-    }
-    writer.EndArray();
+    DWFJson::WriteObjectArray(writer, stored,
+                              {{"path", &StoredFile::path}, {"entry", &StoredFile::entry}});
     writer.EndObject();
 }
 

@@ -11,8 +11,10 @@
 // PLINTARY_EDM_ATTRIBUTES_<Class>(A) lists a class's attributes in declaration order:
 //   A(XML name, initial value, validity, written position)
 // Every attribute holds its initial value from the moment the element exists. validity is
-// Checked when the attribute takes part in the element's completeness, Unchecked when it
-// does not; written position is the attribute's place among the written attributes.
+// Checked when a complete element must hold the attribute, Unchecked when it need not: a
+// record only, expanded into nothing, since an element that holds every attribute from the
+// start is never incomplete. written position is the attribute's place among the written
+// attributes.
 //
 // PLINTARY_EDM_CHILDREN_<Class>(LIST, ONE) lists a class's children in field order, which
 // is also the order they are written in; a class has at most one list, and it comes first:

@@ -135,7 +135,7 @@ void Write(const EDMElement& element, XmlWriter& writer, const Writing& writing)
     }
     for (uint32_t slot = 0; slot < info.singleCount; ++slot) {
         const EDMElement* child = element.SingleAt(slot);
-        if (child != nullptr && child->IsValid()) Write(*child, writer, writing);
+        if (child != nullptr) Write(*child, writer, writing);
     }
     writer.WriteText(element.GetText());
     if (declares) writer.CloseScoped();

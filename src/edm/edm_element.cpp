@@ -17,14 +17,12 @@ using DWFUtil::String;
 
 namespace {
 
-constexpr bool Checked = true;
-constexpr bool Unchecked = false;
 constexpr EDMOpening WithDeclarations = EDMOpening::WithDeclarations;
 constexpr EDMOpening Plain = EDMOpening::Plain;
 
 // The description's tables, one set per class.
 #define PLINTARY_EDM_ATTRIBUTE_INFO(name, initial, validity, position)                             \
-    {#name, sizeof(#name) - 1, initial, validity},
+    {#name, sizeof(#name) - 1, initial},
 #define PLINTARY_EDM_ATTRIBUTE_POSITION(name, initial, validity, position) position,
 #define PLINTARY_EDM_LIST_INFO(Child, Name, key) {EDMClassId::Child, true, #Name, key},
 #define PLINTARY_EDM_SINGLE_INFO(Child, Name, key) {EDMClassId::Child, false, #Name, key},
@@ -46,7 +44,7 @@ constexpr WrittenOrder<N> OrderOf(const uint8_t (&positions)[N]) {
 
 #define PLINTARY_EDM_TABLES(Class, element, opening)                                               \
     constexpr EDMAttributeInfo Class##Attributes[] = {                                             \
-        PLINTARY_EDM_ATTRIBUTES_##Class(PLINTARY_EDM_ATTRIBUTE_INFO){nullptr, 0, {}, false}};      \
+        PLINTARY_EDM_ATTRIBUTES_##Class(PLINTARY_EDM_ATTRIBUTE_INFO){nullptr, 0, {}}};             \
     constexpr uint8_t Class##Positions[] = {                                                       \
         PLINTARY_EDM_ATTRIBUTES_##Class(PLINTARY_EDM_ATTRIBUTE_POSITION) 0};                       \
     constexpr auto Class##Written = OrderOf(Class##Positions);                                     \
@@ -318,19 +316,6 @@ DwfResult::Enum EDMElement::SetSingle(uint32_t slot, EDMElement* child) {
 }
 
 void EDMElement::ClearSingle(uint32_t slot) { Release(std::exchange(Singles()[slot], nullptr)); }
-
-bool EDMElement::IsValid() const {
-    for (uint32_t i = 0; i < AttributeCount(); ++i) {
-        if (Info().attributes[i].checked && Value(i).data() == nullptr) return false;
-    }
-    for (uint32_t i = 0; i < listCount_; ++i) {
-        if (!list_[i]->IsValid()) return false;
-    }
-    for (uint32_t slot = 0; slot < Info().singleCount; ++slot) {
-        if (SingleAt(slot) != nullptr && !SingleAt(slot)->IsValid()) return false;
-    }
-    return true;
-}
 
 // ---- What a read document may add ------------------------------------------------------
 

@@ -49,7 +49,6 @@ struct EDMAttributeInfo {
     const char* xmlName;
     uint8_t nameLength;
     std::string_view initialValue;
-    bool checked;  // takes part in the element's completeness
 };
 
 struct EDMChildInfo {
@@ -121,10 +120,6 @@ public:
     // child or one of another class.
     DWF::DwfResult::Enum SetSingle(uint32_t slot, EDMElement* child);
     void ClearSingle(uint32_t slot);
-
-    // Every checked attribute holds a value and every child is complete. Attributes hold
-    // their initial values from the start, so an element is complete whatever is done to it.
-    bool IsValid() const;
 
     // ---- What a read document may add ----------------------------------------------
     // The name as read when it differs from the class's (a prefixed name); else the

@@ -1,5 +1,8 @@
 #include "inspect/findings.h"
 
+#include "json/json_object_array.h"
+
+#include <string_view>
 #include <utility>
 
 namespace DWFInspect {
@@ -9,6 +12,8 @@ namespace {
 const char* SeverityName(Severity severity) {
     return severity == Severity::Error ? "error" : "warning";
 }
+
+std::string_view SeverityOf(const Finding& finding) { return SeverityName(finding.severity); }
 
 }  // namespace
 
@@ -35,18 +40,10 @@ std::string FindingsText(const Findings& findings) {
 }
 
 void WriteFindingsJson(const Findings& findings, DWFJson::JsonWriter& writer) {
-    writer.StartArray();
-    for (const Finding& finding : findings.All()) {
-        writer.StartObject();
-        writer.Key("severity");
-        writer.String(SeverityName(finding.severity));
-        writer.Key("location");
-        writer.String(finding.location);
-        writer.Key("message");
-        writer.String(finding.message);
-        writer.EndObject();
-    }
-    writer.EndArray();
+    DWFJson::WriteObjectArray(writer, findings.All(),
+                              {{"severity", &SeverityOf},
+                               {"location", &Finding::location},
+                               {"message", &Finding::message}});
 }
 
 }  // namespace DWFInspect

@@ -1,11 +1,11 @@
 #include "util/settings.h"
 
+#include "util/decimal.h"
 #include "util/run_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <thread>
 
 #if defined(__linux__)
@@ -18,31 +18,12 @@ namespace {
 
 thread_local unsigned threadsDefault = 0;
 
-// The binary multiple a suffix stands for; 0 for anything else.
-uint64_t Multiple(char suffix) {
-    const char* const suffixes = "KMGT";
-    const char* found = std::strchr(suffixes, suffix);
-    if (suffix == '\0' || found == nullptr) return 0;
-    return uint64_t(1) << (10 * (found - suffixes + 1));
-}
-
 }  // namespace
 
 uint64_t SizeSetting(const char* name, uint64_t fallback) {
     const char* text = std::getenv(name);
-    if (text == nullptr || *text < '0' || *text > '9') return fallback;
-    uint64_t value = 0;
-    const char* p = text;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        const uint64_t digit = uint64_t(*p - '0');
-        if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) return fallback;
-        value = value * 10 + digit;
-    }
-    if (*p == '\0') return value;
-    const uint64_t multiple = Multiple(*p);
-    if (multiple == 0 || p[1] != '\0' || value > std::numeric_limits<uint64_t>::max() / multiple)
-        return fallback;
-    return value * multiple;
+    if (text == nullptr) return fallback;
+    return ParseDecimal(text, UINT64_MAX, "KMGT").value_or(fallback);
 }
 
 unsigned ThreadsSetting() {

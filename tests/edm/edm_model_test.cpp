@@ -136,7 +136,6 @@ TEST(EDMModel, NewObjectsWriteEveryAttributeWithItsInitialValue) {
         const ObjectRef<EDMElement> object = c.make();
         SCOPED_TRACE(object->Info().elementName);
         EXPECT_EQ(Text(*object), c.text);
-        EXPECT_TRUE(object->IsValid());
         EXPECT_TRUE(object->GetName()->NamespaceName().IsEmpty());
         for (uint32_t i = 0; i < object->AttributeCount(); ++i)
             EXPECT_TRUE(object->HoldsInitialValue(i));
@@ -173,7 +172,6 @@ TEST(EDMModel, TreeIsWrittenInFieldOrderWhateverTheOrderOfCalls) {
     item->SetBillOfMaterial(bill);
     Group(*item, "Extra");
 
-    EXPECT_TRUE(package->IsValid());
     std::string expected = "<PackageData" + PackageDataAttributes + ">";
     expected += R"(<OtherAttributes groupLabel="Header">)";
     expected += "<OtherAttribute" + OtherAttributeAttributes + " />";

@@ -292,6 +292,33 @@ def test_runs_on_threads_of_their_own(work):
     assert answers == [expected] * 8
 
 
+@pytest.mark.parametrize("enabled", [True, False])
+def test_the_collector_is_as_the_program_left_it(work, enabled):
+    import gc
+    plintary.create(items(50), output="a.dwf")
+    (gc.enable if enabled else gc.disable)()
+    try:
+        failures = []
+
+        def run():
+            try:
+                for _ in range(20):
+                    assert plintary.read("a.dwf")["items"]
+            except Exception as error:  # noqa: B902 - reported below
+                failures.append(error)
+        threads = [threading.Thread(target=run) for _ in range(4)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        assert failures == []
+        with pytest.raises(plintary.Error):
+            plintary.read("missing.dwf")
+        assert gc.isenabled() == enabled
+    finally:
+        gc.enable()
+
+
 def _typed_members():
     """The generated interface's TypedDicts: name -> {member: annotation text}."""
     import ast
