@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "library_failure.h"
+#include "library_tables.h"
 #include "progress.h"
 #include "run_files.h"
 #include "run_stop.h"
@@ -12,7 +13,6 @@
 #include <nlohmann/json.hpp>
 #include <plintary/plintary.hpp>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,49 +44,6 @@ UpdateArguments ArgumentsOf(const CommandLine& line) {
     return arguments;
 }
 
-// --format and --delimiter, checked by the library as it takes them.
-void SetTableOptions(const CommandLine& line, plintary::Options& options) {
-    const std::string format = line.Value("format");
-    if (!format.empty()) {
-        try {
-            options.set("format", format);
-        } catch (const plintary::Error&) {
-            throw UsageError("update: unknown --format " + format);
-        }
-    }
-    if (!line.Has("delimiter")) return;
-    const std::string delimiter = line.Value("delimiter");
-    try {
-        options.set("delimiter", delimiter);
-    } catch (const plintary::Error&) {
-        throw UsageError(
-            "update: --delimiter wants one character other than a quote or a line break, "
-            "not " +
-            delimiter);
-    }
-}
-
-bool StartsWith(const std::string& text, const std::string& start) {
-    return text.compare(0, start.size(), start) == 0;
-}
-
-// A table given wrongly is a fault of the arguments; rows that do not fit are told a line
-// each, the last as the run's failure (status 2).
-[[noreturn]] void RethrowTableFault(const plintary::Error& failure) {
-    if (failure.code() == E_INVALIDARG && StartsWith(failure.message(), "--table "))
-        throw UsageError("update: " + failure.message());
-    if (failure.code() == E_INVALIDARG && !failure.detail().empty()) {
-        std::string before = failure.detail();
-        for (size_t start = 0; start <= before.size();) {
-            const size_t end = std::min(before.find('\n', start), before.size());
-            std::fprintf(stderr, "plintary: %s\n", before.substr(start, end - start).c_str());
-            start = end + 1;
-        }
-        throw UsageError(failure.message());
-    }
-    throw failure;
-}
-
 // --data's document: a file, or standard input for "-"; null without --data.
 std::unique_ptr<plintary::Source> DataSource(const std::string& path) {
     if (path.empty()) return nullptr;
@@ -101,7 +58,7 @@ int RunUpdate(const CommandLine& line) {
     if (output.empty()) throw UsageError("update: -o NEW is wanted (it may name PACKAGE itself)");
     UpdateArguments arguments = ArgumentsOf(line);
     plintary::Options options;
-    SetTableOptions(line, options);
+    SetTableOptions("update", line, options);
     options.set("tmpdir", RunFiles::Instance().Folder());
     const bool toStandardOutput = NamesStandardOutput(output);
     Progress progress(line.flags.quiet, line.flags.verbose);
@@ -120,7 +77,7 @@ int RunUpdate(const CommandLine& line) {
         const LibraryRun run;
         plintary::update(line.arguments[0], output, arguments.changes, &collected, options);
     } catch (const plintary::Error& failure) {
-        RethrowTableFault(failure);
+        RethrowTableFault("update", failure);
     }
     if (line.flags.verbose) {
         const nlohmann::json made = nlohmann::json::parse(result);

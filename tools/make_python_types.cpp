@@ -90,7 +90,10 @@ class Error(Exception):
 
 
 def create(data: Optional[Data] = ..., files: Sequence[Path] = ..., output: Optional[Path] = ...,
-           base_directory: Optional[Path] = ..., *, strict: bool = ...,
+           base_directory: Optional[Path] = ..., *, recorded: Sequence[Path] = ...,
+           tables: Union[Dict[str, Path], Sequence[Sequence[Any]]] = ...,
+           format: Optional[Literal["csv", "tsv"]] = ..., delimiter: Optional[str] = ...,
+           strict: bool = ...,
            progress: Optional[ProgressCallback] = ..., threads: Optional[int] = ...,
            tmpdir: Optional[Path] = ...) -> CreationResult: ...
 @overload

@@ -125,6 +125,7 @@ PLINTARY_COM_API void plintary_options_free(plintary_options* options);
  *   "omit-initial"  "1": read leaves out each attribute that still holds its initial text
  *   "compact"       "1": JSON documents on one line
  *   "strict"        "1": create refuses EDM data with any finding of validate
+ *   "stored-sizes"  "1": create tells its progress callback of each file's stored size
  *   "json"          "1": validate's findings and diff's changes as JSON
  *   "threads"       the threads the run may use, 0 to 32 (as PLINTARY_THREADS)
  *   "of"            the table's kind: items, bom, manufacturers, attachments, attributes,
@@ -154,7 +155,9 @@ PLINTARY_COM_API HRESULT plintary_options_set(plintary_options* options, const c
 /** What a progress callback is told of. */
 enum plintary_progress_kind {
     PLINTARY_PROGRESS_BYTES = 1, /**< bytes of the caller's files stored into the package */
-    PLINTARY_PROGRESS_ITEMS = 2  /**< EDM items written into or read from a document */
+    PLINTARY_PROGRESS_ITEMS = 2, /**< EDM items written into or read from a document */
+    PLINTARY_PROGRESS_STORED = 3 /**< with "stored-sizes": one file stored, done its bytes
+                                      and total the bytes they compressed to */
 };
 
 /** Told of a run's work on the thread that started the run: first with done 0 as the run
@@ -225,6 +228,42 @@ PLINTARY_COM_API HRESULT plintary_create_with(const plintary_source* data,
                                               size_t file_count, const char* output,
                                               const plintary_options* options,
                                               const plintary_sink* result);
+
+/** A file that plintary_create_files stores beside the EDM data. */
+typedef struct plintary_file {
+    const char* path; /**< the file */
+    int record;       /**< non-zero: the package data also gets an attachment of its own that
+                           names the stored file, as `plintary create --attach-record` */
+} plintary_file;
+
+/** plintary_create_with for files of which some are recorded as attachments, and for EDM
+ * data from tables: each of the table_count tables "KIND=FILE" (KIND one that reads back:
+ * items, bom, manufacturers, attachments, attributes, alternates, package; "format" and
+ * "delimiter" as for plintary_update) adds its rows to the tree; tables and data are not
+ * given together. With "strict" the tables' tree is validated as well, as it would be
+ * written. Progress: the files' bytes as they are stored, then the items as they are
+ * written (told of done 0 as the stage begins), then the package's bytes as they are
+ * copied to output (when it is not renamed there); with "stored-sizes", after each file
+ * stored, PLINTARY_PROGRESS_STORED with done its bytes and total their compressed size,
+ * in the order of the result's files.
+ * @param data the EDM JSON document, or null
+ * @param base_directory where relative "file" members start, as for plintary_create_with
+ * @param files file_count files stored, in this order after those the data names
+ * @param file_count how many
+ * @param tables table_count tables of the tree (not with data)
+ * @param table_count how many
+ * @param output where the package goes, as for plintary_create
+ * @param options the options, or null
+ * @param result where `plintary create`'s document goes, or null
+ * @return S_OK or a failure code: as plintary_create_with; E_INVALIDARG for a table given
+ *   wrongly (the message starts "--table ") or rows that do not fit (the last fault the
+ *   message, the earlier ones the detail, a line each). */
+PLINTARY_COM_API HRESULT plintary_create_files(const plintary_source* data,
+                                               const char* base_directory,
+                                               const plintary_file* files, size_t file_count,
+                                               const char* const* tables, size_t table_count,
+                                               const char* output, const plintary_options* options,
+                                               const plintary_sink* result);
 
 /** plintary_read with options ("omit-initial", "compact", "threads", "tmpdir", progress),
  * the document streamed to out as the tree is walked.

@@ -26,6 +26,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,7 +59,11 @@ private:
 };
 
 /** What a progress callback is told of. */
-enum class Progress { bytes = PLINTARY_PROGRESS_BYTES, items = PLINTARY_PROGRESS_ITEMS };
+enum class Progress {
+    bytes = PLINTARY_PROGRESS_BYTES,
+    items = PLINTARY_PROGRESS_ITEMS,
+    stored = PLINTARY_PROGRESS_STORED
+};
 
 namespace detail {
 
@@ -274,6 +279,37 @@ inline std::string create(const Source* data, const std::vector<std::string>& fi
         data != nullptr ? data->get() : nullptr, nullptr, paths.data(), paths.size(),
         output.empty() ? nullptr : output.c_str(), options.get(), sink.get()));
     return result;
+}
+
+/** A file that a creation stores beside the EDM data (plintary_file). */
+struct File {
+    std::string path;    /**< the file */
+    bool record = false; /**< also an attachment of the package data's own */
+};
+
+/** What a creation is made of (plintary_create_files). */
+struct Creation {
+    const Source* data = nullptr;              /**< the EDM JSON, or null */
+    std::optional<std::string> base_directory; /**< of relative "file" members, if given */
+    std::vector<File> files;                   /**< stored after those the data names */
+    std::vector<std::string> tables;           /**< "KIND=FILE", instead of data */
+};
+
+/** Makes a package (plintary_create_files), the package to output (empty: it stays in the
+ * temporary folder), and writes `plintary create`'s document to result.
+ * @param creation what it is made of @param output where it goes
+ * @param result where the document goes, or null @param options the options @throws Error */
+inline void create(const Creation& creation, const std::string& output, const Sink* result,
+                   const Options& options = Options()) {
+    std::vector<plintary_file> files;
+    for (const File& file : creation.files) files.push_back({file.path.c_str(), file.record});
+    std::vector<const char*> tables;
+    for (const std::string& table : creation.tables) tables.push_back(table.c_str());
+    detail::check(plintary_create_files(
+        creation.data != nullptr ? creation.data->get() : nullptr,
+        creation.base_directory ? creation.base_directory->c_str() : nullptr, files.data(),
+        files.size(), tables.data(), tables.size(), output.empty() ? nullptr : output.c_str(),
+        options.get(), result != nullptr ? result->get() : nullptr));
 }
 
 /** The package's EDM tree as JSON (plintary_read_with), written to out.

@@ -149,6 +149,7 @@ void Run(const plintary_options* options, Job&& job) {
     DWFUtil::RunSettings settings;
     settings.temporaryDirectory = OptionText(options, "tmpdir");
     settings.threads = OptionCount(options, "threads");
+    progress.TellStoredSizes(OptionFlag(options, "stored-sizes"));
     settings.observer = progress.Wanted() ? &progress : nullptr;
     const DWFUtil::ScopedRunSettings scope(std::move(settings));
     try {
@@ -298,6 +299,37 @@ void UpdateDataOf(const plintary_source* data, PlintaryClient::UpdateOptions& up
                           : "the reader callback";
 }
 
+// A creation run with options, its data from a source and its result to a sink; the
+// source's path, when it has one, names the data in messages (standard input for fd 0).
+void CreateWith(const plintary_source* data, const char* base_directory, CreationInput& input,
+                const char* output, const plintary_options* options, const plintary_sink* result) {
+    input.output = output != nullptr ? output : "";
+    input.strict = OptionFlag(options, "strict");
+    if (!input.output.empty()) PlintaryClient::CheckOutputPath(input.output);
+    std::unique_ptr<SinkOutput> out;
+    if (result != nullptr) out = std::make_unique<SinkOutput>(result);
+    Run(options, [&](RunProgress& progress) {
+        // Inside the run, so that a spool of the data lies in the run's temporary folder.
+        std::unique_ptr<SourceInput> source;
+        if (data != nullptr) {
+            source = std::make_unique<SourceInput>(data);
+            input.data = &source->Source();
+            input.dataName = source->Name();
+            if (data->kind == PLINTARY_STREAM_FD && data->fd == 0)
+                input.dataName = "standard input";
+            input.baseDirectory = source->BaseDirectory();
+        }
+        if (base_directory != nullptr) input.baseDirectory = base_directory;
+        CreatePackage(input, progress, [&](const std::string& created) {
+            if (!out) return;
+            PlintaryClient::DocumentOutput document = out->Document(StyleOf(options));
+            const int error = document.sink.Write(created.data(), created.size());
+            if (error != 0) throw PlintaryClient::OutputError(out->Name(), error);
+        });
+    });
+    if (out) out->Commit();
+}
+
 }  // namespace
 
 HRESULT plintary_create(const char* data, size_t data_length, const char* base_directory,
@@ -333,28 +365,29 @@ HRESULT plintary_create_with(const plintary_source* data, const char* base_direc
     return Entry([&] {
         CreationInput input;
         input.attached = AttachedFiles(files, file_count);
-        input.output = output != nullptr ? output : "";
-        input.strict = OptionFlag(options, "strict");
-        std::unique_ptr<SinkOutput> out;
-        if (result != nullptr) out = std::make_unique<SinkOutput>(result);
-        Run(options, [&](RunProgress& progress) {
-            // Inside the run, so that a spool of the data lies in the run's temporary folder.
-            std::unique_ptr<SourceInput> source;
-            if (data != nullptr) {
-                source = std::make_unique<SourceInput>(data);
-                input.data = &source->Source();
-                input.dataName = source->Name();
-                input.baseDirectory = source->BaseDirectory();
-            }
-            if (base_directory != nullptr) input.baseDirectory = base_directory;
-            CreatePackage(input, progress, [&](const std::string& created) {
-                if (!out) return;
-                PlintaryClient::DocumentOutput document = out->Document(StyleOf(options));
-                const int error = document.sink.Write(created.data(), created.size());
-                if (error != 0) throw PlintaryClient::OutputError(out->Name(), error);
-            });
-        });
-        if (out) out->Commit();
+        CreateWith(data, base_directory, input, output, options, result);
+    });
+}
+
+HRESULT plintary_create_files(const plintary_source* data, const char* base_directory,
+                              const plintary_file* files, size_t file_count,
+                              const char* const* tables, size_t table_count, const char* output,
+                              const plintary_options* options, const plintary_sink* result) {
+    return Entry([&] {
+        CreationInput input;
+        if (file_count != 0) Require(files, "files");
+        for (size_t i = 0; i < file_count; ++i) {
+            if (files[i].path == nullptr)
+                throw Failure{E_POINTER, "files[" + std::to_string(i) + "].path is null"};
+            input.attached.emplace_back(files[i].path);
+            input.recorded.push_back(files[i].record != 0);
+        }
+        for (const std::string& table : TextList(tables, table_count, "tables"))
+            input.tables.push_back(TableFileOf(table));
+        if (data != nullptr && !input.tables.empty())
+            throw Failure(E_INVALIDARG, "give the EDM data by data or by tables, not both");
+        input.tableOptions = TableReadOptionsOf(options);
+        CreateWith(data, base_directory, input, output, options, result);
     });
 }
 

@@ -39,6 +39,7 @@ const OptionInfo kOptions[] = {
     {"omit-initial", OptionKind::Flag,      nullptr},
     {"compact",      OptionKind::Flag,      nullptr},
     {"strict",       OptionKind::Flag,      nullptr},
+    {"stored-sizes", OptionKind::Flag,      nullptr},
     {"json",         OptionKind::Flag,      nullptr},
     {"threads",      OptionKind::Threads,   nullptr},
     {"of",           OptionKind::TableKind, nullptr},

@@ -712,4 +712,115 @@ TEST_F(CAbilities, TheProgressCallbackTellsTheWorkAndCancelsAtAnyPoint) {
     }
 }
 
+// plintary_create_files: files recorded as attachments of the package data's own or not,
+// the tree from tables, each file's stored size told with "stored-sizes", the package's
+// bytes told as they are copied to a device; and the refusals of tables given wrongly.
+TEST_F(CAbilities, CreateFilesRecordsFilesAndReadsTables) {
+    WriteFile(dir_ / "plain.txt", "kept as it is");
+    WriteFile(dir_ / "noted.txt", std::string(100000, 'n'));
+    WriteFile(dir_ / "items.csv", "itemID,makeBuy\nT-1,Buy\nT-2,Make\n");
+    WriteFile(dir_ / "typo.csv", "itemID,makeBuy\nP-1,Mkae\n");
+    WriteFile(dir_ / "bad.csv", "itemID,colour\nP-1,red\n");
+    const plintary_file files[] = {{"plain.txt", 0}, {"noted.txt", 1}};
+    const char* tables[] = {"items=items.csv"};
+
+    Canceller watched;
+    Options options = MakeOptions({{"stored-sizes", "1"}});
+    plintary_options_set_progress(options.get(), &Canceller::Progress, &watched);
+    Collected result;
+    const plintary_sink sink = result.Sink();
+    ASSERT_EQ(plintary_create_files(nullptr, nullptr, files, 2, tables, 1, "made.dwf",
+                                    options.get(), &sink),
+              S_OK)
+        << plintary_last_error_message();
+    const nlohmann::json made = nlohmann::json::parse(result.text);
+    ASSERT_EQ(made.at("files").size(), 2u);
+    const std::string notedEntry = made.at("files")[1].at("entry");
+
+    char* json = nullptr;
+    ASSERT_EQ(plintary_read("made.dwf", &json, nullptr), S_OK) << plintary_last_error_message();
+    const nlohmann::json tree = nlohmann::json::parse(json);
+    plintary_free(json);
+    ASSERT_EQ(tree.at("items").size(), 2u);
+    EXPECT_EQ(tree.at("items")[1].at("itemID"), "T-2");
+    ASSERT_EQ(tree.at("attachments").size(), 1u) << tree.dump();
+    EXPECT_EQ(tree.at("attachments")[0].at("universalResourceID"), notedEntry);
+
+    std::vector<Told> stored;
+    for (const Told& t : watched.told)
+        if (t.kind == PLINTARY_PROGRESS_STORED) stored.push_back(t);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].done, 13u);
+    EXPECT_EQ(stored[1].done, 100000u);
+    EXPECT_LT(stored[1].total, 1000u);  // a run of one letter deflates to little
+
+    // To a device the package is copied, and its bytes are told after the items.
+    Canceller copying;
+    Options quiet = MakeOptions({});
+    plintary_options_set_progress(quiet.get(), &Canceller::Progress, &copying);
+    ASSERT_EQ(plintary_create_files(nullptr, nullptr, files, 2, nullptr, 0, "/dev/null",
+                                    quiet.get(), nullptr),
+              S_OK)
+        << plintary_last_error_message();
+    const auto items = std::find_if(copying.told.begin(), copying.told.end(), [](const Told& t) {
+        return t.kind == PLINTARY_PROGRESS_ITEMS;
+    });
+    ASSERT_NE(items, copying.told.end());
+    EXPECT_EQ(items->done, 0u);
+    const auto copied = std::find_if(
+        items, copying.told.end(), [](const Told& t) { return t.kind == PLINTARY_PROGRESS_BYTES; });
+    ASSERT_NE(copied, copying.told.end());
+    EXPECT_EQ(copied->done, 0u);
+    EXPECT_GT(copied->total, 100u);
+    EXPECT_EQ(copying.told.back().kind, PLINTARY_PROGRESS_BYTES);
+    EXPECT_EQ(copying.told.back().done, copied->total);
+    for (const Told& t : copying.told) EXPECT_NE(t.kind, PLINTARY_PROGRESS_STORED);
+
+    struct Refusal {
+        std::vector<const char*> tables;
+        bool withData;
+        bool strict;
+        HRESULT code;
+        std::string message;
+        std::string detail;
+    };
+    const std::vector<Refusal> refusals = {
+        {{"items"}, false, false, E_INVALIDARG, "--table wants KIND=FILE, not items", ""},
+        {{"tree=items.csv"},
+         false,
+         false,
+         E_INVALIDARG,
+         "--table tree: not a kind of table that reads back (items, bom, manufacturers, "
+         "attachments, attributes, alternates, package)",
+         ""},
+        {{"items=items.csv"},
+         true,
+         false,
+         E_INVALIDARG,
+         "give the EDM data by data or by tables, not both",
+         ""},
+        {{"items=typo.csv"},
+         false,
+         true,
+         E_INVALIDARG,
+         "strict: the tables have findings; nothing written",
+         "warning items[0].makeBuy: \"Mkae\" is none of the makeBuy values; it is stored as "
+         "\"Other\""},
+        {{"items=bad.csv"}, false, false, E_INVALIDARG, "bad.csv:1: colour: unknown column", ""},
+    };
+    WriteFile(dir_ / "edm.json", Items(1));
+    const plintary_source data = PathSource("edm.json");
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.message);
+        Options strict = MakeOptions({{"strict", r.strict ? "1" : "0"}});
+        EXPECT_EQ(plintary_create_files(r.withData ? &data : nullptr, nullptr, nullptr, 0,
+                                        r.tables.data(), r.tables.size(), "refused.dwf",
+                                        strict.get(), nullptr),
+                  r.code);
+        EXPECT_EQ(plintary_last_error_message(), r.message);
+        EXPECT_EQ(plintary_last_error_detail(), r.detail);
+        EXPECT_FALSE(fs::exists(dir_ / "refused.dwf"));
+    }
+}
+
 }  // namespace

@@ -163,6 +163,45 @@ def test_update_changes_the_package_as_the_command_line_does(work):
     assert temporary_is_empty(work)
 
 
+def entries_as_paths(tree, made):
+    """The tree with each stored file's entry, which differs from package to package,
+    replaced by the file's path."""
+    text = json.dumps(tree)
+    for stored in made["files"]:
+        text = text.replace(json.dumps(stored["entry"])[1:-1], stored["path"])
+    return json.loads(text)
+
+
+def test_create_from_tables_and_recorded_files_as_the_command_line_does(work):
+    """Tables and --attach-record give the tree that the command line's create gives."""
+    (work / "note.txt").write_bytes(b"a note")
+    (work / "plan.txt").write_bytes(b"a plan " * 1000)
+    (work / "items.csv").write_text("itemID;makeBuy\nC-1;Buy\nC-2;Make\n")
+    cases = [
+        (["--attach", "note.txt", "--attach-record", "plan.txt"],
+         dict(files=["note.txt"], recorded=["plan.txt"])),
+        (["--table", "items=items.csv", "--delimiter", ";", "--attach-record", "plan.txt"],
+         dict(tables={"items": "items.csv"}, delimiter=";", recorded=["plan.txt"])),
+    ]
+    for arguments, options in cases:
+        printed = json.loads(cli("create", *arguments, "-o", "by-cli.dwf"))
+        made = plintary.create(output="by-module.dwf", **options)
+        assert [f["path"] for f in made["files"]] == [f["path"] for f in printed["files"]]
+        assert entries_as_paths(plintary.read("by-module.dwf"), made) == \
+            entries_as_paths(plintary.read("by-cli.dwf"), printed), arguments
+    told = []
+    plintary.create(recorded=["plan.txt"], output="told.dwf",
+                    progress=lambda kind, done, total: told.append(kind))
+    assert "stored" not in told and told[0] == "bytes"
+    with pytest.raises(plintary.Error, match="--table tree: not a kind of table"):
+        plintary.create(tables={"tree": "items.csv"}, output="out.dwf")
+    with pytest.raises(plintary.Error, match="not both"):
+        plintary.create(items(1), tables={"items": "items.csv"}, output="out.dwf")
+    with pytest.raises(TypeError):
+        plintary.create(recorded="plan.txt")
+    assert not (work / "out.dwf").exists() and temporary_is_empty(work)
+
+
 def test_update_refuses_what_the_command_line_refuses(work):
     plintary.create(items(1), output="a.dwf")
     (work / "bad.csv").write_text("itemID,makeBuy,isTopLevel\nA,x\n,2\nB,3,4,5\n")
