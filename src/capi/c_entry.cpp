@@ -1,6 +1,6 @@
-// The flat C entry (plintary/api.h): creation and parsing runs of the component through its
-// automation interfaces, reached through the module's DllGetClassObject as any client
-// reaches them, with the EDM tree's JSON form from the component's JSON service; the
+// The flat C entry (plintary/api.h): creation and parsing runs of the engine, each with
+// its own state (capi/runs.h), filled and written through the automation data objects and
+// the component's JSON service; the
 // package tools (validate, diff, table, info, extract) from the code the command line runs
 // (client/inspect_runs.h). Each run has its options' settings on its thread: its temporary
 // folder, its threads and the observer that tells the caller's progress callback.

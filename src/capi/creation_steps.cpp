@@ -53,7 +53,7 @@ void StoreGivenFiles(PlintaryClient::CreationRun& run, const CreationInput& inpu
         const std::string& path = input.attached[i];
         const std::string entry = run.Store(path);
         if (i < input.recorded.size() && input.recorded[i])
-            PlintaryClient::CompleteAttachment(*NewPackageAttachment(run.Data()), path, entry);
+            run.Complete(*NewPackageAttachment(run.Data()), path, entry);
         stored.push_back({path, entry});
     }
 }

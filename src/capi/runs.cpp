@@ -83,7 +83,7 @@ void CreatePackage(const CreationInput& input, RunProgress& progress,
         RefuseFindings(*document, input);
     }
     RefuseTableFindings(input);
-    CreationRun run;
+    CreationRun run(CreationRun::Route::OwnRun);
     std::vector<AttachedFile> named;
     if (document != nullptr) named = Fill(*document, input, run.Data());
     if (tables) PlintaryClient::AdoptTree(run.Data(), *tables);
@@ -94,7 +94,7 @@ void CreatePackage(const CreationInput& input, RunProgress& progress,
     std::vector<StoredFile> stored;
     for (const AttachedFile& file : named) {
         const std::string entry = PlintaryClient::StoreAttachedFile(run, file);
-        PlintaryClient::CompleteAttachment(*file.attachment, file.path, entry, file.given);
+        run.Complete(*file.attachment, file.path, entry, file.given);
         stored.push_back({file.path, entry});
     }
     StoreGivenFiles(run, input, stored);

@@ -1,5 +1,7 @@
-// The C entry's two jobs that are runs of the component's wrapper: creating a package from
-// EDM data and files, and reading a package's EDM tree. Both throw Failure.
+// The C entry's two jobs that are creation and parsing runs of the engine: creating a
+// package from EDM data and files, and reading a package's EDM tree. Each run owns its
+// state, so that runs on other threads go side by side with it, and takes the steps the
+// automation wrapper takes, with the same bytes, codes and texts. Both throw Failure.
 #pragma once
 
 #include "capi/run_progress.h"

@@ -6,6 +6,7 @@
 #include "platform/com.h"
 #include "util/dwf_error.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +33,24 @@ ComFailure FailureOf(HRESULT code);
 void Check(HRESULT code);
 // A failure of the library, described by its code's message text and its detail.
 ComFailure ResultFailure(const DWF::DwfError& failure);
+
+// Runs a step of a run of the engine's own and throws its failure as the wrapper reports
+// that of the same step to its clients: a ComFailure as it is, a failure of the library
+// as ResultFailure, no memory as Out_Of_Memory_Error, anything else as Internal_Error.
+template <class Step>
+auto EngineStep(Step&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const ComFailure&) {
+        throw;
+    } catch (const DWF::DwfError& failure) {
+        throw ResultFailure(failure);
+    } catch (const std::bad_alloc&) {
+        throw ResultFailure(DWF::DwfResult::Out_Of_Memory_Error);
+    } catch (...) {
+        throw ResultFailure(DWF::DwfResult::Internal_Error);
+    }
+}
 
 // The failure being handled, whatever form it was thrown in: to be called in a catch block.
 // A ComFailure is itself; the library's DwfError and the automation layer's failures are

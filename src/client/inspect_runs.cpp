@@ -1,5 +1,7 @@
 #include "client/inspect_runs.h"
 
+#include "automation/data_objects.h"
+#include "automation/engine_run.h"
 #include "client/com_failure.h"
 #include "inspect/diff_report.h"
 #include "inspect/findings.h"
@@ -137,19 +139,13 @@ void Info(const std::string& path, const DocumentOutput& out) {
 }
 
 void ReadTree(const std::string& package, bool omitInitial, const DocumentOutput& out) {
-    const ComRef<IGorvexWrapper> wrapper = CreateObject<IGorvexWrapper>();
-    ComRef<IEDMPackageData> data;
-    const HRESULT hr = wrapper->InitParser(Bstr(package).get(), data.Out());
-    struct Finisher {
-        IGorvexWrapper& wrapper;
-        ~Finisher() { wrapper.FinishParser(); }
-    };
-    if (FAILED(hr)) {
-        const ComFailure failure = FailureOf(hr);
-        wrapper->FinishParser();
-        throw failure;
-    }
-    const Finisher finisher{*wrapper};
+    DWFAutomation::EngineRun run;
+    const ComRef<IEDMPackageData> data = EngineStep([&] {
+        const auto tree = DWFAutomation::OpenParsing(run, DWFUtil::String::FromUtf8(package));
+        auto made = DWFAutomation::NewObject<DWFAutomation::CEDMPackageData>(tree);
+        if (!made) throw FailureOf(E_OUTOFMEMORY);
+        return ComRef<IEDMPackageData>(std::move(made));
+    });
     DWFJson::JsonWriter writer(out.sink, out.style);
     DWFJson::EDMJsonWriteOptions options;
     options.omitInitial = omitInitial;

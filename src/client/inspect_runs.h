@@ -60,8 +60,9 @@ void View(const std::string& package, const std::string& older, const DWFView::P
 // The summary of the package's manifest and header (inspect/package_summary.h).
 void Info(const std::string& path, const DocumentOutput& out);
 
-// The package's EDM tree in the JSON form, by a parsing run through the wrapper; omitInitial
-// leaves out every attribute that still holds its initial text.
+// The package's EDM tree in the JSON form, by a parsing run of its own (reads on other
+// threads go side by side with it), which fails as InitParser does; omitInitial leaves
+// out every attribute that still holds its initial text.
 void ReadTree(const std::string& package, bool omitInitial, const DocumentOutput& out);
 
 // Finishes a JSON document written to out, throwing OutputError when the sink failed.

@@ -1,7 +1,7 @@
 #include "client/package_update.h"
 
 #include "automation/error_report.h"
-#include "automation/wrapper_state.h"
+#include "automation/engine_run.h"
 #include "client/edm_json_client.h"
 #include "client/output_file.h"
 #include "client/resource_text.h"

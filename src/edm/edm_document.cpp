@@ -1,7 +1,7 @@
 #include "edm/edm_document.h"
 
 #include "util/allocation.h"
-#include "util/io_handler.h"
+#include "util/byte_sink.h"
 #include "util/make_ref.h"
 #include "util/settings.h"
 #include "util/utf.h"
@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -143,31 +142,6 @@ void Write(const EDMElement& element, XmlWriter& writer, const Writing& writing)
     if (writing.items != nullptr && info.id == EDMClassId::EDMItem) writing.items->Count();
 }
 
-// The output of a worker's writer: the text it is handed, gathered.
-class GatheredText : public DWFUtil::IOHandler {
-public:
-    explicit GatheredText(std::string& text) : text_(text) {}
-    int ReadData(void*, int) override { return Unsupported; }
-    int GetString(String&) override { return Unsupported; }
-    int GetWide(DWFUtil::WideChar*, int) override { return Unsupported; }
-    int GetNarrow(char*, int) override { return Unsupported; }
-    int WriteData(const void* data, int length) override {
-        DWFUtil::Allocating(
-            [&] { text_.append(static_cast<const char*>(data), static_cast<size_t>(length)); });
-        return length;
-    }
-    int WriteString(const String& text) override {
-        return WriteData(text.NarrowView().data(), static_cast<int>(text.NarrowView().size()));
-    }
-    int WriteWide(const DWFUtil::WideChar*) override { return Unsupported; }
-    int WriteNarrow(const char* text) override {
-        return WriteData(text, static_cast<int>(std::strlen(text)));
-    }
-
-private:
-    std::string& text_;
-};
-
 // The items of a list written in ranges of kItemsPerRange by workers, each range into a
 // text of its own as a fresh writer makes it, and the texts written in order on the
 // calling thread: the bytes do not depend on the number of workers. A range whose text
@@ -245,7 +219,7 @@ private:
             }
             Slot& slot = slots_[range % slots_.size()];
             try {
-                GatheredText output(slot.text);
+                DWFUtil::StringSink output(slot.text);
                 XmlWriter writer(output);
                 WriteRange(range, writer, Writing());
                 writer.Flush();
@@ -303,15 +277,14 @@ void WriteDocument(const EDMPackageData& data, XmlWriter& writer, unsigned threa
 }
 
 String ElementText(const EDMElement& element) {
-    DWFUtil::StringIOHandler output;
+    std::string text;
+    DWFUtil::StringSink output(text);
     {
         XmlWriter writer(output);
         WriteElement(element, writer);
         writer.Flush();
     }
-    String text;
-    output.GetString(text);
-    return text;
+    return String::FromUtf8(text);
 }
 
 // ---- Reading -----------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "inspect/tree_source.h"
 
-#include "automation/wrapper_state.h"
+#include "automation/engine_run.h"
 #include "json/edm_json_reader.h"
 #include "json/json_reader.h"
 #include "util/dwf_error.h"
@@ -71,7 +71,7 @@ TreeSource::TreeSource(const std::string& path) {
 TreeSource::~TreeSource() = default;
 
 void TreeSource::ReadPackage(const std::string& path) {
-    state_ = std::make_unique<DWFAutomation::WrapperState>();
+    state_ = std::make_unique<DWFAutomation::EngineRun>();
     try {
         root_ = DWFAutomation::OpenParsing(*state_, String::FromUtf8(path));
     } catch (const DWF::DwfError& failure) {

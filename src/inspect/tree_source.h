@@ -20,7 +20,7 @@
 #include <unordered_map>
 
 namespace DWFAutomation {
-struct WrapperState;
+struct EngineRun;
 }
 
 namespace DWFInspect {
@@ -62,7 +62,7 @@ private:
     void ReadData(const std::string& path);
 
     DWFUtil::ObjectRef<DWFEDM::EDMPackageData> root_;
-    std::unique_ptr<DWFAutomation::WrapperState> state_;                // a package's parsing run
+    std::unique_ptr<DWFAutomation::EngineRun> state_;                   // a package's parsing run
     std::unordered_map<const DWFEDM::EDMElement*, std::string> files_;  // a JSON document's
 };
 

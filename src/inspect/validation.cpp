@@ -1,6 +1,6 @@
 #include "inspect/validation.h"
 
-#include "automation/wrapper_state.h"
+#include "automation/engine_run.h"
 #include "edm/edm_document.h"
 #include "edm/gorvex_reader.h"
 #include "eplot/resource_roles.h"

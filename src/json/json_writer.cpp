@@ -12,11 +12,6 @@
 
 namespace DWFJson {
 
-int JsonStringSink::Write(const char* data, size_t size) {
-    out_.append(data, size);
-    return 0;
-}
-
 int JsonFileSink::Write(const char* data, size_t size) {
     errno = 0;
     if (std::fwrite(data, 1, size, file_) == size) return 0;

@@ -13,6 +13,8 @@
 // continuation bytes that still fitted it). No newline follows the value.
 #pragma once
 
+#include "util/byte_sink.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,27 +25,9 @@
 
 namespace DWFJson {
 
-// Where the bytes go.
-class JsonSink {
-public:
-    // Takes all `size` bytes. Returns 0, or the errno of the failure.
-    virtual int Write(const char* data, size_t size) = 0;
-    // Pushes out what the sink buffers itself. Returns 0, or the errno of the failure.
-    virtual int Flush() { return 0; }
-
-protected:
-    ~JsonSink() = default;
-};
-
-// Appends to a string.
-class JsonStringSink final : public JsonSink {
-public:
-    explicit JsonStringSink(std::string& out) : out_(out) {}
-    int Write(const char* data, size_t size) override;
-
-private:
-    std::string& out_;
-};
+// Where the bytes go: the library's one sink.
+using JsonSink = DWFUtil::ByteSink;
+using JsonStringSink = DWFUtil::StringSink;
 
 // A stdio stream, which stays open; Flush flushes it.
 class JsonFileSink final : public JsonSink {

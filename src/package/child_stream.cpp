@@ -10,7 +10,7 @@ namespace DWFReader {
 using DWF::DwfResult;
 
 ChildStream* ChildStream::Create(const DWFUtil::ObjectRef<FileDecompressor>& decompressor) {
-    std::lock_guard<std::mutex> lock(ReaderLock());
+    std::lock_guard<std::mutex> lock(decompressor->Package()->DecompressorLock());
     ChildStream* stream = new (std::nothrow) ChildStream(decompressor);
     if (stream == nullptr) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     return stream;
@@ -20,7 +20,9 @@ ChildStream::ChildStream(const DWFUtil::ObjectRef<FileDecompressor>& decompresso
     : decompressor_(decompressor) {}
 
 ChildStream::~ChildStream() {
-    std::lock_guard<std::mutex> lock(ReaderLock());
+    // The package outlives the lock held on it, should this be its last holder.
+    const std::shared_ptr<const PackageHandle> package = decompressor_->Package();
+    std::lock_guard<std::mutex> lock(package->DecompressorLock());
     decompressor_ = nullptr;
 }
 
@@ -29,7 +31,7 @@ HRESULT ChildStream::Read(void* buffer, ULONG count, ULONG* read) {
     if (buffer == nullptr && count != 0) return E_POINTER;
     size_t delivered = 0;
     try {
-        std::lock_guard<std::mutex> lock(ReaderLock());
+        std::lock_guard<std::mutex> lock(decompressor_->Package()->DecompressorLock());
         delivered = decompressor_->Read(buffer, position_, count);
     } catch (const DWF::DwfError& error) {
         lastError_ = error;

@@ -80,6 +80,17 @@ struct FileCloser {
 
 const char DwfReader::kManifestEntry[] = "manifest.xml";
 
+namespace {
+
+// The lock of the package's decompressors; none for a reader that opened no package.
+std::unique_lock<std::mutex> DecompressorsHeld(
+    const std::shared_ptr<const PackageHandle>& package) {
+    return package ? std::unique_lock<std::mutex>(package->DecompressorLock())
+                   : std::unique_lock<std::mutex>();
+}
+
+}  // namespace
+
 DwfReader::DwfReader(const String& packagePath, const String& password)
     : packagePath_(packagePath), password_(password) {
     if (packagePath.IsEmpty()) return;
@@ -91,7 +102,7 @@ DwfReader::DwfReader(const String& packagePath, const String& password)
 
 DwfReader::~DwfReader() {
     {
-        std::lock_guard<std::mutex> lock(ReaderLock());
+        const std::unique_lock<std::mutex> lock = DecompressorsHeld(package_);
         for (Record& record : entries_) record.decompressor = nullptr;
     }
     open_ = false;
@@ -208,7 +219,7 @@ ChildStream* DwfReader::OpenChildStream(Record& record) {
     EntryInflater::CheckSupported(record.info);
     ResolveDataOffset(record);
     {
-        std::lock_guard<std::mutex> lock(ReaderLock());
+        const std::lock_guard<std::mutex> lock(package_->DecompressorLock());
         if (!record.decompressor) {
             FileDecompressor* made = new (std::nothrow) FileDecompressor(
                 package_, record.info, record.dataOffset, std::string(password_.NarrowView()));
@@ -290,7 +301,7 @@ String DwfReader::MakeTempPath(const String& entryName) {
 }
 
 DwfReader::State DwfReader::GetState() const {
-    std::lock_guard<std::mutex> lock(ReaderLock());
+    const std::unique_lock<std::mutex> lock = DecompressorsHeld(package_);
     State state = Ready;
     for (const Record& record : entries_) {
         const DWF::DwfError none;

@@ -234,7 +234,8 @@ bool DwfWriter::WriteManifest() {
         throw;
     }
     DwfResourceWriter out(*this);
-    if (out.WriteString(text) != DWFUtil::IOHandler::Ok) return GiveUpOpenEntry();
+    if (out.Write(text.NarrowView().data(), text.NarrowView().size()) != 0)
+        return GiveUpOpenEntry();
     return EndResource() || GiveUpOpenEntry();
 }
 

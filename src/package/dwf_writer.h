@@ -15,14 +15,14 @@
 // The run's observer (util/run_observer.h), if any, is told of the bytes each entry takes
 // and of each entry completed.
 //
-// DwfResourceWriter, below, is the I/O handler that writes into the open entry.
+// DwfResourceWriter, below, is the sink that writes into the open entry.
 #pragma once
 
 #include "package/section_manager.h"
 #include "package/zip_archive_writer.h"
+#include "util/byte_sink.h"
 #include "util/dwf_error.h"
 #include "util/dwf_result.h"
-#include "util/io_handler.h"
 #include "util/map.h"
 #include "util/run_observer.h"
 #include "util/string.h"
@@ -131,11 +131,15 @@ private:
     DWF::DwfError closeResult_;
 };
 
-// The I/O handler through which resource handlers and the manifest write into the open
-// entry of a package writer. It only writes; text goes in as UTF-8.
-class DwfResourceWriter : public DWFUtil::IOHandler {
+// The sink through which resource handlers and the manifest write into the open entry of
+// a package writer.
+class DwfResourceWriter final : public DWFUtil::ByteSink {
 public:
     explicit DwfResourceWriter(DwfWriter& writer) : writer_(writer) {}
+
+    // Into the open entry. Returns 0, or EIO when the package writer refused the bytes
+    // (Error tells why), EINVAL for bytes given by a null pointer; writing nothing succeeds.
+    int Write(const char* data, size_t size) override;
 
     // Set by the first failed write and kept, so a handler can check once at the end.
     bool Failed() const { return failed_; }
@@ -143,20 +147,8 @@ public:
     // for an entry beyond the container's limits); Success while nothing failed.
     const DWF::DwfError& Error() const { return error_; }
 
-    int ReadData(void*, int) override { return Unsupported; }
-    int GetString(DWFUtil::String&) override { return Unsupported; }
-    int GetWide(DWFUtil::WideChar*, int) override { return Unsupported; }
-    int GetNarrow(char*, int) override { return Unsupported; }
-    int WriteData(const void* data, int length) override;
-    int WriteString(const DWFUtil::String& text) override;
-    int WriteWide(const DWFUtil::WideChar* text) override;
-    // The bytes as given, without the terminator.
-    int WriteNarrow(const char* text) override;
-
 private:
-    int Write(const void* bytes, size_t length);
-
-    void Fail();
+    int Fail(DWF::DwfError reason, int errorNumber);
 
     DwfWriter& writer_;
     bool failed_ = false;

@@ -10,11 +10,6 @@ namespace DWFReader {
 
 using DWF::DwfResult;
 
-std::mutex& ReaderLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 FileDecompressor::FileDecompressor(std::shared_ptr<const PackageHandle> package,
                                    const EntryInfo& entry, uint64_t dataOffset,
                                    std::string password)

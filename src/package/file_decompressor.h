@@ -19,10 +19,11 @@
 
 namespace DWFReader {
 
-// The process-wide reader lock, held around every read through a decompressor and around
-// making and releasing one: the streams over an entry share its decompressor, whose state
-// and reference count are not atomic. The package file's reads need no lock.
-std::mutex& ReaderLock();
+// The lock of a package's decompressors (PackageHandle::DecompressorLock), held around
+// every read through one and around making and releasing one: the reader and the streams
+// over an entry share its decompressor, whose state and reference count are not atomic.
+// Each package opened has its own, so readers of different packages, or different readers
+// of one, never wait for each other. The package file's reads need no lock.
 
 class FileDecompressor : public DWFUtil::RefCount {
 public:
@@ -35,13 +36,16 @@ public:
     FileDecompressor& operator=(const FileDecompressor&) = delete;
 
     // Copies up to count uncompressed bytes from offset on into buffer and answers how
-    // many; fewer only at the end of the entry. To be called with ReaderLock() held.
-    // Fails with File_Read_Error for the package file, or with the codes of
-    // EntryInflater::Produce; after a failure every read fails with that code.
+    // many; fewer only at the end of the entry. To be called with the package's
+    // DecompressorLock() held. Fails with File_Read_Error for the package file, or with
+    // the codes of EntryInflater::Produce; after a failure every read fails with that code.
     size_t Read(void* buffer, uint64_t offset, size_t count);
 
     // The code the reads fail with; Success while they do not.
     const DWF::DwfError& Failure() const { return failure_; }
+
+    // The package it reads, whose lock guards it.
+    const std::shared_ptr<const PackageHandle>& Package() const { return package_; }
 
 private:
     size_t ReadAt(unsigned char* buffer, uint64_t offset, size_t count);

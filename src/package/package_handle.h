@@ -5,7 +5,8 @@
 // even when another package is renamed over its path or the path is deleted meanwhile.
 //
 // The handle is shared: the reader and each entry stream it hands out hold it, and it is
-// closed when the last of them goes. Its reads keep no position, so they need no lock.
+// closed when the last of them goes. Its reads keep no position, so they need no lock; it
+// carries the lock of its reader's decompressors (file_decompressor.h).
 #pragma once
 
 #include "package/entry_inflater.h"
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace DWFReader {
 
@@ -34,11 +36,15 @@ public:
     // the system's read fails.
     size_t ReadAt(uint64_t offset, unsigned char* buffer, size_t count) const;
 
+    // The lock of the decompressors of the entries read from this handle.
+    std::mutex& DecompressorLock() const { return decompressorLock_; }
+
 private:
     PackageHandle() = default;
 
     Platform::ReadOnlyFile file_;
     uint64_t size_ = 0;
+    mutable std::mutex decompressorLock_;
 };
 
 // The package file read front to back from a position, on the shared handle: an entry's

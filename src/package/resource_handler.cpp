@@ -73,7 +73,7 @@ bool MemoryResourceHandler::WriteContent() {
     const size_t kChunk = 1 << 20;
     for (size_t done = 0; done < size_ && !out->Failed(); done += kChunk) {
         const size_t n = size_ - done < kChunk ? size_ - done : kChunk;
-        out->WriteData(data_ + done, static_cast<int>(n));
+        out->Write(reinterpret_cast<const char*>(data_) + done, n);
     }
     SetError(out->Error());
     return !out->Failed();
@@ -118,7 +118,7 @@ bool FileResourceHandler::WriteContent() {
     if (!out) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
 
     static const ULONG kChunk = 64 * 1024;
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kChunk]);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
     if (!buffer) throw DWF::DwfError(DwfResult::Out_Of_Memory_Error);
     DWF::DwfError error;
     for (;;) {
@@ -128,7 +128,7 @@ bool FileResourceHandler::WriteContent() {
             break;
         }
         if (read == 0) break;
-        if (out->WriteData(buffer.get(), static_cast<int>(read)) != DWFUtil::IOHandler::Ok) {
+        if (out->Write(buffer.get(), read) != 0) {
             error = out->Error();
             break;
         }

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace DWFUtil {
 
 GUID FallbackGuid() {
+    // std::rand's state is the process's, and runs on other threads may draw at once.
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
     static bool seeded = false;
     if (!seeded) {
         std::srand(0);

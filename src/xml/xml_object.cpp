@@ -1,11 +1,11 @@
 #include "xml/xml_object.h"
 
 #include "util/allocation.h"
-
-#include "util/io_handler.h"
+#include "util/byte_sink.h"
 #include "util/make_ref.h"
 #include "xml/xml_writer.h"
 
+#include <string>
 #include <utility>
 
 namespace DWFXmlObjects {
@@ -26,15 +26,14 @@ const ObjectRef<XmlName>& XmlObject::GetName() const {
 void XmlObject::Serialize(XmlWriter&) const {}
 
 String XmlObject::ToXmlString() const {
-    DWFUtil::StringIOHandler output;
+    std::string text;
+    DWFUtil::StringSink output(text);
     {
         XmlWriter writer(output);
         Serialize(writer);
         writer.Flush();
     }
-    String text;
-    output.GetString(text);
-    return text;
+    return String::FromUtf8(text);
 }
 
 void XmlObject::SetDefaultName(const String& rawName) { defaultName_ = MakeRef<XmlName>(rawName); }

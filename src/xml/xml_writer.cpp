@@ -3,7 +3,6 @@
 #include "util/allocation.h"
 #include "util/dwf_result.h"
 
-#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
@@ -32,7 +31,7 @@ void AppendQuoted(std::string& out, std::string_view name, std::string_view valu
 
 }  // namespace
 
-XmlWriter::XmlWriter(DWFUtil::IOHandler& output) : output_(output) {
+XmlWriter::XmlWriter(DWFUtil::ByteSink& output) : output_(output) {
     DWFUtil::Allocating([&] { buffer_.reserve(kBlockSize + 1024); });
 }
 
@@ -40,29 +39,29 @@ XmlWriter::~XmlWriter() {
     try {
         Flush();
     } catch (...) {
-        // A writer that goes cannot report; a failing output records its failure itself.
+        // A writer that goes cannot report: Flush first to learn how the output went.
     }
 }
 
-void XmlWriter::Flush() {
+int XmlWriter::Flush() {
+    Drain();
+    if (error_ == 0) error_ = DWFUtil::Allocating([&] { return output_.Flush(); });
+    return error_;
+}
+
+void XmlWriter::Drain() {
     if (buffer_.empty()) return;
     HandOut(buffer_);
     buffer_.clear();
 }
 
 void XmlWriter::HandOut(std::string_view text) {
-    for (size_t done = 0; done < text.size();) {
-        const int n = static_cast<int>(std::min<size_t>(text.size() - done, INT_MAX));
-        if (output_.WriteData(text.data() + done, n) == DWFUtil::IOHandler::Unsupported) {
-            DWFUtil::Allocating([&] { output_.WriteString(String::FromUtf8(text.substr(done))); });
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    if (error_ != 0 || text.empty()) return;
+    error_ = DWFUtil::Allocating([&] { return output_.Write(text.data(), text.size()); });
 }
 
 void XmlWriter::FlushWhenFull() {
-    if (buffer_.size() >= kBlockSize) Flush();
+    if (buffer_.size() >= kBlockSize) Drain();
 }
 
 void XmlWriter::Append(std::string_view text) {
@@ -203,7 +202,7 @@ void XmlWriter::WriteMarkup(std::string_view markup, bool closedScope) {
         return;
     }
     // A large text goes to the output as it is, after what is buffered.
-    Flush();
+    Drain();
     HandOut(markup);
 }
 

@@ -1,14 +1,14 @@
-// Streams XML text for a tree of XML objects into an output handler: tags, the empty-
-// element form, namespace prefixes and declarations, and escaped attribute values. The
+// Streams XML text for a tree of XML objects into a byte sink: tags, the empty-element
+// form, namespace prefixes and declarations, and escaped attribute values, as UTF-8. The
 // text has no declaration, indentation or line breaks.
 //
-// The text is gathered in a buffer of the writer's own and handed to the output in
-// blocks (as bytes when the handler takes them, as strings otherwise): when the buffer
-// fills, on Flush, and when the writer goes. Attribute values are escaped in one pass from
-// their UTF-8 bytes straight into the buffer.
+// The text is gathered in a buffer of the writer's own and handed to the sink in blocks:
+// when the buffer fills, on Flush, and when the writer goes. Attribute values are escaped
+// in one pass from their UTF-8 bytes straight into the buffer. After a failed write the
+// rest is dropped; Flush and Error tell.
 #pragma once
 
-#include "util/io_handler.h"
+#include "util/byte_sink.h"
 #include "util/ref_count.h"
 #include "util/string.h"
 #include "util/vector.h"
@@ -28,8 +28,9 @@ extern const char* const XmlSchemaInstanceNamespace;
 class XmlWriter {
 public:
     // The output is not owned and must outlive the writer.
-    explicit XmlWriter(DWFUtil::IOHandler& output);
-    // Hands what is still buffered to the output; a failure there is lost (see Flush).
+    explicit XmlWriter(DWFUtil::ByteSink& output);
+    // Hands what is still buffered to the output; a failure there is not reported (see
+    // Flush).
     ~XmlWriter();
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;
@@ -71,10 +72,13 @@ public:
     // True once an element was closed with CloseScoped.
     bool ClosedScope() const { return closedScope_; }
 
-    // Hands the buffered text to the output now; throws Out_Of_Memory_Error when the
-    // output's text cannot be made. Call it when the document is complete: the destructor
-    // flushes too, but cannot report a failure.
-    void Flush();
+    // Hands the buffered text to the output and flushes the output. Returns 0, or the
+    // errno of the first failed write or flush. Call it when the document is complete: the
+    // destructor flushes too, but cannot report a failure. An output that runs out of
+    // memory throws Out_Of_Memory_Error.
+    int Flush();
+    // 0, or the errno of the first failure so far.
+    int Error() const { return error_; }
 
 private:
     void AddToPrefixTable(const PrefixMappings& mappings);
@@ -82,9 +86,11 @@ private:
     void AppendPrefixedName(const DWFUtil::ObjectRef<DWFXmlFramework::XmlName>& name);
     void Append(std::string_view text);
     void HandOut(std::string_view text);
+    void Drain();
     void FlushWhenFull();
 
-    DWFUtil::IOHandler& output_;
+    DWFUtil::ByteSink& output_;
+    int error_ = 0;
     std::string buffer_;
     // The names of the open elements as their start tags wrote them, one after the other,
     // so that an end tag matches even when the prefixes in force have changed since.

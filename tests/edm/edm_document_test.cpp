@@ -2,7 +2,7 @@
 #include "edm/edm_model.h"
 #include "xml/xml_parser.h"
 
-#include "util/io_handler.h"
+#include "util/byte_sink.h"
 #include "util/run_observer.h"
 #include "xml/xml_writer.h"
 #include "xml/text_stream.h"
@@ -225,14 +225,13 @@ public:
 };
 
 std::string DocumentText(const EDMPackageData& data) {
-    DWFUtil::StringIOHandler output;
+    std::string text;
+    DWFUtil::StringSink output(text);
     {
         DWFXmlObjects::XmlWriter writer(output);
         WriteDocument(data, writer);
     }
-    String text;
-    output.GetString(text);
-    return std::string(text.NarrowView());
+    return text;
 }
 
 }  // namespace
@@ -261,14 +260,13 @@ TEST(EDMDocument, TheRunsObserverHearsOfTheItemsWrittenAndRead) {
 namespace {
 
 std::string DocumentText(const EDMPackageData& data, unsigned threads) {
-    DWFUtil::StringIOHandler output;
+    std::string text;
+    DWFUtil::StringSink output(text);
     {
         DWFXmlObjects::XmlWriter writer(output);
         WriteDocument(data, writer, threads);
     }
-    String text;
-    output.GetString(text);
-    return std::string(text.NarrowView());
+    return text;
 }
 
 // Items whose bill of material line declares a namespace with a schema location: the

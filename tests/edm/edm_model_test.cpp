@@ -1,7 +1,7 @@
 #include "edm/edm_document.h"
 #include "edm/edm_model.h"
 #include "util/dwf_result.h"
-#include "util/io_handler.h"
+#include "util/byte_sink.h"
 #include "xml/xml_writer.h"
 
 #include <gtest/gtest.h>
@@ -87,19 +87,6 @@ void ExpectNullRefused(const char* name, Operation operation) {
     EXPECT_EQ(((*object).*operation)({}), DwfResult::Invalid_Argument_Error);
     EXPECT_EQ(Text(*object), before);
 }
-
-// Collects the text as plain UTF-8.
-class Utf8Output : public DWFUtil::StringIOHandler {
-public:
-    int WriteData(const void* data, int length) override {
-        text_.append(static_cast<const char*>(data), static_cast<size_t>(length));
-        return Ok;
-    }
-    const std::string& Text() const { return text_; }
-
-private:
-    std::string text_;
-};
 
 size_t Occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -373,12 +360,12 @@ TEST(EDMModel, HundredThousandItemsAreWritten) {
     ASSERT_EQ(items->GetItemCount(), static_cast<uint32_t>(Count));
     EXPECT_EQ(items->GetItem(Count - 1)->Get("description"), "99999");
 
-    Utf8Output output;
+    std::string text;
+    DWFUtil::StringSink output(text);
     {
         DWFXmlObjects::XmlWriter writer(output);
         WriteElement(*package, writer);
     }
-    const std::string& text = output.Text();
     EXPECT_EQ(Occurrences(text, "<Item "), static_cast<size_t>(Count));
     const std::string start = "<PackageData" + PackageDataAttributes + "><Items><Item ";
     const std::string end = R"( description="99999" /></Items></PackageData>)";

@@ -134,8 +134,7 @@ public:
 
     bool WriteContent() override {
         const auto out = GetResourceWriter();
-        return out && out->WriteData(bytes_.data(), static_cast<int>(bytes_.size())) ==
-                          DWFUtil::IOHandler::Ok;
+        return out && out->Write(bytes_.data(), bytes_.size()) == 0;
     }
 
 private:

@@ -3,7 +3,7 @@
 // plant.py, which rewrites archives with Python's zipfile.
 #pragma once
 
-#include "automation/wrapper_state.h"
+#include "automation/engine_run.h"
 #include "json/edm_json_reader.h"
 #include "json/json_reader.h"
 
@@ -54,7 +54,7 @@ protected:
     // in document order.
     std::vector<std::string> MakePackage(const std::string& json, const std::string& name) {
         WriteFile(dir_ / (name + ".json"), json);
-        DWFAutomation::WrapperState state;
+        DWFAutomation::EngineRun state;
         const DWFUtil::ObjectRef<DWFEDM::EDMPackageData> data =
             DWFEDM::NewElement<DWFEDM::EDMPackageData>();
         DWFJson::EDMJsonReader reader(*data, dir_.string());

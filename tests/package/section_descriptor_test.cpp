@@ -28,7 +28,7 @@ public:
     bool WriteContent() override {
         auto out = GetResourceWriter();
         const size_t length = failHalfway_ ? text_.size() / 2 : text_.size();
-        out->WriteData(text_.data(), static_cast<int>(length));
+        out->Write(text_.data(), length);
         if (failHalfway_) SetError(DwfResult::File_Read_Error);
         return !failHalfway_ && !out->Failed();
     }

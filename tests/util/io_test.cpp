@@ -1,5 +1,4 @@
 #include "util/file_istream.h"
-#include "util/io_handler.h"
 #include "util/object_id.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 
 using DWFUtil::FileIStream;
 using DWFUtil::String;
-using DWFUtil::StringIOHandler;
 
 namespace {
 std::string TempPath(const char* name) {
@@ -27,24 +25,6 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::fclose(f);
 }
 }  // namespace
-
-TEST(StringIOHandler, AccumulatesAndCopiesOut) {
-    StringIOHandler h;
-    EXPECT_EQ(h.WriteNarrow("ab"), 1);
-    EXPECT_EQ(h.WriteString(String("cd")), 1);
-    EXPECT_EQ(h.WriteWide(u"\u00E9"), 1);
-    String out;
-    EXPECT_EQ(h.GetString(out), 1);
-    EXPECT_EQ(out, String(u"abcd\u00E9"));
-    char narrow[3];
-    EXPECT_EQ(h.GetNarrow(narrow, 3), 1);
-    EXPECT_STREQ(narrow, "ab");
-    char16_t wide[6];
-    EXPECT_EQ(h.GetWide(wide, 6), 1);
-    EXPECT_EQ(std::u16string(wide), u"abcd\u00E9");
-    EXPECT_EQ(h.ReadData(narrow, 1), -1);
-    EXPECT_EQ(h.WriteData("x", 1), -1);
-}
 
 TEST(FileIStream, MissingFileFailsTransfersButReleases) {
     FileIStream* s =

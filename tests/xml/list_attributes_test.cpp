@@ -1,4 +1,4 @@
-#include "util/io_handler.h"
+#include "util/byte_sink.h"
 #include "util/make_ref.h"
 #include "xml/list_attributes.h"
 #include "xml/xml_writer.h"
@@ -112,14 +112,13 @@ TEST(XmlListOfLongAttribute, UnsetListValidityAndWriting) {
     EXPECT_TRUE(optional.IsValid());
     EXPECT_FALSE(required.IsValid());
 
-    DWFUtil::StringIOHandler output;
+    std::string text;
+    DWFUtil::StringSink output(text);
     DWFXmlObjects::XmlWriter writer(output);
     writer.OpenElement(DWFUtil::MakeRef<DWFXmlFramework::XmlName>(String("Paper")));
     writer.WriteAttribute(optional);
     writer.CloseElement();
     writer.Flush();
-    String text;
-    output.GetString(text);
     EXPECT_EQ(text, "<Paper />");
 }
 

@@ -1,4 +1,5 @@
-#include "util/io_handler.h"
+#include "util/byte_sink.h"
+#include "util/dwf_error.h"
 #include "util/make_ref.h"
 #include "xml/xml_name.h"
 #include "xml/xml_object.h"
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -46,12 +49,11 @@ class XmlWriterTest : public ::testing::Test {
 protected:
     std::string Written() {
         writer.Flush();
-        String text;
-        output.GetString(text);
-        return std::string(text.NarrowView());
+        return document;
     }
 
-    DWFUtil::StringIOHandler output;
+    std::string document;
+    DWFUtil::StringSink output{document};
     XmlWriter writer{output};
 };
 }  // namespace
@@ -102,15 +104,14 @@ TEST_F(XmlWriterTest, AttributeValuesAreEscaped) {
         {u"\u20AC5", "&#8364;5"},
     };
     for (const Case& c : cases) {
-        DWFUtil::StringIOHandler out;
+        std::string text;
+        DWFUtil::StringSink out(text);
         XmlWriter w(out);
         w.OpenElement(Plain("a"));
         w.WriteAttribute(SetAttribute("v", String(c.value)));
         w.CloseElement();
         w.Flush();
-        String text;
-        out.GetString(text);
-        EXPECT_EQ(text, String("<a v=\"") + c.written + "\" />") << c.written;
+        EXPECT_EQ(text, std::string("<a v=\"") + c.written + "\" />") << c.written;
     }
 }
 
@@ -232,7 +233,8 @@ TEST_F(XmlWriterTest, MarkupOfAnotherWriterContinuesTheDocument) {
     const std::string large(100000, 'x');
     for (const Case& c : cases) {
         for (const std::string& markup : {std::string("<Part />"), "<Big v=\"" + large + "\" />"}) {
-            DWFUtil::StringIOHandler out;
+            std::string text;
+            DWFUtil::StringSink out(text);
             XmlWriter w(out);
             w.OpenElementWithDeclarations(InNamespace("urn:a", "Outer"),
                                           Mappings({Mapping("urn:a", "a", "")}));
@@ -241,10 +243,7 @@ TEST_F(XmlWriterTest, MarkupOfAnotherWriterContinuesTheDocument) {
             w.CloseElement();
             w.CloseElement();
             w.Flush();
-            String text;
-            out.GetString(text);
-            EXPECT_EQ(text, String("<a:Outer xmlns:a=\"urn:a\">") + String::FromUtf8(markup) +
-                                c.after + "</a:Outer>")
+            EXPECT_EQ(text, "<a:Outer xmlns:a=\"urn:a\">" + markup + c.after + "</a:Outer>")
                 << c.closedScope << " " << markup.size();
             EXPECT_EQ(w.ClosedScope(), c.closedScope);
         }
@@ -260,7 +259,8 @@ TEST_F(XmlWriterTest, WhatTheTextDependsOnIsTold) {
     writer.OpenElement(InNamespace("urn:a", "Named"));
     EXPECT_TRUE(writer.DependsOnPrefixes());
 
-    DWFUtil::StringIOHandler out;
+    std::string text;
+    DWFUtil::StringSink out(text);
     XmlWriter declaring(out);
     declaring.OpenElementWithDeclarations(Plain("Line"), Mappings({Mapping("urn:b", "b", "")}));
     EXPECT_TRUE(declaring.DependsOnPrefixes());
@@ -295,4 +295,105 @@ TEST_F(XmlWriterTest, ManyElementsAreWrittenInOrder) {
     const std::string item = "<Item name=\"&#xE9;\" />";
     EXPECT_EQ(text.size(), std::string("<Items></Items>").size() + 100000 * item.size());
     EXPECT_EQ(text.substr(text.size() - item.size() - 8), item + "</Items>");
+}
+
+namespace {
+
+// Takes the bytes of its first `goodWrites` writes, then answers ENOSPC to every write, or
+// fails only its flush; counts what it is handed after failing.
+class FailingSink final : public DWFUtil::ByteSink {
+public:
+    FailingSink(int goodWrites, bool flushFails)
+        : goodWrites_(goodWrites), flushFails_(flushFails) {}
+    int Write(const char* data, size_t size) override {
+        if (failed_) ++callsAfterFailure;
+        if (goodWrites_ == 0) {
+            failed_ = true;
+            return ENOSPC;
+        }
+        --goodWrites_;
+        taken.append(data, size);
+        return 0;
+    }
+    int Flush() override {
+        if (failed_) ++callsAfterFailure;
+        failed_ = failed_ || flushFails_;
+        return flushFails_ ? EIO : 0;
+    }
+
+    std::string taken;
+    int callsAfterFailure = 0;
+
+private:
+    int goodWrites_;
+    bool flushFails_;
+    bool failed_ = false;
+};
+
+// Items enough for several blocks, when `large`.
+void WriteItems(XmlWriter& writer, bool large) {
+    writer.OpenElement(Plain("Items"));
+    for (int i = 0; i < (large ? 20000 : 1); ++i) {
+        writer.OpenElement(Plain("Item"));
+        writer.WriteAttribute("name", "item " + std::to_string(i));
+        writer.CloseElement();
+    }
+    writer.CloseElement();
+}
+
+}  // namespace
+
+// A failed write is kept and told by Flush and Error; nothing more reaches the output, so
+// what it took is the start of the document and no block is lost from its middle.
+TEST(XmlWriterOutput, AFailedWriteIsReportedAndEndsTheOutput) {
+    std::string whole;
+    {
+        DWFUtil::StringSink sink(whole);
+        XmlWriter writer(sink);
+        WriteItems(writer, true);
+        ASSERT_EQ(writer.Flush(), 0);
+    }
+    const struct {
+        const char* what;
+        int goodWrites;
+        bool flushFails;
+        bool large;
+        int error;
+        bool failsBeforeFlush;
+    } cases[] = {
+        {"the only block", 0, false, false, ENOSPC, false},
+        {"the first of several blocks", 0, false, true, ENOSPC, true},
+        {"a later block", 2, false, true, ENOSPC, true},
+        {"the output's flush", 100, true, true, EIO, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingSink sink(c.goodWrites, c.flushFails);
+        XmlWriter writer(sink);
+        WriteItems(writer, c.large);
+        EXPECT_EQ(writer.Error(), c.failsBeforeFlush ? c.error : 0);
+        EXPECT_EQ(writer.Flush(), c.error);
+        EXPECT_EQ(writer.Error(), c.error);
+        EXPECT_EQ(writer.Flush(), c.error);
+        EXPECT_EQ(sink.callsAfterFailure, 0);
+        EXPECT_EQ(whole.compare(0, sink.taken.size(), sink.taken), 0);
+        if (c.flushFails) EXPECT_EQ(sink.taken, whole);
+        else EXPECT_LT(sink.taken.size(), whole.size());
+    }
+}
+
+// Memory that runs out in the output is the library's one code for it, not bad_alloc.
+TEST(XmlWriterOutput, AnOutputOutOfMemoryIsOutOfMemoryError) {
+    class NoMemory final : public DWFUtil::ByteSink {
+    public:
+        int Write(const char*, size_t) override { throw std::bad_alloc(); }
+    } sink;
+    XmlWriter writer(sink);
+    WriteItems(writer, false);
+    try {
+        writer.Flush();
+        FAIL() << "Flush went through";
+    } catch (const DWF::DwfError& error) {
+        EXPECT_EQ(error, DWF::DwfResult::Out_Of_Memory_Error);
+    }
 }
