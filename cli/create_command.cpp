@@ -16,8 +16,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,29 @@ private:
     std::vector<StoredSize> sizes_;
 };
 
+// Without -o the package is made in the run's folder, and left in TMPDIR beside it: the
+// result is told of the place it is left at.
+std::string LeaveInTemporaryDirectory(std::string& result) {
+    const std::string made = nlohmann::json::parse(result).at("package").get<std::string>();
+    const std::string& folder = RunFiles::Instance().Folder();
+    const std::string runFolder = folder.substr(folder.find_last_of('/')) + "/";
+    const size_t at = result.find(runFolder);
+    if (made.compare(0, folder.size() + 1, folder + "/") != 0 || at == std::string::npos)
+        throw std::runtime_error("the package was made outside the run's folder: " + made);
+    const std::string kept =
+        RunFiles::Instance().TemporaryDirectory() + made.substr(made.find_last_of('/'));
+    if (std::rename(made.c_str(), kept.c_str()) != 0)
+        throw std::runtime_error("cannot write " + kept + ": " + std::strerror(errno));
+    result.replace(at, runFolder.size(), "/");
+    return kept;
+}
+
+// The result on standard output, with its line feed.
+void PrintResult(const std::string& result) {
+    WriteStandardOutput(result);
+    EndStandardOutputLine();
+}
+
 }  // namespace
 
 int RunCreate(const CommandLine& line) {
@@ -173,9 +199,7 @@ int RunCreate(const CommandLine& line) {
     plintary::Options options;
     if (!arguments.creation.tables.empty()) SetTableOptions("create", line, options);
     SetStrict(line, arguments.dataPath, options);
-    // Without -o the package is left in TMPDIR itself, beside the run's own folder.
-    options.set("tmpdir", toOutput ? RunFiles::Instance().Folder()
-                                   : RunFiles::Instance().TemporaryDirectory());
+    options.set("tmpdir", RunFiles::Instance().Folder());
     if (line.flags.verbose) options.set("stored-sizes", "1");
     Progress progress(line.flags.quiet, line.flags.verbose);
     CreationProgress stages(progress, toStandardOutput ? "standard output" : arguments.outputPath);
@@ -186,17 +210,26 @@ int RunCreate(const CommandLine& line) {
         DataSource(arguments.dataPath, arguments.creation);
     arguments.creation.data = data.get();
     // The result is printed before the package is put at OUT: a result that cannot be
-    // written fails the run with OUT as it was, and no package is left in TMPDIR that only
-    // the result would have told of.
+    // written fails the run with OUT as it was. Without -o no package is left in TMPDIR that
+    // only the result would have told of.
     std::string result;
     const plintary::Sink printed = plintary::Sink::callback([&](std::string_view bytes) {
         result.append(bytes);
         if (!nlohmann::json::accept(result)) return;
         stages.TellStored(result);
         progress.Finish();
-        if (toStandardOutput) return;
-        WriteStandardOutput(result);
-        EndStandardOutputLine();
+        if (toOutput) {
+            if (!toStandardOutput) PrintResult(result);
+            return;
+        }
+        const std::string kept = LeaveInTemporaryDirectory(result);
+        try {
+            PrintResult(result);
+        } catch (...) {
+            // Only the result would have told where the package is.
+            std::remove(kept.c_str());
+            throw;
+        }
     });
     try {
         const LibraryRun run;
