@@ -1,10 +1,11 @@
 // plintary catalog: many packages into a catalogue in SQLite or PostgreSQL, through the
 // catalogue's own library and C entry (plintary/catalog.h), one line per package as it is
 // done. Exits 1 when any package failed.
-#include "com_client.h"
 #include "command_line.h"
 #include "commands.h"
+#include "library_failure.h"
 #include "package_batch.h"
+#include "standard_output.h"
 
 #include <plintary/catalog.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,11 @@ namespace PlintaryCli {
 
 namespace {
 
-void CatalogFailure() {
-    throw ComFailure(plintary_catalog_last_error_code(), plintary_catalog_last_error_message(),
-                     plintary_catalog_last_error_detail());
+// Told as a failure of the component, with its code.
+[[noreturn]] void CatalogFailure() {
+    throw std::runtime_error(CodedText(plintary_catalog_last_error_code(),
+                                       plintary_catalog_last_error_message(),
+                                       plintary_catalog_last_error_detail()));
 }
 
 struct Closer {
@@ -62,7 +66,7 @@ int RunCatalog(const CommandLine& line) {
                                     line.Has("recursive") ? 1 : 0, PrintOutcome, &outputError,
                                     &counts)))
         CatalogFailure();
-    if (outputError != 0) throw OutputError("standard output", outputError);
+    if (outputError != 0) StandardOutputFailed(outputError);
     return counts.failed == 0 ? 0 : 1;
 }
 

@@ -34,6 +34,8 @@ struct Described {
 Described ComponentFailure() { return {FailureText(PlintaryClient::CurrentFailure()), 1}; }
 
 Described Describe() {
+    LibraryFailureLine library;
+    if (CurrentLibraryFailure(library)) return {library.text, library.status};
     try {
         throw;
     } catch (const UsageError& failure) {
@@ -51,8 +53,6 @@ Described Describe() {
     } catch (const std::bad_alloc&) {
         return ComponentFailure();
     } catch (const std::exception& failure) {
-        LibraryFailureLine line;
-        if (CurrentLibraryFailure(line)) return {line.message, line.status};
         // The command line's own, which says what it could not do and why.
         return {failure.what(), 1};
     } catch (...) {

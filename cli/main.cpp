@@ -1,23 +1,18 @@
 // The plintary command line: the global options, then a command, each in a file of its own.
-#include "com_client.h"
 #include "command_line.h"
 #include "commands.h"
 #include "failures.h"
-#include "package_input.h"
 #include "run_files.h"
-#include "automation/interface_table.h"
-#include "automation/package_identity.h"
-#include "module/exports.h"
-#include "package/dwf_writer.h"
+#include "standard_output.h"
 #include "usage/help.h"
 #include "util/nearest_name.h"
 #include "util/settings.h"
 
+#include <plintary/plintary.hpp>
+
 #include <signal.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -34,12 +29,11 @@ void DefaultThreads() {
 }
 
 int PrintVersions() {
-    const unsigned format = DWFWriter::DwfWriter::kPackageVersion;
-    std::printf("plintary %s\n", PlintaryVersion());
-    std::printf("package format: DWF V%02u.%02u, DwfProductVersion %s\n", format / 100,
-                format % 100, DWFAutomation::PackageIdentity::kDwfProductVersion);
-    std::printf("type library: %s %d.%d\n", PLINTARY_LIBRARY_NAME, PLINTARY_LIBRARY_VERSION_MAJOR,
-                PLINTARY_LIBRARY_VERSION_MINOR);
+    using plintary::version_of;
+    std::printf("plintary %s\n", version_of("plintary").c_str());
+    std::printf("package format: %s, DwfProductVersion %s\n", version_of("package-format").c_str(),
+                version_of("dwf-product-version").c_str());
+    std::printf("type library: %s\n", version_of("type-library").c_str());
     return 0;
 }
 
@@ -93,13 +87,6 @@ int Run(const Arguments& arguments) {
     }
     if (line.flags.version) return PrintVersions();
     return Dispatch(line);
-}
-
-// What stdio still holds for standard output (help, versions, short documents) reaches it
-// here, so that a full disk fails the run instead of losing the text.
-void FlushStandardOutput() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
-        throw OutputError("standard output", errno != 0 ? errno : EIO);
 }
 
 int Guarded(const Arguments& arguments) {

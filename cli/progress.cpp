@@ -168,13 +168,18 @@ void Progress::Print(const std::string& line) {
 
 void Progress::Added(const std::string& path, const std::string& entry) {
     if (!verbose_) return;
-    const auto size = static_cast<int64_t>(lastSize_);
-    const auto saved = size - static_cast<int64_t>(lastCompressed_);
+    if (lastEntry_ == entry) Added(path, entry, lastSize_, lastCompressed_);
+    else Print("adding: " + path + " -> " + entry);
+}
+
+void Progress::Added(const std::string& path, const std::string& entry, uint64_t size,
+                     uint64_t compressedSize) {
+    if (!verbose_) return;
+    const auto whole = static_cast<int64_t>(size);
+    const auto saved = whole - static_cast<int64_t>(compressedSize);
     // Rounded to the nearest percent, as zip tells it.
-    const int64_t percent = size == 0 ? 0 : (saved * 200 / size + (saved >= 0 ? 1 : -1)) / 2;
-    const std::string ratio =
-        lastEntry_ == entry ? " (deflated " + std::to_string(percent) + "%)" : "";
-    Print("adding: " + path + " -> " + entry + ratio);
+    const int64_t percent = whole == 0 ? 0 : (saved * 200 / whole + (saved >= 0 ? 1 : -1)) / 2;
+    Print("adding: " + path + " -> " + entry + " (deflated " + std::to_string(percent) + "%)");
 }
 
 void Progress::Extracted(const std::string& entry, const std::string& path) {

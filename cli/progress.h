@@ -37,6 +37,9 @@ public:
     // -v's line for a file stored: "adding: PATH -> ENTRY (deflated 63%)", with the
     // sizes the component told of the entry.
     void Added(const std::string& path, const std::string& entry);
+    // The same with the sizes of the entry as the library told of them.
+    void Added(const std::string& path, const std::string& entry, uint64_t size,
+               uint64_t compressedSize);
     // -v's line for a file extracted: "extracting: ENTRY -> PATH".
     void Extracted(const std::string& entry, const std::string& path);
 

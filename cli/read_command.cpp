@@ -9,6 +9,7 @@
 #include "parsing_run.h"
 #include "progress.h"
 #include "run_files.h"
+#include "read_tree.h"
 #include "client/temporary_paths.h"
 
 #include <fcntl.h>
@@ -225,6 +226,7 @@ Existing ExistingFiles(const CommandLine& line) {
 int RunRead(const CommandLine& line) {
     const Existing existing = ExistingFiles(line);
     const std::string packagePath = PackagePath(line.arguments[0]);
+    if (!line.Has("extract")) return ReadTree(line, packagePath);
     Progress progress(line.flags.quiet, line.flags.verbose);
     progress.ReadingItems();
     const ParsingRun run(packagePath);

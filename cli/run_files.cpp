@@ -1,5 +1,7 @@
 #include "run_files.h"
 
+#include "run_stop.h"
+
 #include "client/temporary_paths.h"
 
 #include <plintary/plintary.hpp>
@@ -48,7 +50,10 @@ sigset_t WatchedSet() {
 void* WaitForSignals(void*) {
     const sigset_t set = WatchedSet();
     int signal = 0;
-    while (sigwait(&set, &signal) != 0) {}
+    // A run of the library that completes before it takes the stop lets the signal go.
+    do {
+        while (sigwait(&set, &signal) != 0) {}
+    } while (StopLibraryRun());
     RunFiles::Instance().RemoveAllForGood();
     // Ends the process as the signal would have: the shell sees 128 + its number.
     struct sigaction defaultAction {};

@@ -1,43 +1,54 @@
 // plintary update: a package of this component's changed without being made again. The
-// library's update (client/package_update.h) does the work; the command line reads its
-// options, shows its progress and prints what was stored.
-#include "client/package_update.h"
-#include "com_client.h"
+// library's update (plintary_update) does the work; the command line reads its options,
+// shows its progress and prints what was stored.
 #include "command_line.h"
-#include "edm_json.h"
+#include "commands.h"
+#include "library_failure.h"
+#include "library_tables.h"
 #include "progress.h"
 #include "run_files.h"
-#include "table_arguments.h"
+#include "run_stop.h"
+#include "standard_output.h"
+
+#include <nlohmann/json.hpp>
+#include <plintary/plintary.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace PlintaryCli {
 
 namespace {
 
-using PlintaryClient::StoredFile;
-using PlintaryClient::UpdateOptions;
+struct UpdateArguments {
+    std::string dataPath;  // "-": standard input
+    plintary::Update changes;
+};
 
-UpdateOptions OptionsOf(const CommandLine& line) {
-    UpdateOptions options;
-    options.dataPath = line.Value("data");
+UpdateArguments ArgumentsOf(const CommandLine& line) {
+    UpdateArguments arguments;
+    arguments.dataPath = line.Value("data");
+    plintary::Update& changes = arguments.changes;
     for (const auto& given : line.options) {
         const std::string name = given.first->longName;
-        if (name == "attach") options.attach.push_back(given.second);
-        if (name == "remove") options.remove.push_back(given.second);
-        if (name == "table") options.tables.push_back(TableFileOf("update", given.second));
+        if (name == "attach") changes.attach.push_back(given.second);
+        if (name == "remove") changes.remove.push_back(given.second);
+        if (name == "table") changes.tables.push_back(given.second);
     }
-    if (!options.tables.empty() && !options.dataPath.empty())
+    if (!changes.tables.empty() && !arguments.dataPath.empty())
         throw UsageError("update: give the new EDM data by --data or by --table, not both");
-    if (options.tables.empty() && (line.Has("format") || line.Has("delimiter")))
+    if (changes.tables.empty() && (line.Has("format") || line.Has("delimiter")))
         throw UsageError("update: --format and --delimiter apply only to --table");
-    options.tableOptions = TableReadOptionsOf("update", line);
-    return options;
+    return arguments;
 }
 
-void PrintResult(const std::string& package, const std::vector<StoredFile>& stored) {
-    DWFJson::JsonFileSink sink(stdout);
-    DWFJson::JsonWriter writer(sink);
-    PlintaryClient::WriteCreationResult(writer, package, stored);
-    FinishOutput(writer);
+// --data's document: a file, or standard input for "-"; null without --data.
+std::unique_ptr<plintary::Source> DataSource(const std::string& path) {
+    if (path.empty()) return nullptr;
+    return std::make_unique<plintary::Source>(path == "-" ? plintary::Source::fd(0)
+                                                          : plintary::Source::path(path));
 }
 
 }  // namespace
@@ -45,26 +56,36 @@ void PrintResult(const std::string& package, const std::vector<StoredFile>& stor
 int RunUpdate(const CommandLine& line) {
     const std::string output = line.Value("output");
     if (output.empty()) throw UsageError("update: -o NEW is wanted (it may name PACKAGE itself)");
-    const UpdateOptions options = OptionsOf(line);
-    const bool toStandardOutput = OutputFile::IsStandardOutput(output);
-    CheckOutputPath(output);
+    UpdateArguments arguments = ArgumentsOf(line);
+    plintary::Options options;
+    SetTableOptions("update", line, options);
+    options.set("tmpdir", RunFiles::Instance().Folder());
+    const bool toStandardOutput = NamesStandardOutput(output);
     Progress progress(line.flags.quiet, line.flags.verbose);
-    std::vector<StoredFile> stored;
+    options.on_progress([&](plintary::Progress kind, uint64_t done, uint64_t total) {
+        if (kind == plintary::Progress::bytes && total != 0) {
+            if (done == 0) progress.Copying(toStandardOutput ? "standard output" : output, total);
+            progress.Done(done);
+        }
+        return LibraryRun::GoOn();
+    });
+    const std::unique_ptr<plintary::Source> data = DataSource(arguments.dataPath);
+    arguments.changes.data = data.get();
+    std::string result;
+    const plintary::Sink collected = plintary::Sink::string(result);
     try {
-        stored = PlintaryClient::UpdatePackage(
-            line.arguments[0], output, options, [&](uint64_t done, uint64_t total) {
-                if (done == 0)
-                    progress.Copying(toStandardOutput ? "standard output" : output, total);
-                progress.Done(done);
-            });
-    } catch (const DWFInspect::TableFileFault&) {
-        RethrowTableFault();
-    } catch (const DWFInspect::TableContentFault&) {
-        RethrowTableFault();
+        const LibraryRun run;
+        plintary::update(line.arguments[0], output, arguments.changes, &collected, options);
+    } catch (const plintary::Error& failure) {
+        RethrowTableFault("update", failure);
     }
-    for (const StoredFile& file : stored) progress.Added(file.path, file.entry);
+    if (line.flags.verbose) {
+        const nlohmann::json made = nlohmann::json::parse(result);
+        for (const auto& file : made.at("files"))
+            progress.Added(file.at("path").get<std::string>(), file.at("entry").get<std::string>());
+    }
     progress.Finish();
-    if (!toStandardOutput) PrintResult(output, stored);
+    if (!toStandardOutput) PrintDocument(result);
     return 0;
 }
 

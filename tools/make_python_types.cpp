@@ -90,7 +90,10 @@ class Error(Exception):
 
 
 def create(data: Optional[Data] = ..., files: Sequence[Path] = ..., output: Optional[Path] = ...,
-           base_directory: Optional[Path] = ..., *, strict: bool = ...,
+           base_directory: Optional[Path] = ..., *, recorded: Sequence[Path] = ...,
+           tables: Union[Dict[str, Path], Sequence[Sequence[Any]]] = ...,
+           format: Optional[Literal["csv", "tsv"]] = ..., delimiter: Optional[str] = ...,
+           strict: bool = ...,
            progress: Optional[ProgressCallback] = ..., threads: Optional[int] = ...,
            tmpdir: Optional[Path] = ...) -> CreationResult: ...
 @overload
@@ -145,6 +148,13 @@ def view(path: Path, *, against: Optional[Path] = ..., max_file: Optional[Size] 
 def view(path: Path, *, against: Optional[Path] = ..., max_file: Optional[Size] = ...,
          max_embedded: Optional[Size] = ..., output: Output,
          progress: Optional[ProgressCallback] = ..., tmpdir: Optional[Path] = ...) -> None: ...
+def update(path: Path, output: Path, *, data: Optional[Data] = ...,
+           tables: Union[Dict[str, Path], Sequence[Sequence[Any]]] = ...,
+           attach: Sequence[Path] = ..., remove: Sequence[str] = ...,
+           format: Optional[Literal["csv", "tsv"]] = ..., delimiter: Optional[str] = ...,
+           progress: Optional[ProgressCallback] = ..., threads: Optional[int] = ...,
+           tmpdir: Optional[Path] = ...) -> CreationResult: ...
+def versions() -> Dict[str, str]: ...
 )";
 
 void Write(std::ostream& out) {

@@ -125,6 +125,7 @@ PLINTARY_COM_API void plintary_options_free(plintary_options* options);
  *   "omit-initial"  "1": read leaves out each attribute that still holds its initial text
  *   "compact"       "1": JSON documents on one line
  *   "strict"        "1": create refuses EDM data with any finding of validate
+ *   "stored-sizes"  "1": create tells its progress callback of each file's stored size
  *   "json"          "1": validate's findings and diff's changes as JSON
  *   "threads"       the threads the run may use, 0 to 32 (as PLINTARY_THREADS)
  *   "of"            the table's kind: items, bom, manufacturers, attachments, attributes,
@@ -151,6 +152,7 @@ PLINTARY_COM_API void plintary_options_free(plintary_options* options);
  *   "against-name"  view: how the page calls the older revision
  *   "recursive"     "1": the many-package tools list the packages of folders' folders too
  *   "jobs"          the many-package tools' workers, 1 to 4096 (default one per core)
+ *   "delimiter"     update's CSV tables: the one character between cells (default ",")
  *   Flags take "0" or "1" (also "false", "true").
  * @param value the value as text, or null
  * @return S_OK; E_INVALIDARG for an unknown key or a value it does not take (the message
@@ -161,7 +163,9 @@ PLINTARY_COM_API HRESULT plintary_options_set(plintary_options* options, const c
 /** What a progress callback is told of. */
 enum plintary_progress_kind {
     PLINTARY_PROGRESS_BYTES = 1, /**< bytes of the caller's files stored into the package */
-    PLINTARY_PROGRESS_ITEMS = 2  /**< EDM items written into or read from a document */
+    PLINTARY_PROGRESS_ITEMS = 2, /**< EDM items written into or read from a document */
+    PLINTARY_PROGRESS_STORED = 3 /**< with "stored-sizes": one file stored, done its bytes
+                                      and total the bytes they compressed to */
 };
 
 /** Told of a run's work on the thread that started the run: first with done 0 as the run
@@ -232,6 +236,42 @@ PLINTARY_COM_API HRESULT plintary_create_with(const plintary_source* data,
                                               size_t file_count, const char* output,
                                               const plintary_options* options,
                                               const plintary_sink* result);
+
+/** A file that plintary_create_files stores beside the EDM data. */
+typedef struct plintary_file {
+    const char* path; /**< the file */
+    int record;       /**< non-zero: the package data also gets an attachment of its own that
+                           names the stored file, as `plintary create --attach-record` */
+} plintary_file;
+
+/** plintary_create_with for files of which some are recorded as attachments, and for EDM
+ * data from tables: each of the table_count tables "KIND=FILE" (KIND one that reads back:
+ * items, bom, manufacturers, attachments, attributes, alternates, package; "format" and
+ * "delimiter" as for plintary_update) adds its rows to the tree; tables and data are not
+ * given together. With "strict" the tables' tree is validated as well, as it would be
+ * written. Progress: the files' bytes as they are stored, then the items as they are
+ * written (told of done 0 as the stage begins), then the package's bytes as they are
+ * copied to output (when it is not renamed there); with "stored-sizes", after each file
+ * stored, PLINTARY_PROGRESS_STORED with done its bytes and total their compressed size,
+ * in the order of the result's files.
+ * @param data the EDM JSON document, or null
+ * @param base_directory where relative "file" members start, as for plintary_create_with
+ * @param files file_count files stored, in this order after those the data names
+ * @param file_count how many
+ * @param tables table_count tables of the tree (not with data)
+ * @param table_count how many
+ * @param output where the package goes, as for plintary_create
+ * @param options the options, or null
+ * @param result where `plintary create`'s document goes, or null
+ * @return S_OK or a failure code: as plintary_create_with; E_INVALIDARG for a table given
+ *   wrongly (the message starts "--table ") or rows that do not fit (the last fault the
+ *   message, the earlier ones the detail, a line each). */
+PLINTARY_COM_API HRESULT plintary_create_files(const plintary_source* data,
+                                               const char* base_directory,
+                                               const plintary_file* files, size_t file_count,
+                                               const char* const* tables, size_t table_count,
+                                               const char* output, const plintary_options* options,
+                                               const plintary_sink* result);
 
 /** plintary_read with options ("omit-initial", "compact", "threads", "tmpdir", progress),
  * the document streamed to out as the tree is walked.
@@ -352,6 +392,48 @@ PLINTARY_COM_API HRESULT plintary_table_packages(const char* const* inputs, size
  * @return S_OK or a failure code, as plintary_info. */
 PLINTARY_COM_API HRESULT plintary_view(const char* package, const plintary_options* options,
                                        const plintary_sink* out);
+
+/** Changes a package that this component wrote without making it again, as
+ * `plintary update` does: its EDM tree replaced by the one of the EDM JSON at data, or of
+ * the tables (each "KIND=FILE", KIND one that reads back: items, bom, manufacturers,
+ * attachments, attributes, alternates, package), or kept when neither is given; the files
+ * at attach stored as create stores them, the stored files at remove (their entries)
+ * taken out. Every other entry is copied as it was. The new package goes to output, taken
+ * as plintary_create takes it; output may name package itself, which is replaced only by
+ * the complete new package.
+ * @param package the package's path
+ * @param data the new tree's EDM JSON, or null; a path's relative "file" members start at
+ *   its folder
+ * @param tables table_count tables of the new tree (not with data)
+ * @param table_count how many
+ * @param attach attach_count paths stored
+ * @param attach_count how many
+ * @param remove remove_count entries taken out
+ * @param remove_count how many
+ * @param output where the new package goes (required)
+ * @param options "format" and "delimiter" of the tables, "threads", "tmpdir", progress (the
+ *   new package's bytes as they are written), "compact"; or null
+ * @param result where `plintary update`'s document goes ({"package": OUTPUT, "files":
+ *   [...]}, the files stored), or null
+ * @return S_OK or a failure code: E_INVALIDARG for data that is no EDM data, for a table
+ *   given wrongly or rows that do not fit (the last fault the message, the earlier ones the
+ *   detail, a line each); PLINTARY_E_Target_Dwf_File_Format_Not_Match_GorvexWrapper for a
+ *   package that another product wrote; PLINTARY_E_Invalid_Argument_Error for a removal
+ *   that the package does not allow. Nothing is written then. */
+PLINTARY_COM_API HRESULT plintary_update(const char* package, const plintary_source* data,
+                                         const char* const* tables, size_t table_count,
+                                         const char* const* attach, size_t attach_count,
+                                         const char* const* remove, size_t remove_count,
+                                         const char* output, const plintary_options* options,
+                                         const plintary_sink* result);
+
+/** The figures of this build: "plintary" (its version, as PlintaryVersion), "package-format"
+ * (the version of the packages it writes: "DWF V06.00"), "dwf-product-version" (what its
+ * packages say of their maker's format: "0.3"), "type-library" (the name and version of the
+ * type library: "PlintaryLib 0.2").
+ * @param what the figure's name
+ * @return its text, valid as long as the module is loaded; null for any other name */
+PLINTARY_COM_API const char* plintary_version_of(const char* what);
 
 /** Frees a document that a function of this entry handed out; null is allowed.
  * @param memory the document */

@@ -26,6 +26,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,7 +59,11 @@ private:
 };
 
 /** What a progress callback is told of. */
-enum class Progress { bytes = PLINTARY_PROGRESS_BYTES, items = PLINTARY_PROGRESS_ITEMS };
+enum class Progress {
+    bytes = PLINTARY_PROGRESS_BYTES,
+    items = PLINTARY_PROGRESS_ITEMS,
+    stored = PLINTARY_PROGRESS_STORED
+};
 
 namespace detail {
 
@@ -276,6 +281,37 @@ inline std::string create(const Source* data, const std::vector<std::string>& fi
     return result;
 }
 
+/** A file that a creation stores beside the EDM data (plintary_file). */
+struct File {
+    std::string path;    /**< the file */
+    bool record = false; /**< also an attachment of the package data's own */
+};
+
+/** What a creation is made of (plintary_create_files). */
+struct Creation {
+    const Source* data = nullptr;              /**< the EDM JSON, or null */
+    std::optional<std::string> base_directory; /**< of relative "file" members, if given */
+    std::vector<File> files;                   /**< stored after those the data names */
+    std::vector<std::string> tables;           /**< "KIND=FILE", instead of data */
+};
+
+/** Makes a package (plintary_create_files), the package to output (empty: it stays in the
+ * temporary folder), and writes `plintary create`'s document to result.
+ * @param creation what it is made of @param output where it goes
+ * @param result where the document goes, or null @param options the options @throws Error */
+inline void create(const Creation& creation, const std::string& output, const Sink* result,
+                   const Options& options = Options()) {
+    std::vector<plintary_file> files;
+    for (const File& file : creation.files) files.push_back({file.path.c_str(), file.record});
+    std::vector<const char*> tables;
+    for (const std::string& table : creation.tables) tables.push_back(table.c_str());
+    detail::check(plintary_create_files(
+        creation.data != nullptr ? creation.data->get() : nullptr,
+        creation.base_directory ? creation.base_directory->c_str() : nullptr, files.data(),
+        files.size(), tables.data(), tables.size(), output.empty() ? nullptr : output.c_str(),
+        options.get(), result != nullptr ? result->get() : nullptr));
+}
+
 /** The package's EDM tree as JSON (plintary_read_with), written to out.
  * @param package its path @param out the sink @param options the options @throws Error */
 inline void read(const std::string& package, const Sink& out, const Options& options = Options()) {
@@ -376,6 +412,43 @@ inline void view(const std::string& package, const Sink& out, const Options& opt
     detail::check(plintary_view(package.c_str(), options.get(), out.get()));
 }
 
+/** What an update changes (plintary_update): the new tree from data or from tables (each
+ * "KIND=FILE"; neither keeps the tree), the files stored and the entries taken out. */
+struct Update {
+    const Source* data = nullptr;    /**< the new tree's EDM JSON, or null */
+    std::vector<std::string> tables; /**< or its tables */
+    std::vector<std::string> attach; /**< files stored */
+    std::vector<std::string> remove; /**< stored files' entries taken out */
+};
+
+/** Changes the package without making it again (plintary_update), the new package to
+ * output, and writes `plintary update`'s document to result.
+ * @param package its path @param output where the new package goes (it may be package)
+ * @param changes what changes @param result where the document goes, or null
+ * @param options the options @throws Error */
+inline void update(const std::string& package, const std::string& output, const Update& changes,
+                   const Sink* result = nullptr, const Options& options = Options()) {
+    const auto pointers = [](const std::vector<std::string>& texts) {
+        std::vector<const char*> list;
+        for (const std::string& text : texts) list.push_back(text.c_str());
+        return list;
+    };
+    const std::vector<const char*> tables = pointers(changes.tables);
+    const std::vector<const char*> attach = pointers(changes.attach);
+    const std::vector<const char*> remove = pointers(changes.remove);
+    detail::check(plintary_update(
+        package.c_str(), changes.data != nullptr ? changes.data->get() : nullptr, tables.data(),
+        tables.size(), attach.data(), attach.size(), remove.data(), remove.size(), output.c_str(),
+        options.get(), result != nullptr ? result->get() : nullptr));
+}
+
+/** A figure of this build (plintary_version_of): "plintary", "package-format",
+ * "dwf-product-version" or "type-library". @param what its name
+ * @return its text, empty for any other name */
+inline std::string version_of(std::string_view what) {
+    const char* text = plintary_version_of(std::string(what).c_str());
+    return text != nullptr ? text : std::string();
+}
 /** Takes back every output that a run of the process is still writing, for a host about to
  * end by a signal (plintary_abandon_outputs). */
 inline void abandon_outputs() noexcept { plintary_abandon_outputs(); }

@@ -38,7 +38,7 @@ import os
 import threading
 
 __all__ = ["Error", "create", "read", "extract", "info", "validate", "diff", "table", "view",
-           "__version__"]
+           "update", "versions", "__version__"]
 
 
 class Error(Exception):
@@ -96,7 +96,7 @@ _PROGRESS = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_int, ctypes
 _WRITE = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(ctypes.c_char), _size)
 _READ = ctypes.CFUNCTYPE(ctypes.c_ssize_t, ctypes.c_void_p, ctypes.POINTER(ctypes.c_char), _size)
 _PATH, _FD, _CALLBACK = 1, 2, 3
-_KINDS = {1: "bytes", 2: "items"}
+_KINDS = {1: "bytes", 2: "items", 3: "stored"}
 
 
 class _Sink(ctypes.Structure):
@@ -109,6 +109,10 @@ class _Source(ctypes.Structure):
                 ("state", ctypes.c_void_p)]
 
 
+class _File(ctypes.Structure):
+    _fields_ = [("path", _text), ("record", ctypes.c_int)]
+
+
 _options_p = ctypes.c_void_p
 _sink_p = ctypes.POINTER(_Sink)
 _source_p = ctypes.POINTER(_Source)
@@ -117,6 +121,8 @@ for _name, _arguments in {
     "plintary_options_set_progress": [_options_p, _PROGRESS, ctypes.c_void_p],
     "plintary_create_with": [_source_p, _text, ctypes.POINTER(_text), _size, _text, _options_p,
                              _sink_p],
+    "plintary_create_files": [_source_p, _text, ctypes.POINTER(_File), _size,
+                              ctypes.POINTER(_text), _size, _text, _options_p, _sink_p],
     "plintary_read_with": [_text, _options_p, _sink_p],
     "plintary_extract_with": [_text, _text, _options_p, _sink_p],
     "plintary_info_with": [_text, _options_p, _sink_p],
@@ -124,6 +130,8 @@ for _name, _arguments in {
     "plintary_diff": [_text, _text, _options_p, _sink_p, ctypes.POINTER(ctypes.c_int)],
     "plintary_table": [_text, _options_p, _sink_p],
     "plintary_view": [_text, _options_p, _sink_p],
+    "plintary_update": [_text, _source_p, ctypes.POINTER(_text), _size, ctypes.POINTER(_text),
+                        _size, ctypes.POINTER(_text), _size, _text, _options_p, _sink_p],
 }.items():
     getattr(_lib, _name).argtypes = _arguments
     getattr(_lib, _name).restype = ctypes.c_int32
@@ -135,6 +143,8 @@ _lib.plintary_free.argtypes = [ctypes.c_void_p]
 _lib.plintary_free.restype = None
 _lib.plintary_last_error_code.argtypes = []
 _lib.plintary_last_error_code.restype = ctypes.c_int32
+_lib.plintary_version_of.argtypes = [_text]
+_lib.plintary_version_of.restype = ctypes.c_char_p
 for _name in ("plintary_last_error_message", "plintary_last_error_detail", "PlintaryVersion"):
     getattr(_lib, _name).argtypes = []
     getattr(_lib, _name).restype = ctypes.c_char_p
@@ -156,29 +166,56 @@ def _path(value, what):
     raise TypeError("%s must be a path, not %s" % (what, type(value).__name__))
 
 
-def create(data=None, files=(), output=None, base_directory=None, *, strict=False,
-           progress=None, threads=None, tmpdir=None):
+def _table_pairs(tables):
+    """The tables, {KIND: path} or (KIND, path) pairs, as the C entry's "KIND=FILE"."""
+    if hasattr(tables, "items"):
+        tables = list(tables.items())
+    pairs = []
+    for table in tables:
+        if isinstance(table, (str, bytes)) or len(table) != 2:
+            raise TypeError("each of tables must be a (KIND, path) pair")
+        pairs.append(table[0].encode() + b"=" + _path(table[1], "a table's path"))
+    return pairs
+
+
+def create(data=None, files=(), output=None, base_directory=None, *, recorded=(), tables=(),
+           format=None, delimiter=None, strict=False, progress=None, threads=None,
+           tmpdir=None):
     """Makes a package and answers {"package": PATH, "files": [{"path", "entry"}, ...]}.
 
     data is the EDM tree: a dict in the shape that `plintary create --data` reads, that
     document as JSON text (str or bytes), or a file object to read it from; None for none.
-    Each attachment's "file" is stored in the package (relative paths from base_directory,
-    else the working directory), then each of files. The package goes to output, or stays
-    in the temporary directory when output is None. strict refuses data with any finding of
-    validate. A failure leaves no package.
+    Or the tree comes from tables, as update takes them ({KIND: path} or (KIND, path)
+    pairs, format, delimiter). Each attachment's "file" is stored in the package (relative
+    paths from base_directory, else the working directory), then each of files, then each
+    of recorded, which the package data also lists as an attachment of its own. The package
+    goes to output, or stays in the temporary directory when output is None. strict refuses
+    data with any finding of validate. A failure leaves no package.
     """
-    if isinstance(files, (str, bytes, os.PathLike)):
-        raise TypeError("files must be a list of paths, not one path")
-    paths = [_path(file, "each of files") for file in files]
-    array = (_text * max(len(paths), 1))(*paths)
+    lists = []
+    for given, what in ((files, "files"), (recorded, "recorded")):
+        if isinstance(given, (str, bytes, os.PathLike)):
+            raise TypeError("%s must be a list of paths, not one path" % what)
+        lists.append([_path(file, "each of " + what) for file in given])
+    pairs = _table_pairs(tables)
     base = None if base_directory is None else _path(base_directory, "base_directory")
     target = None if output is None else _path(output, "output")
-    with _Run(progress, strict=strict, threads=threads, tmpdir=tmpdir) as run:
+    with _Run(progress, strict=strict, format=format, delimiter=delimiter, threads=threads,
+              tmpdir=tmpdir) as run:
         given = data is not None and data not in ("", b"")
         source = ctypes.byref(run.source(data)) if given else None
         sink = run.sink(None)
-        run.check(_lib.plintary_create_with(source, base, array, len(paths), target, run.handle,
-                                            ctypes.byref(sink)))
+        if pairs or lists[1]:
+            stored = [_File(path, 0) for path in lists[0]] + [_File(path, 1) for path in lists[1]]
+            array = (_File * max(len(stored), 1))(*stored)
+            names = (_text * max(len(pairs), 1))(*pairs)
+            run.check(_lib.plintary_create_files(source, base, array, len(stored), names,
+                                                 len(pairs), target, run.handle,
+                                                 ctypes.byref(sink)))
+        else:
+            array = (_text * max(len(lists[0]), 1))(*lists[0])
+            run.check(_lib.plintary_create_with(source, base, array, len(lists[0]), target,
+                                                run.handle, ctypes.byref(sink)))
         return _finish(run, sink, None)
 
 
@@ -282,6 +319,42 @@ def view(path, *, against=None, max_file=None, max_embedded=None, output=None, p
         sink = run.sink(output)
         run.check(_lib.plintary_view(_path(path, "path"), run.handle, ctypes.byref(sink)))
         return _finish(run, sink, output, parse=False)
+
+
+def update(path, output, *, data=None, tables=(), attach=(), remove=(), format=None,
+           delimiter=None, progress=None, threads=None, tmpdir=None):
+    """Changes the package without making it again, as `plintary update` does, and answers
+    {"package": OUTPUT, "files": [{"path", "entry"}, ...]} (the files stored).
+
+    The new tree comes from data (as create takes it: a dict, JSON text, or a file object),
+    or from tables, {KIND: path} or a list of (KIND, path) pairs read as CSV or TSV
+    (format, delimiter); with neither the tree stays. attach lists files stored, remove the
+    entries of stored files taken out. The new package goes to output, which may be path
+    itself: it is replaced only by the complete package.
+    """
+    pairs = _table_pairs(tables)
+    lists = []
+    for given, what in ((attach, "attach"), (remove, "remove")):
+        if isinstance(given, (str, bytes, os.PathLike)):
+            raise TypeError("%s must be a list, not one path" % what)
+        lists.append([_path(each, "each of " + what) for each in given])
+    arrays = [(_text * max(len(texts), 1))(*texts) for texts in [pairs] + lists]
+    with _Run(progress, format=format, delimiter=delimiter, threads=threads,
+              tmpdir=tmpdir) as run:
+        given = data is not None and data not in ("", b"")
+        source = ctypes.byref(run.source(data)) if given else None
+        sink = run.sink(None)
+        run.check(_lib.plintary_update(_path(path, "path"), source, arrays[0], len(pairs),
+                                       arrays[1], len(lists[0]), arrays[2], len(lists[1]),
+                                       _path(output, "output"), run.handle, ctypes.byref(sink)))
+        return _finish(run, sink, None)
+
+
+def versions():
+    """The figures of this build: {"plintary", "package-format", "dwf-product-version",
+    "type-library"}, each a str."""
+    names = ("plintary", "package-format", "dwf-product-version", "type-library")
+    return {name: _lib.plintary_version_of(name.encode()).decode() for name in names}
 
 
 class _Run:

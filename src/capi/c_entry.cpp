@@ -11,9 +11,11 @@
 #include "capi/streams.h"
 #include "client/inspect_runs.h"
 #include "client/output_file.h"
-#include "client/temporary_paths.h"
 #include "client/package_batch.h"
+#include "client/package_update.h"
+#include "client/temporary_paths.h"
 #include "inspect/table_export.h"
+#include "inspect/table_import.h"
 #include "inspect/tree_source.h"
 #include "json/json_writer.h"
 #include "package/dwf_reader.h"
@@ -149,6 +151,7 @@ void Run(const plintary_options* options, Job&& job) {
     DWFUtil::RunSettings settings;
     settings.temporaryDirectory = OptionText(options, "tmpdir");
     settings.threads = OptionCount(options, "threads");
+    progress.TellStoredSizes(OptionFlag(options, "stored-sizes"));
     settings.observer = progress.Wanted() ? &progress : nullptr;
     const DWFUtil::ScopedRunSettings scope(std::move(settings));
     try {
@@ -250,8 +253,9 @@ DWFInspect::TableOf TableOfOption(const plintary_options* options) {
     return of;
 }
 
-// The count paths at paths (the files a creation stores beside the EDM data, the inputs of
-// the many-package tools), which messages call name; none may be null.
+// The count paths at paths (the files a creation stores beside the EDM data, its tables, an
+// update's files, the inputs of the many-package tools), which messages call name; none
+// may be null.
 std::vector<std::string> PathList(const char* const* paths, size_t count, const char* name) {
     if (count != 0) Require(paths, name);
     std::vector<std::string> list;
@@ -281,6 +285,83 @@ std::vector<std::string> PackagesOf(const char* const* inputs, size_t count,
                                     const plintary_options* options) {
     return PlintaryClient::PackagesOf(PathList(inputs, count, "inputs"),
                                       OptionFlag(options, "recursive"));
+}
+
+// KIND=FILE of a table that reads back into a tree; refused as the command line's --table.
+DWFInspect::TableFile TableFileOf(const std::string& given) {
+    const size_t equals = given.find('=');
+    DWFInspect::TableFile table{};
+    if (equals == std::string::npos || equals + 1 == given.size())
+        throw Failure(E_INVALIDARG, "--table wants KIND=FILE, not " + given);
+    const std::string kind = given.substr(0, equals);
+    if (!DWFInspect::TableOfName(kind, table.of) || !DWFInspect::ReadableTable(table.of))
+        throw Failure(E_INVALIDARG, "--table " + kind +
+                                        ": not a kind of table that reads back (items, bom, "
+                                        "manufacturers, attachments, attributes, alternates, "
+                                        "package)");
+    table.path = given.substr(equals + 1);
+    return table;
+}
+
+DWFInspect::TableReadOptions TableReadOptionsOf(const plintary_options* options) {
+    DWFInspect::TableReadOptions read;
+    const std::string format = OptionText(options, "format");
+    read.formatGiven = !format.empty();
+    read.format = format == "tsv" ? DWFInspect::TableFormat::Tsv : DWFInspect::TableFormat::Csv;
+    const std::string delimiter = OptionText(options, "delimiter");
+    if (!delimiter.empty()) read.delimiter = delimiter[0];
+    return read;
+}
+
+// The new tree's document of an update: a path as the command line's --data takes it
+// (standard input as "-"), any other source read once through the entry's own input.
+void UpdateDataOf(const plintary_source* data, PlintaryClient::UpdateOptions& update,
+                  std::unique_ptr<SourceInput>& input) {
+    if (data == nullptr) return;
+    if (data->kind == PLINTARY_STREAM_PATH && data->path != nullptr) {
+        update.dataPath = data->path;
+        return;
+    }
+    if (data->kind == PLINTARY_STREAM_FD && data->fd == 0) {
+        update.dataPath = "-";
+        return;
+    }
+    input = std::make_unique<SourceInput>(data);
+    update.data = &input->Source();
+    update.dataName = data->kind == PLINTARY_STREAM_FD
+                          ? "file descriptor " + std::to_string(data->fd)
+                          : "the reader callback";
+}
+
+// A creation run with options, its data from a source and its result to a sink; the
+// source's path, when it has one, names the data in messages (standard input for fd 0).
+void CreateWith(const plintary_source* data, const char* base_directory, CreationInput& input,
+                const char* output, const plintary_options* options, const plintary_sink* result) {
+    input.output = output != nullptr ? output : "";
+    input.strict = OptionFlag(options, "strict");
+    if (!input.output.empty()) PlintaryClient::CheckOutputPath(input.output);
+    std::unique_ptr<SinkOutput> out;
+    if (result != nullptr) out = std::make_unique<SinkOutput>(result);
+    Run(options, [&](RunProgress& progress) {
+        // Inside the run, so that a spool of the data lies in the run's temporary folder.
+        std::unique_ptr<SourceInput> source;
+        if (data != nullptr) {
+            source = std::make_unique<SourceInput>(data);
+            input.data = &source->Source();
+            input.dataName = source->Name();
+            if (data->kind == PLINTARY_STREAM_FD && data->fd == 0)
+                input.dataName = "standard input";
+            input.baseDirectory = source->BaseDirectory();
+        }
+        if (base_directory != nullptr) input.baseDirectory = base_directory;
+        CreatePackage(input, progress, [&](const std::string& created) {
+            if (!out) return;
+            PlintaryClient::DocumentOutput document = out->Document(StyleOf(options));
+            const int error = document.sink.Write(created.data(), created.size());
+            if (error != 0) throw PlintaryClient::OutputError(out->Name(), error);
+        });
+    });
+    if (out) out->Commit();
 }
 
 }  // namespace
@@ -318,28 +399,29 @@ HRESULT plintary_create_with(const plintary_source* data, const char* base_direc
     return Entry([&] {
         CreationInput input;
         input.attached = AttachedFiles(files, file_count);
-        input.output = output != nullptr ? output : "";
-        input.strict = OptionFlag(options, "strict");
-        std::unique_ptr<SinkOutput> out;
-        if (result != nullptr) out = std::make_unique<SinkOutput>(result);
-        Run(options, [&](RunProgress& progress) {
-            // Inside the run, so that a spool of the data lies in the run's temporary folder.
-            std::unique_ptr<SourceInput> source;
-            if (data != nullptr) {
-                source = std::make_unique<SourceInput>(data);
-                input.data = &source->Source();
-                input.dataName = source->Name();
-                input.baseDirectory = source->BaseDirectory();
-            }
-            if (base_directory != nullptr) input.baseDirectory = base_directory;
-            CreatePackage(input, progress, [&](const std::string& created) {
-                if (!out) return;
-                PlintaryClient::DocumentOutput document = out->Document(StyleOf(options));
-                const int error = document.sink.Write(created.data(), created.size());
-                if (error != 0) throw PlintaryClient::OutputError(out->Name(), error);
-            });
-        });
-        if (out) out->Commit();
+        CreateWith(data, base_directory, input, output, options, result);
+    });
+}
+
+HRESULT plintary_create_files(const plintary_source* data, const char* base_directory,
+                              const plintary_file* files, size_t file_count,
+                              const char* const* tables, size_t table_count, const char* output,
+                              const plintary_options* options, const plintary_sink* result) {
+    return Entry([&] {
+        CreationInput input;
+        if (file_count != 0) Require(files, "files");
+        for (size_t i = 0; i < file_count; ++i) {
+            if (files[i].path == nullptr)
+                throw Failure{E_POINTER, "files[" + std::to_string(i) + "].path is null"};
+            input.attached.emplace_back(files[i].path);
+            input.recorded.push_back(files[i].record != 0);
+        }
+        for (const std::string& table : PathList(tables, table_count, "tables"))
+            input.tables.push_back(TableFileOf(table));
+        if (data != nullptr && !input.tables.empty())
+            throw Failure(E_INVALIDARG, "give the EDM data by data or by tables, not both");
+        input.tableOptions = TableReadOptionsOf(options);
+        CreateWith(data, base_directory, input, output, options, result);
     });
 }
 
@@ -515,6 +597,42 @@ HRESULT plintary_view(const char* package, const plintary_options* options,
         WriteDocument(options, out, [&](const PlintaryClient::DocumentOutput& document) {
             PlintaryClient::View(package, older, page, document);
         });
+    });
+}
+
+HRESULT plintary_update(const char* package, const plintary_source* data, const char* const* tables,
+                        size_t table_count, const char* const* attach, size_t attach_count,
+                        const char* const* remove, size_t remove_count, const char* output,
+                        const plintary_options* options, const plintary_sink* result) {
+    return Entry([&] {
+        Require(package, "package");
+        Require(output, "output");
+        PlintaryClient::UpdateOptions update;
+        for (const std::string& table : PathList(tables, table_count, "tables"))
+            update.tables.push_back(TableFileOf(table));
+        if (data != nullptr && !update.tables.empty())
+            throw Failure(E_INVALIDARG, "give the new EDM data by data or by tables, not both");
+        update.tableOptions = TableReadOptionsOf(options);
+        update.attach = PathList(attach, attach_count, "attach");
+        update.remove = PathList(remove, remove_count, "remove");
+        PlintaryClient::CheckOutputPath(output);
+        std::unique_ptr<SinkOutput> out;
+        if (result != nullptr) out = std::make_unique<SinkOutput>(result);
+        Run(options, [&](RunProgress& progress) {
+            progress.Begin(PLINTARY_PROGRESS_BYTES, 0);
+            std::unique_ptr<SourceInput> input;
+            UpdateDataOf(data, update, input);
+            const std::vector<PlintaryClient::StoredFile> stored = PlintaryClient::UpdatePackage(
+                package, output, update,
+                [&](uint64_t done, uint64_t total) { progress.BytesWritten(done, total); });
+            if (!out) return;
+            PlintaryClient::DocumentOutput document = out->Document(StyleOf(options));
+            DWFJson::JsonWriter writer(document.sink, document.style);
+            PlintaryClient::WriteCreationResult(writer, output, stored);
+            const int error = writer.Finish();
+            if (error != 0) throw PlintaryClient::OutputError(out->Name(), error);
+        });
+        if (out) out->Commit();
     });
 }
 

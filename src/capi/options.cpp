@@ -14,8 +14,19 @@ namespace {
 
 // Threads: a count of threads. Number: decimal digits. Size: decimal bytes, or K, M or G
 // of them. TableKind: a kind of table, as the inspect layer names them. Folder, Path: not
-// empty. Text: any text.
-enum class OptionKind { Flag, Threads, Number, Size, Name, TableKind, Folder, Path, Text };
+// empty. Delimiter: one character that can part the cells of a table. Text: any text.
+enum class OptionKind {
+    Flag,
+    Threads,
+    Number,
+    Size,
+    Name,
+    TableKind,
+    Folder,
+    Path,
+    Delimiter,
+    Text
+};
 
 struct OptionInfo {
     const char* key;
@@ -28,6 +39,7 @@ const OptionInfo kOptions[] = {
     {"omit-initial", OptionKind::Flag,      nullptr},
     {"compact",      OptionKind::Flag,      nullptr},
     {"strict",       OptionKind::Flag,      nullptr},
+    {"stored-sizes", OptionKind::Flag,      nullptr},
     {"json",         OptionKind::Flag,      nullptr},
     {"threads",      OptionKind::Threads,   nullptr},
     {"of",           OptionKind::TableKind, nullptr},
@@ -49,6 +61,7 @@ const OptionInfo kOptions[] = {
     {"against-name", OptionKind::Text,      nullptr},
     {"recursive",    OptionKind::Flag,      nullptr},
     {"jobs",         OptionKind::Number,    nullptr},
+    {"delimiter",    OptionKind::Delimiter, nullptr},
 };
 // clang-format on
 
@@ -118,6 +131,12 @@ std::string Checked(const OptionInfo& info, const std::string& value) {
             return value;
         case OptionKind::Path:
             if (value.empty()) Refuse(info.key, "expected a path, not the empty text");
+            return value;
+        case OptionKind::Delimiter:
+            if (value.size() != 1 || value == "\"" || value == "\r" || value == "\n")
+                Refuse(info.key,
+                       "expected one character other than a quote or a line break, not \"" + value +
+                           "\"");
             return value;
         case OptionKind::Text: return value;
     }

@@ -30,10 +30,16 @@ void RunProgress::EntryBytes(uint64_t bytes) {
     if (storingFiles_) Tell(PLINTARY_PROGRESS_BYTES, bytesBefore_ + bytes, bytesTotal_);
 }
 
-void RunProgress::EntryStored(std::string_view, uint64_t size, uint64_t) {
+void RunProgress::EntryStored(std::string_view, uint64_t size, uint64_t compressedSize) {
     if (!storingFiles_) return;
     bytesBefore_ += size;
     Tell(PLINTARY_PROGRESS_BYTES, bytesBefore_, bytesTotal_);
+    if (tellStoredSizes_) Tell(PLINTARY_PROGRESS_STORED, size, compressedSize);
+}
+
+void RunProgress::WritingItems(uint64_t total) {
+    itemsTotal_ = total;
+    Tell(PLINTARY_PROGRESS_ITEMS, 0, total);
 }
 
 void RunProgress::ItemsWritten(uint64_t items) {

@@ -29,7 +29,12 @@ public:
     // The caller's files, of total bytes, are stored from now until FilesStored.
     void StoringFiles(uint64_t total);
     void FilesStored();
-    void WritingItems(uint64_t total) { itemsTotal_ = total; }
+    // The items of the EDM document, total of them, are written from now on.
+    void WritingItems(uint64_t total);
+    // "stored-sizes": each file stored is told of as PLINTARY_PROGRESS_STORED as well.
+    void TellStoredSizes(bool tell) { tellStoredSizes_ = tell; }
+    // Bytes the run writes itself (an update's new package), done of total.
+    void BytesWritten(uint64_t done, uint64_t total) { Tell(PLINTARY_PROGRESS_BYTES, done, total); }
 
     void EntryBytes(uint64_t bytes) override;
     void EntryStored(std::string_view entry, uint64_t size, uint64_t compressedSize) override;
@@ -49,6 +54,7 @@ private:
     uint64_t bytesTotal_ = 0;
     uint64_t bytesBefore_ = 0;  // of the files stored before the open entry
     uint64_t itemsTotal_ = 0;
+    bool tellStoredSizes_ = false;
 };
 
 }  // namespace PlintaryCEntry

@@ -1,5 +1,6 @@
 #include "capi/runs.h"
 
+#include "capi/creation_steps.h"
 #include "capi/failure.h"
 #include "client/creation_run.h"
 #include "client/edm_json_client.h"
@@ -73,6 +74,7 @@ uint64_t ItemCount(IEDMPackageData& data) {
 
 void CreatePackage(const CreationInput& input, RunProgress& progress,
                    const std::function<void(const std::string& result)>& deliver) {
+    const auto tables = TablesTreeOf(input);
     std::unique_ptr<DWFJson::JsonSpoolingSource> spooled;
     DWFJson::JsonSource* document = input.data;
     if (document != nullptr && input.strict) {
@@ -80,9 +82,11 @@ void CreatePackage(const CreationInput& input, RunProgress& progress,
         document = spooled.get();
         RefuseFindings(*document, input);
     }
+    RefuseTableFindings(input);
     CreationRun run(CreationRun::Route::OwnRun);
     std::vector<AttachedFile> named;
     if (document != nullptr) named = Fill(*document, input, run.Data());
+    if (tables) PlintaryClient::AdoptTree(run.Data(), *tables);
     uint64_t total = 0;
     for (const AttachedFile& file : named) total += SizeOf(file.path);
     for (const std::string& path : input.attached) total += SizeOf(path);
@@ -93,14 +97,16 @@ void CreatePackage(const CreationInput& input, RunProgress& progress,
         run.Complete(*file.attachment, file.path, entry, file.given);
         stored.push_back({file.path, entry});
     }
-    for (const std::string& path : input.attached) stored.push_back({path, run.Store(path)});
+    StoreGivenFiles(run, input, stored);
     progress.FilesStored();
     progress.WritingItems(ItemCount(run.Data()));
     run.Finish();
     if (input.output.empty()) {
         deliver(CreationResult(run.PackagePath(), stored));
     } else {
-        PlintaryClient::FileMove move(run.PackagePath(), input.output);
+        PlintaryClient::FileMove move(
+            run.PackagePath(), input.output,
+            [&](uint64_t done, uint64_t total) { progress.BytesWritten(done, total); });
         deliver(CreationResult(input.output, stored));
         move.Commit();
     }

@@ -6,6 +6,7 @@
 
 #include "capi/run_progress.h"
 #include "client/inspect_runs.h"
+#include "inspect/table_import.h"
 #include "json/json_reader.h"
 
 #include <functional>
@@ -20,6 +21,9 @@ struct CreationInput {
     std::string dataName;                 // how messages call it, or empty
     std::string baseDirectory;            // of relative file names; empty: the working directory
     std::vector<std::string> attached;
+    std::vector<bool> recorded;  // of attached: also an attachment of the package data's
+    std::vector<DWFInspect::TableFile> tables;  // the tree's rows, instead of data
+    DWFInspect::TableReadOptions tableOptions;
     std::string output;   // empty: the package stays in the temporary directory
     bool strict = false;  // the data refused with any finding of validation
 };

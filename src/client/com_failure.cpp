@@ -5,11 +5,14 @@
 #include "client/edm_json_client.h"
 #include "client/output_file.h"
 #include "inspect/table_export.h"
+#include "inspect/table_import.h"
 #include "inspect/tree_source.h"
 #include "structure/product_structure.h"
 
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace PlintaryClient {
 
@@ -29,6 +32,19 @@ ComFailure ResultFailure(const DWF::DwfError& failure) {
     return ComFailure(DWF::DwfResult::ComCode(failure.Code()),
                       DWF::DwfResult::MessageText(failure.Code()), failure.Detail());
 }
+
+namespace {
+
+// Tables whose rows do not fit: the last fault is the message, the ones before it the
+// detail, a line each.
+ComFailure TableFaults(const std::vector<std::string>& faults) {
+    if (faults.empty()) return ComFailure(E_INVALIDARG, "the tables do not fit");
+    std::string before;
+    for (size_t i = 0; i + 1 < faults.size(); ++i) before += (i != 0 ? "\n" : "") + faults[i];
+    return ComFailure(E_INVALIDARG, faults.back(), before);
+}
+
+}  // namespace
 
 ComFailure CurrentFailure() {
     using DWF::DwfResult;
@@ -53,6 +69,10 @@ ComFailure CurrentFailure() {
                           file == std::string::npos ? said : said.substr(file + cannotRead.size()));
     } catch (const DWFInspect::TableOptionsFault& fault) {
         return ComFailure(E_INVALIDARG, fault.what());
+    } catch (const DWFInspect::TableContentFault& fault) {
+        return TableFaults(fault.Faults());
+    } catch (const DWFInspect::TableFileFault& fault) {
+        return ComFailure(DwfResult::ComCode(DwfResult::FILE_OPEN_Error), fault.what());
     } catch (const DWFStructure::StructureStop& stop) {
         return ResultFailure(DWF::DwfError(DwfResult::Failure, stop.what()));
     } catch (const std::exception& failure) {

@@ -56,9 +56,11 @@ auto EngineStep(Step&& step) -> decltype(step()) {
 // A ComFailure is itself; the library's DwfError and the automation layer's failures are
 // reported as the component would report them, std::bad_alloc as Out_Of_Memory_Error, an
 // OutputError as File_Write_Error described by its message, a document that is no EDM data
-// and table options that do not fit as E_INVALIDARG described by their message, a file a
-// document names that cannot be read as FILE_OPEN_Error described by its message (with
-// the file and the reason as detail), a walk of
+// and table options that do not fit as E_INVALIDARG described by their message, tables
+// whose rows do not fit as E_INVALIDARG described by the last fault with the earlier ones
+// as detail, a file a document names or a table file that cannot be read as
+// FILE_OPEN_Error described by its message (with the file and the reason as detail), a
+// walk of
 // the product structure that stopped (a cycle, too many rows) as Failure with the reason
 // as detail, and anything else as Internal_Error (with the exception's message as detail,
 // when it has one).

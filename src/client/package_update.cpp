@@ -195,6 +195,8 @@ std::vector<AttachedFile> FillTree(const UpdateOptions& options, IEDMPackageData
         AdoptTree(data, *tree);
         return {};
     }
+    if (options.data != nullptr)
+        return FillPackageData(*options.data, options.dataName, options.baseDirectory, data);
     if (options.dataPath == "-") {
         DWFJson::JsonFileSource input(stdin);
         DWFJson::JsonSpoolingSource rewindable(input);
@@ -207,7 +209,7 @@ std::vector<AttachedFile> FillTree(const UpdateOptions& options, IEDMPackageData
 }
 
 bool ReplacesTree(const UpdateOptions& options) {
-    return !options.dataPath.empty() || !options.tables.empty();
+    return !options.dataPath.empty() || options.data != nullptr || !options.tables.empty();
 }
 
 // What the update adds, made by a creation run of its own: the new tree's document and
@@ -369,7 +371,7 @@ void WritePackage(const OldPackage& old, const Plan& plan, const std::string& ou
 std::vector<StoredFile> UpdatePackage(const std::string& package, const std::string& output,
                                       const UpdateOptions& options,
                                       const UpdateProgress& progress) {
-    if (!options.dataPath.empty() && !options.tables.empty())
+    if ((!options.dataPath.empty() || options.data != nullptr) && !options.tables.empty())
         throw DwfError(DwfResult::Invalid_Argument_Error,
                        "give the new tree by a document or by tables, not both");
     const OldPackage old(package);

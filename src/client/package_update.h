@@ -14,6 +14,7 @@
 
 #include "client/creation_run.h"
 #include "inspect/table_import.h"
+#include "json/json_reader.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,11 @@ struct UpdateOptions {
     // The new tree: an EDM JSON document ("-" for standard input; relative "file"s taken
     // from its folder) or tables, not both; neither keeps the tree.
     std::string dataPath;
+    // Or the document itself, read once, called dataName in messages; relative "file"s
+    // taken from baseDirectory (empty: the working directory).
+    DWFJson::JsonSource* data = nullptr;
+    std::string dataName;
+    std::string baseDirectory;
     std::vector<DWFInspect::TableFile> tables;
     DWFInspect::TableReadOptions tableOptions;
     std::vector<std::string> attach;  // files stored without an EDM record

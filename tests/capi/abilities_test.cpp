@@ -2,6 +2,7 @@
 // path, a descriptor or a callback, EDM JSON read from any source, progress and cancelling;
 // each ability's document is the command line's, byte for byte.
 #include <plintary/plintary.h>
+#include <plintary/plintary.hpp>
 
 #include "capi/capi_test_support.h"
 #include "cli/cli_process.h"
@@ -426,6 +427,69 @@ TEST_F(CAbilities, RefusalsNameWhatIsWrong) {
              return plintary_create_with(&in, nullptr, nullptr, 0, "out.dwf", strict.get(), &out);
          },
          E_INVALIDARG, "strict: the EDM data has findings; nothing written"},
+        {[&] { return plintary_options_set(options.get(), "delimiter", "\""); }, E_INVALIDARG,
+         "delimiter: expected one character other than a quote or a line break"},
+        {[&] { return plintary_options_set(options.get(), "delimiter", ";;"); }, E_INVALIDARG,
+         "delimiter: expected one character"},
+        {[&] {
+             const char* tables[] = {"items"};
+             return plintary_update("a.dwf", nullptr, tables, 1, nullptr, 0, nullptr, 0, "out.dwf",
+                                    nullptr, &out);
+         },
+         E_INVALIDARG, "--table wants KIND=FILE, not items"},
+        {[&] {
+             const char* tables[] = {"tree=rows.csv"};
+             return plintary_update("a.dwf", nullptr, tables, 1, nullptr, 0, nullptr, 0, "out.dwf",
+                                    nullptr, &out);
+         },
+         E_INVALIDARG, "--table tree: not a kind of table that reads back"},
+        {[&] {
+             const char* tables[] = {"items=rows.csv"};
+             const plintary_source in = PathSource("findings.json");
+             return plintary_update("a.dwf", &in, tables, 1, nullptr, 0, nullptr, 0, "out.dwf",
+                                    nullptr, &out);
+         },
+         E_INVALIDARG, "give the new EDM data by data or by tables, not both"},
+        {[&] {
+             const char* tables[] = {"items=absent.csv"};
+             return plintary_update("a.dwf", nullptr, tables, 1, nullptr, 0, nullptr, 0, "out.dwf",
+                                    nullptr, &out);
+         },
+         static_cast<HRESULT>(0x80040204), "cannot read absent.csv"},
+        {[&] {
+             const plintary_source in = PathSource("not-edm.json");
+             return plintary_update("a.dwf", &in, nullptr, 0, nullptr, 0, nullptr, 0, "out.dwf",
+                                    nullptr, &out);
+         },
+         E_INVALIDARG, "items: expected an array"},
+        {[&] {
+             const char* remove[] = {"TavroEDM\\none.txt"};
+             return plintary_update("a.dwf", nullptr, nullptr, 0, nullptr, 0, remove, 1, "out.dwf",
+                                    nullptr, &out);
+         },
+         static_cast<HRESULT>(0x80040228), "Invalid_Argument_Error"},
+        {[&] {
+             const char* attach[] = {"absent.txt"};
+             return plintary_update("a.dwf", nullptr, nullptr, 0, attach, 1, nullptr, 0, "out.dwf",
+                                    nullptr, &out);
+         },
+         static_cast<HRESULT>(0x80040204), "FILE_OPEN_Error"},
+        {[&] {
+             return plintary_update("absent.dwf", nullptr, nullptr, 0, nullptr, 0, nullptr, 0,
+                                    "out.dwf", nullptr, &out);
+         },
+         static_cast<HRESULT>(0x80040204), "FILE_OPEN_Error"},
+        {[&] {
+             return plintary_update("a.dwf", nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
+                                    nullptr, &out);
+         },
+         E_POINTER, "output is null"},
+        {[&] {
+             const char* attach[] = {nullptr};
+             return plintary_update("a.dwf", nullptr, nullptr, 0, attach, 1, nullptr, 0, "out.dwf",
+                                    nullptr, &out);
+         },
+         E_POINTER, "attach[0] is null"},
         {[&] {
              plintary_sink full{};
              full.kind = PLINTARY_STREAM_CALLBACK;
@@ -465,6 +529,129 @@ TEST_F(CAbilities, RefusalsNameWhatIsWrong) {
     ASSERT_EQ(plintary_options_set(options.get(), "of", "items"), S_OK);
     ASSERT_EQ(plintary_options_set(options.get(), "of", nullptr), S_OK);
     EXPECT_EQ(plintary_table("a.dwf", options.get(), &out), E_INVALIDARG);
+}
+
+// An update through the C entry gives the package and the document that the command line's
+// update gives, its new tree from any source or from tables; rows that do not fit are
+// refused with every fault, the last as the message.
+TEST_F(CAbilities, UpdateChangesThePackageAsTheCommandLineDoes) {
+    Package("a.dwf", Items(2));
+    WriteFile(dir_ / "note.txt", "a note");
+    WriteFile(dir_ / "new.json", R"({"documentID": "D-9", "items": [{"itemID": "N-1"}]})");
+    WriteFile(dir_ / "items.tsv", "itemID\tmakeBuy\nT-1\tBuy\nT-2\tMake\n");
+    WriteFile(dir_ / "items.csv", "itemID;makeBuy\nC-1;Buy\n");
+    const auto readBack = [](const char* package) {
+        char* json = nullptr;
+        EXPECT_EQ(plintary_read(package, &json, nullptr), S_OK) << plintary_last_error_message();
+        const std::string tree = json != nullptr ? json : "";
+        plintary_free(json);
+        return nlohmann::json::parse(tree);
+    };
+    struct Case {
+        std::vector<std::string> cli;  // after update a.dwf
+        std::vector<std::pair<const char*, const char*>> options;
+        std::vector<const char*> tables;
+        bool data;  // new.json, through a reader callback
+    };
+    const std::vector<Case> cases = {
+        {{"--attach", "note.txt"}, {}, {}, false},
+        {{"--data", "new.json"}, {}, {}, true},
+        {{"--table", "items=items.tsv"}, {}, {"items=items.tsv"}, false},
+        {{"--table", "items=items.csv", "--format", "csv", "--delimiter", ";"},
+         {{"format", "csv"}, {"delimiter", ";"}},
+         {"items=items.csv"},
+         false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"update", "a.dwf"};
+        arguments.insert(arguments.end(), c.cli.begin(), c.cli.end());
+        arguments.insert(arguments.end(), {"-o", "by-cli.dwf"});
+        const std::string shown = CommandLine(arguments);
+        const CliTest::Outcome cli = Run(arguments);
+        ASSERT_EQ(cli.status, 0) << shown << cli.err;
+
+        const Options options = MakeOptions(c.options);
+        const std::string document = FileText(dir_ / "new.json");
+        size_t at = 0;
+        struct Reading {
+            const std::string& text;
+            size_t& at;
+        } reading{document, at};
+        plintary_source callback{};
+        callback.kind = PLINTARY_STREAM_CALLBACK;
+        callback.read = [](void* state, char* buffer, size_t capacity) -> ptrdiff_t {
+            auto& r = *static_cast<Reading*>(state);
+            const size_t n = std::min(capacity, r.text.size() - r.at);
+            std::memcpy(buffer, r.text.data() + r.at, n);
+            r.at += n;
+            return static_cast<ptrdiff_t>(n);
+        };
+        callback.state = &reading;
+        const char* attach[] = {"note.txt"};
+        const bool attaching = c.cli[0] == "--attach";
+        Collected result;
+        const plintary_sink sink = result.Sink();
+        ASSERT_EQ(plintary_update("a.dwf", c.data ? &callback : nullptr, c.tables.data(),
+                                  c.tables.size(), attach, attaching ? 1 : 0, nullptr, 0,
+                                  "by-entry.dwf", options.get(), &sink),
+                  S_OK)
+            << shown << plintary_last_error_message();
+        const nlohmann::json printed = nlohmann::json::parse(cli.out);
+        const nlohmann::json answered = nlohmann::json::parse(result.text);
+        EXPECT_EQ(answered.at("package"), "by-entry.dwf") << shown;
+        EXPECT_EQ(answered.at("files").size(), printed.at("files").size()) << shown;
+        EXPECT_EQ(readBack("by-entry.dwf"), readBack("by-cli.dwf")) << shown;
+        EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << shown;
+    }
+
+    // In place, through the C++ layer, with the new package's bytes told.
+    std::vector<uint64_t> told;
+    plintary::Options options;
+    options.on_progress([&](plintary::Progress kind, uint64_t done, uint64_t total) {
+        if (kind == plintary::Progress::bytes && total != 0) told.push_back(done);
+        return true;
+    });
+    plintary::Update changes;
+    changes.attach = {"note.txt"};
+    plintary::update("a.dwf", "a.dwf", changes, nullptr, options);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), 0u);
+    EXPECT_EQ(told.back(), fs::file_size(dir_ / "a.dwf"));
+    EXPECT_EQ(readBack("a.dwf").at("items").size(), 2u);
+
+    // Rows that do not fit: each fault, the last as the message and those before as the
+    // detail; nothing is written.
+    WriteFile(dir_ / "bad.csv", "itemID,makeBuy,isTopLevel\nA,x\n,2\nB,3,4,5\n");
+    const char* bad[] = {"items=bad.csv"};
+    EXPECT_EQ(plintary_update("a.dwf", nullptr, bad, 1, nullptr, 0, nullptr, 0, "out.dwf", nullptr,
+                              nullptr),
+              E_INVALIDARG);
+    const std::string message = plintary_last_error_message();
+    const std::string detail = plintary_last_error_detail();
+    EXPECT_EQ(message.rfind("bad.csv:4: the row has 4 fields", 0), 0u) << message;
+    EXPECT_EQ(detail.rfind("bad.csv:2: the row has 2 fields", 0), 0u) << detail;
+    EXPECT_NE(detail.find("\nbad.csv:3: "), std::string::npos) << detail;
+    EXPECT_EQ(detail.find("bad.csv:4"), std::string::npos) << detail;
+    EXPECT_FALSE(fs::exists(dir_ / "out.dwf"));
+}
+
+// The figures that `plintary --version` prints.
+TEST_F(CAbilities, TheVersionFiguresAreTheBuilds) {
+    EXPECT_STREQ(plintary_version_of("plintary"), PLINTARY_VERSION);
+    EXPECT_STREQ(plintary_version_of("package-format"), "DWF V06.00");
+    EXPECT_STREQ(plintary_version_of("dwf-product-version"), "0.3");
+    const std::string library = std::string(PLINTARY_TYPE_LIBRARY_NAME) + " " +
+                                std::to_string(PLINTARY_TYPE_LIBRARY_VERSION_MAJOR) + "." +
+                                std::to_string(PLINTARY_TYPE_LIBRARY_VERSION_MINOR);
+    EXPECT_EQ(plintary_version_of("type-library"), library);
+    EXPECT_EQ(plintary_version_of("colour"), nullptr);
+    EXPECT_EQ(plintary_version_of(nullptr), nullptr);
+    EXPECT_EQ(plintary::version_of("colour"), "");
+    const CliTest::Outcome printed = Run({"--version"});
+    EXPECT_EQ(printed.out,
+              "plintary " + plintary::version_of("plintary") +
+                  "\npackage format: DWF V06.00, DwfProductVersion 0.3\ntype library: " + library +
+                  "\n");
 }
 
 // Each run has the temporary folder its options give, not the process's.
@@ -747,6 +934,117 @@ TEST_F(CAbilities, ManyPackagesMakeOneDocumentInTheOrderNamed) {
         EXPECT_FALSE(fs::exists(dir_ / "out.txt")) << c.message;
     }
     EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+}
+
+// plintary_create_files: files recorded as attachments of the package data's own or not,
+// the tree from tables, each file's stored size told with "stored-sizes", the package's
+// bytes told as they are copied to a device; and the refusals of tables given wrongly.
+TEST_F(CAbilities, CreateFilesRecordsFilesAndReadsTables) {
+    WriteFile(dir_ / "plain.txt", "kept as it is");
+    WriteFile(dir_ / "noted.txt", std::string(100000, 'n'));
+    WriteFile(dir_ / "items.csv", "itemID,makeBuy\nT-1,Buy\nT-2,Make\n");
+    WriteFile(dir_ / "typo.csv", "itemID,makeBuy\nP-1,Mkae\n");
+    WriteFile(dir_ / "bad.csv", "itemID,colour\nP-1,red\n");
+    const plintary_file files[] = {{"plain.txt", 0}, {"noted.txt", 1}};
+    const char* tables[] = {"items=items.csv"};
+
+    Canceller watched;
+    Options options = MakeOptions({{"stored-sizes", "1"}});
+    plintary_options_set_progress(options.get(), &Canceller::Progress, &watched);
+    Collected result;
+    const plintary_sink sink = result.Sink();
+    ASSERT_EQ(plintary_create_files(nullptr, nullptr, files, 2, tables, 1, "made.dwf",
+                                    options.get(), &sink),
+              S_OK)
+        << plintary_last_error_message();
+    const nlohmann::json made = nlohmann::json::parse(result.text);
+    ASSERT_EQ(made.at("files").size(), 2u);
+    const std::string notedEntry = made.at("files")[1].at("entry");
+
+    char* json = nullptr;
+    ASSERT_EQ(plintary_read("made.dwf", &json, nullptr), S_OK) << plintary_last_error_message();
+    const nlohmann::json tree = nlohmann::json::parse(json);
+    plintary_free(json);
+    ASSERT_EQ(tree.at("items").size(), 2u);
+    EXPECT_EQ(tree.at("items")[1].at("itemID"), "T-2");
+    ASSERT_EQ(tree.at("attachments").size(), 1u) << tree.dump();
+    EXPECT_EQ(tree.at("attachments")[0].at("universalResourceID"), notedEntry);
+
+    std::vector<Told> stored;
+    for (const Told& t : watched.told)
+        if (t.kind == PLINTARY_PROGRESS_STORED) stored.push_back(t);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].done, 13u);
+    EXPECT_EQ(stored[1].done, 100000u);
+    EXPECT_LT(stored[1].total, 1000u);  // a run of one letter deflates to little
+
+    // To a device the package is copied, and its bytes are told after the items.
+    Canceller copying;
+    Options quiet = MakeOptions({});
+    plintary_options_set_progress(quiet.get(), &Canceller::Progress, &copying);
+    ASSERT_EQ(plintary_create_files(nullptr, nullptr, files, 2, nullptr, 0, "/dev/null",
+                                    quiet.get(), nullptr),
+              S_OK)
+        << plintary_last_error_message();
+    const auto items = std::find_if(copying.told.begin(), copying.told.end(), [](const Told& t) {
+        return t.kind == PLINTARY_PROGRESS_ITEMS;
+    });
+    ASSERT_NE(items, copying.told.end());
+    EXPECT_EQ(items->done, 0u);
+    const auto copied = std::find_if(
+        items, copying.told.end(), [](const Told& t) { return t.kind == PLINTARY_PROGRESS_BYTES; });
+    ASSERT_NE(copied, copying.told.end());
+    EXPECT_EQ(copied->done, 0u);
+    EXPECT_GT(copied->total, 100u);
+    EXPECT_EQ(copying.told.back().kind, PLINTARY_PROGRESS_BYTES);
+    EXPECT_EQ(copying.told.back().done, copied->total);
+    for (const Told& t : copying.told) EXPECT_NE(t.kind, PLINTARY_PROGRESS_STORED);
+
+    struct Refusal {
+        std::vector<const char*> tables;
+        bool withData;
+        bool strict;
+        HRESULT code;
+        std::string message;
+        std::string detail;
+    };
+    const std::vector<Refusal> refusals = {
+        {{"items"}, false, false, E_INVALIDARG, "--table wants KIND=FILE, not items", ""},
+        {{"tree=items.csv"},
+         false,
+         false,
+         E_INVALIDARG,
+         "--table tree: not a kind of table that reads back (items, bom, manufacturers, "
+         "attachments, attributes, alternates, package)",
+         ""},
+        {{"items=items.csv"},
+         true,
+         false,
+         E_INVALIDARG,
+         "give the EDM data by data or by tables, not both",
+         ""},
+        {{"items=typo.csv"},
+         false,
+         true,
+         E_INVALIDARG,
+         "strict: the tables have findings; nothing written",
+         "warning items[0].makeBuy: \"Mkae\" is none of the makeBuy values; it is stored as "
+         "\"Other\""},
+        {{"items=bad.csv"}, false, false, E_INVALIDARG, "bad.csv:1: colour: unknown column", ""},
+    };
+    WriteFile(dir_ / "edm.json", Items(1));
+    const plintary_source data = PathSource("edm.json");
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.message);
+        Options strict = MakeOptions({{"strict", r.strict ? "1" : "0"}});
+        EXPECT_EQ(plintary_create_files(r.withData ? &data : nullptr, nullptr, nullptr, 0,
+                                        r.tables.data(), r.tables.size(), "refused.dwf",
+                                        strict.get(), nullptr),
+                  r.code);
+        EXPECT_EQ(plintary_last_error_message(), r.message);
+        EXPECT_EQ(plintary_last_error_detail(), r.detail);
+        EXPECT_FALSE(fs::exists(dir_ / "refused.dwf"));
+    }
 }
 
 }  // namespace

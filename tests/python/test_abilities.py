@@ -133,6 +133,107 @@ def test_extract_writes_to_a_file_object(work):
     assert copy.getvalue() == b"a note\x00\xff"
 
 
+def test_update_changes_the_package_as_the_command_line_does(work):
+    """Each way of giving the change gives the tree that the command line's update gives."""
+    (work / "note.txt").write_bytes(b"a note")
+    (work / "items.csv").write_text("itemID;makeBuy\nC-1;Buy\nC-2;Make\n")
+    plintary.create(items(2), output="a.dwf")
+    new = {"documentID": "D-9", "items": [{"itemID": "N-1"}]}
+    (work / "new.json").write_text(json.dumps(new))
+    cases = [
+        (["--attach", "note.txt"], dict(attach=["note.txt"])),
+        (["--data", "new.json"], dict(data=new)),
+        (["--data", "new.json"], dict(data=io.BytesIO(json.dumps(new).encode()))),
+        (["--table", "items=items.csv", "--delimiter", ";"],
+         dict(tables={"items": "items.csv"}, delimiter=";")),
+        (["--table", "items=items.csv", "--format", "csv", "--delimiter", ";"],
+         dict(tables=[("items", "items.csv")], format="csv", delimiter=";")),
+    ]
+    for arguments, options in cases:
+        printed = json.loads(cli("update", "a.dwf", *arguments, "-o", "by-cli.dwf"))
+        made = plintary.update("a.dwf", "by-module.dwf", **options)
+        assert made["package"] == "by-module.dwf"
+        assert [f["path"] for f in made["files"]] == [f["path"] for f in printed["files"]]
+        assert plintary.read("by-module.dwf") == plintary.read("by-cli.dwf"), arguments
+    told = []
+    made = plintary.update("a.dwf", "a.dwf", remove=[], attach=["note.txt"],
+                           progress=lambda kind, done, total: told.append((kind, done, total)))
+    assert made["files"][0]["path"] == "note.txt"
+    assert told[0][1] == 0 and told[-1][:2] == ("bytes", os.path.getsize("a.dwf"))
+    assert temporary_is_empty(work)
+
+
+def entries_as_paths(tree, made):
+    """The tree with each stored file's entry, which differs from package to package,
+    replaced by the file's path."""
+    text = json.dumps(tree)
+    for stored in made["files"]:
+        text = text.replace(json.dumps(stored["entry"])[1:-1], stored["path"])
+    return json.loads(text)
+
+
+def test_create_from_tables_and_recorded_files_as_the_command_line_does(work):
+    """Tables and --attach-record give the tree that the command line's create gives."""
+    (work / "note.txt").write_bytes(b"a note")
+    (work / "plan.txt").write_bytes(b"a plan " * 1000)
+    (work / "items.csv").write_text("itemID;makeBuy\nC-1;Buy\nC-2;Make\n")
+    cases = [
+        (["--attach", "note.txt", "--attach-record", "plan.txt"],
+         dict(files=["note.txt"], recorded=["plan.txt"])),
+        (["--table", "items=items.csv", "--delimiter", ";", "--attach-record", "plan.txt"],
+         dict(tables={"items": "items.csv"}, delimiter=";", recorded=["plan.txt"])),
+    ]
+    for arguments, options in cases:
+        printed = json.loads(cli("create", *arguments, "-o", "by-cli.dwf"))
+        made = plintary.create(output="by-module.dwf", **options)
+        assert [f["path"] for f in made["files"]] == [f["path"] for f in printed["files"]]
+        assert entries_as_paths(plintary.read("by-module.dwf"), made) == \
+            entries_as_paths(plintary.read("by-cli.dwf"), printed), arguments
+    told = []
+    plintary.create(recorded=["plan.txt"], output="told.dwf",
+                    progress=lambda kind, done, total: told.append(kind))
+    assert "stored" not in told and told[0] == "bytes"
+    with pytest.raises(plintary.Error, match="--table tree: not a kind of table"):
+        plintary.create(tables={"tree": "items.csv"}, output="out.dwf")
+    with pytest.raises(plintary.Error, match="not both"):
+        plintary.create(items(1), tables={"items": "items.csv"}, output="out.dwf")
+    with pytest.raises(TypeError):
+        plintary.create(recorded="plan.txt")
+    assert not (work / "out.dwf").exists() and temporary_is_empty(work)
+
+
+def test_update_refuses_what_the_command_line_refuses(work):
+    plintary.create(items(1), output="a.dwf")
+    (work / "bad.csv").write_text("itemID,makeBuy,isTopLevel\nA,x\n,2\nB,3,4,5\n")
+    with pytest.raises(plintary.Error, match="--table tree: not a kind of table"):
+        plintary.update("a.dwf", "out.dwf", tables={"tree": "rows.csv"})
+    with pytest.raises(plintary.Error) as rows:
+        plintary.update("a.dwf", "out.dwf", tables={"items": "bad.csv"})
+    assert rows.value.code == 0x80070057
+    assert rows.value.message.startswith("bad.csv:4:")
+    assert rows.value.detail.splitlines()[0].startswith("bad.csv:2:")
+    with pytest.raises(plintary.Error, match="delimiter: expected one character"):
+        plintary.update("a.dwf", "out.dwf", tables={"items": "bad.csv"}, delimiter="ab")
+    with pytest.raises(plintary.Error) as foreign:
+        plintary.update("absent.dwf", "out.dwf")
+    assert foreign.value.code == 0x80040204
+    with pytest.raises(TypeError):
+        plintary.update("a.dwf", "out.dwf", attach="note.txt")
+    with pytest.raises(TypeError):
+        plintary.update("a.dwf", "out.dwf", tables=["items=bad.csv"])
+    assert not (work / "out.dwf").exists() and temporary_is_empty(work)
+
+
+def test_versions_are_the_ones_the_command_line_prints():
+    figures = plintary.versions()
+    assert figures["plintary"] == plintary.__version__
+    assert cli("--version").splitlines() == [
+        "plintary " + figures["plintary"],
+        "package format: %s, DwfProductVersion %s" % (figures["package-format"],
+                                                       figures["dwf-product-version"]),
+        "type library: " + figures["type-library"]]
+
+
 def test_options_are_checked(work):
     plintary.create(items(1), output="a.dwf")
     with pytest.raises(plintary.Error, match="of: expected one of"):
