@@ -75,11 +75,14 @@ ExtractedFile Extract(DWFReader::DwfReader& reader, ExtractionFolder& folder,
         reader.CopyEntry(DWFUtil::String::FromUtf8(file.entry), stream.Stream(), path);
     } catch (...) {
         // The reader fails when the destination does: the destination's reason it is.
+        stream.RethrowStop();
         if (stream.Error() != 0) throw OutputError(path, stream.Error());
         throw;
     }
-    if (std::fflush(stream.Stream()) != 0)
+    if (std::fflush(stream.Stream()) != 0) {
+        stream.RethrowStop();
         throw OutputError(path, stream.Error() != 0 ? stream.Error() : errno);
+    }
     return {file.entry, path};
 }
 

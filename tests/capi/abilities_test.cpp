@@ -794,6 +794,20 @@ TEST_F(CAbilities, TheProgressCallbackTellsTheWorkAndCancelsAtAnyPoint) {
     ASSERT_GE(readCalls, 3u);  // begun, 1,000, 2,000, 2,500 items
     EXPECT_EQ(reading.told.back().done, 2500u);
 
+    // Extracting tells the stored files' bytes after the items, from 0 to all of them.
+    Canceller extracting;
+    Options extraction = MakeOptions({{"extract", "cancelled-files"}});
+    plintary_options_set_progress(extraction.get(), &Canceller::Progress, &extracting);
+    ASSERT_EQ(plintary_read_with("made.dwf", extraction.get(), &treeSink), S_OK)
+        << plintary_last_error_message();
+    const size_t extractCalls = extracting.told.size();
+    ASSERT_GT(extractCalls, readCalls + 1);
+    EXPECT_EQ(extracting.told[readCalls].kind, PLINTARY_PROGRESS_BYTES);
+    EXPECT_EQ(extracting.told[readCalls].done, 0u);
+    EXPECT_EQ(extracting.told[readCalls].total, uint64_t(3 << 20));
+    EXPECT_EQ(extracting.told.back().done, uint64_t(3 << 20));
+    fs::remove_all(dir_ / "cancelled-files");
+
     struct Run {
         const char* what;
         size_t calls;
@@ -806,6 +820,10 @@ TEST_F(CAbilities, TheProgressCallbackTellsTheWorkAndCancelsAtAnyPoint) {
          }},
         {"read", readCalls,
          [&](const plintary_options* o) { return plintary_read_with("made.dwf", o, &result); }},
+        {"read --extract", extractCalls,
+         [&](const plintary_options*) {
+             return plintary_read_with("made.dwf", extraction.get(), &result);
+         }},
         {"validate", 2,
          [&](const plintary_options* o) {
              const plintary_source package = PathSource("made.dwf");
@@ -821,6 +839,7 @@ TEST_F(CAbilities, TheProgressCallbackTellsTheWorkAndCancelsAtAnyPoint) {
             Canceller canceller;
             canceller.at = static_cast<int>(at);
             plintary_options_set_progress(options.get(), &Canceller::Progress, &canceller);
+            plintary_options_set_progress(extraction.get(), &Canceller::Progress, &canceller);
             const std::string shown =
                 std::string(run.what) + " cancelled at call " + std::to_string(at);
             EXPECT_EQ(run.call(options.get()), static_cast<HRESULT>(0x80040212)) << shown;
@@ -831,6 +850,7 @@ TEST_F(CAbilities, TheProgressCallbackTellsTheWorkAndCancelsAtAnyPoint) {
             EXPECT_EQ(canceller.told.size(), at) << shown << ": called on after cancelling";
             EXPECT_FALSE(fs::exists(dir_ / "cancelled.dwf")) << shown;
             EXPECT_FALSE(fs::exists(dir_ / "result.json")) << shown;
+            EXPECT_FALSE(fs::exists(dir_ / "cancelled-files")) << shown;
             EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << shown;
         }
     }
