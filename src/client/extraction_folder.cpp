@@ -22,13 +22,20 @@ namespace {
                      what + " " + path + ": " + std::strerror(error));
 }
 
+// The path without the slashes that end it: "out/" names the folder "out".
+std::string Trimmed(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    return trimmed;
+}
+
 std::string LastComponent(const std::string& path) {
-    return path.substr(path.find_last_of("/\\") + 1);
+    const std::string trimmed = Trimmed(path);
+    return trimmed.substr(trimmed.find_last_of("/\\") + 1);
 }
 
 std::string ParentOf(const std::string& path) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const std::string trimmed = Trimmed(path);
     const size_t slash = trimmed.find_last_of('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : trimmed.substr(0, slash);
 }

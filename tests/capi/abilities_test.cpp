@@ -543,6 +543,15 @@ TEST_F(CAbilities, RefusalsNameWhatIsWrong) {
          },
          static_cast<HRESULT>(0x80040206),
          "cannot write the writer callback: No space left on device"},
+        {[&] {
+             plintary_sink full{};
+             full.kind = PLINTARY_STREAM_CALLBACK;
+             full.write = [](void*, const char*, size_t) { return ENOSPC; };
+             const Options read = MakeOptions({{"extract", "taken-back//"}});
+             return plintary_read_with("f.dwf", read.get(), &full);
+         },
+         static_cast<HRESULT>(0x80040206),
+         "cannot write the writer callback: No space left on device"},
     };
     for (const Case& c : cases) {
         const HRESULT hr = c.call();
