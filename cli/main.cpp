@@ -6,7 +6,6 @@
 #include "standard_output.h"
 #include "usage/help.h"
 #include "util/nearest_name.h"
-#include "util/settings.h"
 
 #include <plintary/plintary.hpp>
 
@@ -19,14 +18,6 @@
 namespace {
 
 using namespace PlintaryCli;
-
-// The command line is the component's host, so it lets the component use the cores it may
-// run on unless PLINTARY_THREADS says how many. Set before any other thread runs and
-// before the component reads it.
-void DefaultThreads() {
-    if (std::getenv(DWFUtil::kThreadsVariable) != nullptr) return;
-    setenv(DWFUtil::kThreadsVariable, std::to_string(DWFUtil::HostThreads()).c_str(), 1);
-}
 
 int PrintVersions() {
     using plintary::version_of;
@@ -102,7 +93,6 @@ int Guarded(const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    DefaultThreads();
     ReportUncaughtFailures();
     WatchSignals();
     const int status = Guarded(Arguments(argv + 1, argv + argc));

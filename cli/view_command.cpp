@@ -3,7 +3,6 @@
 // the library's view.
 #include "command_line.h"
 #include "library_run.h"
-#include "output_files.h"
 #include "package_input.h"
 
 #include <cerrno>
@@ -45,18 +44,14 @@ int RunView(const CommandLine& line) {
         if (line.Has(size)) options.set(size, std::to_string(SizeOf(line, size)));
     options.set("name", LastPart(line.arguments[0]));
     const std::string output = line.Has("output") ? line.Value("output") : "-";
-    CheckOutputPath(output);
     const std::string package = PackagePath(line.arguments[0]);
     const std::string older = line.Has("against") ? PackagePath(line.Value("against")) : "";
     if (!older.empty()) {
         options.set("against", older);
         options.set("against-name", LastPart(line.Value("against")));
     }
-    OutputFile file(output);
-    DescriptorWriter page(file.Descriptor(), file.Name());
-    plintary::view(package, page.Sink(), options);
-    page.Flush();
-    file.Commit();
+    // Replaced only by the whole page.
+    plintary::view(package, plintary::Sink::path(output), options);
     return 0;
 }
 

@@ -121,8 +121,11 @@ void Pool::Work() {
         if (stopping_) break;
         Group group = std::move(turns_.front());
         turns_.pop_front();
-        if (!group->queued.empty()) RunQueued(*group, lock);
-        if (!group->queued.empty() && !stopping_) turns_.push_back(std::move(group));
+        // A group whose waiting thread runs one of its tasks has its workers' worth running
+        // already: the turn goes, and that thread gives it back when its task is done.
+        const bool full = group->running >= group->workers;
+        if (!group->queued.empty() && !full) RunQueued(*group, lock);
+        if (!group->queued.empty() && !stopping_ && !full) turns_.push_back(std::move(group));
         else --group->turns;
     }
     --alive_;
@@ -209,17 +212,26 @@ void TaskGroup::Submit(std::function<void()> task) {
     pool.Queue(state_);
 }
 
+// A task run on the waiting thread, after which the group's turns that the workers gave up
+// meanwhile are queued again.
+void TaskGroup::RunHere(void* held) {
+    Lock& lock = *static_cast<Lock*>(held);
+    RunQueued(*state_, lock);
+    if (!state_->queued.empty()) Pool::Shared().Queue(state_);
+}
+
 bool TaskGroup::RunOneIfStalled() {
     Lock lock(Pool::Shared().mutex);
     if (state_->queued.empty() || state_->running > 0) return false;
-    RunQueued(*state_, lock);
+    RunHere(&lock);
     return true;
 }
 
 void TaskGroup::Wait() {
     Lock lock(Pool::Shared().mutex);
     for (;;) {
-        if (!state_->queued.empty()) RunQueued(*state_, lock);
+        const bool room = state_->running < std::max(1u, state_->workers);
+        if (!state_->queued.empty() && room) RunHere(&lock);
         else if (state_->running > 0) state_->finished.wait(lock);
         else break;
     }

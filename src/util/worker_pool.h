@@ -50,6 +50,9 @@ public:
     struct State;
 
 private:
+    // Runs the oldest queued task on the calling thread; held is the pool's lock, held.
+    void RunHere(void* held);
+
     std::shared_ptr<State> state_;
 };
 

@@ -94,6 +94,37 @@ TEST(TaskGroup, RunsEveryTaskOnAtMostItsWorkersAndRethrowsTheFirstFailure) {
     }
 }
 
+// The tasks that the waiting thread runs itself count against the group's workers too: a
+// group of one runs one task at a time, wherever, and so in the order they were queued.
+TEST(TaskGroup, TasksTheWaitingThreadRunsCountAgainstItsWorkers) {
+    for (unsigned workers : {1u, 3u}) {
+        SCOPED_TRACE(workers);
+        std::atomic<int> inside{0}, most{0};
+        std::mutex mutex;
+        std::vector<int> order;
+        TaskGroup group(workers);
+        for (int i = 0; i < 64; ++i)
+            group.Submit([&, i] {
+                const int now = ++inside;
+                int seen = most.load();
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {}
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    order.push_back(i);
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                --inside;
+            });
+        while (group.RunOneIfStalled()) {}
+        group.Wait();
+        EXPECT_LE(most.load(), int(workers));
+        ASSERT_EQ(order.size(), 64u);
+        if (workers == 1) {
+            EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+        }
+    }
+}
+
 // Every worker of the pool held by tasks that wait for a task queued behind them: the
 // thread that waits for that task's group runs it itself.
 TEST(TaskGroup, AWaitingThreadRunsItsOwnQueuedTasksWhenEveryWorkerIsBusy) {
