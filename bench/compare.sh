@@ -7,7 +7,7 @@
 #               cmake -B build-release -DCMAKE_BUILD_TYPE=Release)
 # Settings, all optional:
 #   ROWS        which groups of rows to run (default "store edm million structure catalog view tables
-#               update")
+#               update extract")
 #   STORE_SIZE  the size of each input of the storing rows, as head -c takes it (default 1G;
 #               STORE_SIZE=256M for a quick run)
 #   ITEMS       the EDM rows' size in items of the benchmark shape (default 100000); the
@@ -34,7 +34,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 plintary=$(realpath "${1:-$here/../build-release/cli/plintary}")
-ROWS=${ROWS:-store edm million structure catalog view tables update}
+ROWS=${ROWS:-store edm million structure catalog view tables update extract}
 STORE_SIZE=${STORE_SIZE:-1G}
 ITEMS=${ITEMS:-100000}
 
@@ -377,6 +377,42 @@ update_rows() {
 }
 
 # The files under /usr/share one after another, as often as it takes to fill STORE_SIZE.
+# read --extract of a package whose stored files are a few MiB (8 files of 1 MiB of
+# random bytes and 4 of 1 MiB of text), into a folder made anew for each run, against
+# unzip -o of the same package.
+extract_rows() {
+    local package=$CACHE/stored-files.dwf files=$OUT/extract-inputs
+    if [ ! -f "$package" ]; then
+        echo "making $package" >&2
+        mkdir -p "$files"
+        local attach=()
+        for i in 1 2 3 4 5 6 7 8; do
+            head -c 1M /dev/urandom >"$files/noise-$i.bin"
+            attach+=(--attach "$files/noise-$i.bin")
+        done
+        for i in 1 2 3 4; do
+            { yes "line $i of a text that deflates" || true; } | head -c 1M >"$files/text-$i.txt"
+            attach+=(--attach "$files/text-$i.txt")
+        done
+        TMPDIR=$OUT "$plintary" -q create "${attach[@]}" -o "$package" >/dev/null
+        rm -rf "$files"
+    fi
+    echo "read --extract of $(du -h "$package" | cut -f1) of stored files"
+    # unzip warns of the entries' backslashes with status 1.
+    PREPARE="rm -rf $OUT/unzipped" measure_row "unzip -o -d" \
+        sh -c "unzip -q -o '$package' -d '$OUT/unzipped' 2>/dev/null || [ \$? -eq 1 ]"
+    local peer_seconds=$LAST_SECONDS
+    PREPARE="rm -rf $OUT/extracted" measure_row "plintary read --extract" \
+        sh -c "TMPDIR='$OUT' '$plintary' read '$package' --extract '$OUT/extracted' >/dev/null"
+    echo "    read --extract: $(ratio "$LAST_SECONDS" "$peer_seconds")x the time of unzip -o"
+    if [ -n "${BASELINE:-}" ]; then
+        local extract_seconds=$LAST_SECONDS
+        PREPARE="rm -rf $OUT/extracted" measure_row "baseline plintary read --extract, unset" \
+            sh -c "env -u PLINTARY_THREADS TMPDIR='$OUT' '$BASELINE' read '$package' --extract '$OUT/extracted' >/dev/null"
+        echo "    read --extract against the baseline: $(ratio "$extract_seconds" "$LAST_SECONDS")x its time"
+    fi
+}
+
 usr_share_mix() {
     set +o pipefail
     while :; do
@@ -426,6 +462,9 @@ fi
 if [[ " $ROWS " == *" update "* ]]; then
     noise=$(cached_input "random-$STORE_SIZE" head -c "$STORE_SIZE" /dev/urandom)
     update_rows "$noise"
+fi
+if [[ " $ROWS " == *" extract "* ]]; then
+    extract_rows
 fi
 if [[ " $ROWS " == *" million "* ]]; then
     RUNS=1 edm_rows 1000000

@@ -1,14 +1,12 @@
 #include "failures.h"
 
-#include "com_client.h"
 #include "commands.h"
 #include "library_failure.h"
+#include "output_files.h"
 #include "package_input.h"
 #include "run_files.h"
-#include "client/edm_json_client.h"
-#include "inspect/tree_source.h"
-#include "json/data_fault.h"
-#include "util/dwf_result.h"
+
+#include <plintary/plintary.hpp>
 
 #include <signal.h>
 
@@ -16,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string>
 
 namespace PlintaryCli {
@@ -29,9 +28,8 @@ struct Described {
     int status;
 };
 
-// The component's failures, with their code; a copy of a package from a pipe is called by
-// what it was read from.
-Described ComponentFailure() { return {FailureText(PlintaryClient::CurrentFailure()), 1}; }
+// A failure of the library's kind that the command line met itself, told by its code.
+Described ByCode(HRESULT code) { return {CodedText(code, PlintaryResultText(code), ""), 1}; }
 
 Described Describe() {
     LibraryFailureLine library;
@@ -40,29 +38,21 @@ Described Describe() {
         throw;
     } catch (const UsageError& failure) {
         return {failure.what(), 2};
-    } catch (const DWFJson::DataFault& fault) {
-        return {fault.what(), 2};
     } catch (const OutputError& failure) {
         // Whoever read the output has gone: end quietly, as a pipeline expects.
         if (failure.Error() == EPIPE) return {failure.what(), -SIGPIPE};
         return {failure.what(), 1};
-    } catch (const ComFailure&) {
-        return ComponentFailure();
-    } catch (const DWF::DwfError&) {
-        return ComponentFailure();
     } catch (const std::bad_alloc&) {
-        return ComponentFailure();
+        return ByCode(PLINTARY_E_Out_Of_Memory_Error);
     } catch (const std::exception& failure) {
         // The command line's own, which says what it could not do and why.
         return {failure.what(), 1};
     } catch (...) {
-        return ComponentFailure();
+        return ByCode(PLINTARY_E_Internal_Error);
     }
 }
 
-const char* OutOfMemoryText() {
-    return DWF::DwfResult::MessageText(DWF::DwfResult::Out_Of_Memory_Error);
-}
+const char* OutOfMemoryText() { return PlintaryResultText(PLINTARY_E_Out_Of_Memory_Error); }
 
 void EndUncaught() {
     if (std::current_exception()) ReportFailure();
@@ -80,9 +70,8 @@ int ReportFailure() noexcept {
         return failure.status;
     } catch (...) {
         // Not even the line could be made, for want of memory: one made without any.
-        using DWF::DwfResult;
         std::fprintf(stderr, "plintary: %s (0x%08X)\n", OutOfMemoryText(),
-                     static_cast<unsigned>(DwfResult::ComCode(DwfResult::Out_Of_Memory_Error)));
+                     static_cast<unsigned>(PLINTARY_E_Out_Of_Memory_Error));
         return 1;
     }
 }

@@ -1,7 +1,7 @@
 #include "package_input.h"
 
 #include "commands.h"
-#include "com_client.h"
+#include "output_files.h"
 #include "run_files.h"
 
 #include <fcntl.h>

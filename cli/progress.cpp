@@ -1,7 +1,5 @@
 #include "progress.h"
 
-#include "edm_json.h"
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -61,19 +59,14 @@ std::string OfTotal(uint64_t done, uint64_t total) {
 Progress::Progress(bool quiet, bool verbose)
     : showing_(!quiet && isatty(STDERR_FILENO) == 1), verbose_(verbose) {
     ReadMinimum(minimumBytes_, minimumItems_);
-    ObserveRuns(this);
 }
 
-Progress::~Progress() {
-    ObserveRuns(nullptr);
-    Clear();
-}
+Progress::~Progress() { Clear(); }
 
 void Progress::Begin(Stage stage, uint64_t total) {
     stage_ = stage;
     total_ = total;
     done_ = 0;
-    current_ = 0;
     const uint64_t minimum =
         stage == Stage::Writing || stage == Stage::Reading ? minimumItems_ : minimumBytes_;
     if (total > minimum) large_ = true;
@@ -100,28 +93,6 @@ void Progress::Finish() {
     Clear();
 }
 
-void Progress::EntryBytes(uint64_t bytes) {
-    if (stage_ != Stage::Storing) return;
-    current_ = bytes;
-    Show();
-}
-
-void Progress::EntryStored(std::string_view entry, uint64_t size, uint64_t compressedSize) {
-    lastEntry_.assign(entry);
-    lastSize_ = size;
-    lastCompressed_ = compressedSize;
-    if (stage_ != Stage::Storing) return;
-    done_ += size;
-    current_ = 0;
-    Show();
-}
-
-void Progress::ItemsWritten(uint64_t items) {
-    if (stage_ != Stage::Writing) return;
-    done_ = items;
-    Show();
-}
-
 void Progress::ItemsRead(uint64_t items) {
     if (stage_ != Stage::Reading) return;
     done_ = items;
@@ -134,7 +105,7 @@ void Progress::Show() {
     if (stage_ == Stage::Writing && total_ == 0) return;  // a tree without items is written at once
     std::string line;
     switch (stage_) {
-        case Stage::Storing: line = "storing files: " + OfTotal(done_ + current_, total_); break;
+        case Stage::Storing: line = "storing files: " + OfTotal(done_, total_); break;
         case Stage::Writing:
             line = "writing EDM data: " + Grouped(done_) + " of " + Grouped(total_) + " items";
             break;
@@ -167,9 +138,7 @@ void Progress::Print(const std::string& line) {
 }
 
 void Progress::Added(const std::string& path, const std::string& entry) {
-    if (!verbose_) return;
-    if (lastEntry_ == entry) Added(path, entry, lastSize_, lastCompressed_);
-    else Print("adding: " + path + " -> " + entry);
+    if (verbose_) Print("adding: " + path + " -> " + entry);
 }
 
 void Progress::Added(const std::string& path, const std::string& entry, uint64_t size,

@@ -3,21 +3,18 @@
 // PLINTARY_PROGRESS_MIN: 16 MiB to store or extract, or 10,000 EDM items to write or
 // read), never with -q. With -v: one line per file stored or extracted, as zip lists them.
 //
-// The component tells of its work as the run's observer (util/run_observer.h), on the
-// thread that called it; the command line's own copying tells of its bytes itself.
+// Each command hands on what the library's progress callback tells it
+// (plintary::Options::on_progress), on the thread that called the library; the command
+// line's own copying tells of its bytes itself.
 #pragma once
-
-#include "util/run_observer.h"
 
 #include <cstdint>
 #include <string>
 
 namespace PlintaryCli {
 
-class Progress final : public DWFUtil::RunObserver {
+class Progress final {
 public:
-    // Observes the component's runs until it goes; construct it before the run, so that it
-    // outlives the run's last work.
     Progress(bool quiet, bool verbose);
     ~Progress();
     Progress(const Progress&) = delete;
@@ -34,19 +31,17 @@ public:
     // Clears the line.
     void Finish();
 
-    // -v's line for a file stored: "adding: PATH -> ENTRY (deflated 63%)", with the
-    // sizes the component told of the entry.
+    // -v's line for a file stored whose sizes were not told: "adding: PATH -> ENTRY".
     void Added(const std::string& path, const std::string& entry);
-    // The same with the sizes of the entry as the library told of them.
+    // The same with the sizes of the entry as the library told of them:
+    // "adding: PATH -> ENTRY (deflated 63%)".
     void Added(const std::string& path, const std::string& entry, uint64_t size,
                uint64_t compressedSize);
     // -v's line for a file extracted: "extracting: ENTRY -> PATH".
     void Extracted(const std::string& entry, const std::string& path);
 
-    void EntryBytes(uint64_t bytes) override;
-    void EntryStored(std::string_view entry, uint64_t size, uint64_t compressedSize) override;
-    void ItemsWritten(uint64_t items) override;
-    void ItemsRead(uint64_t items) override;
+    // The EDM items read so far.
+    void ItemsRead(uint64_t items);
 
 private:
     enum class Stage { None, Storing, Writing, Reading, Extracting, Copying };
@@ -63,13 +58,9 @@ private:
     Stage stage_ = Stage::None;
     bool large_ = false;  // the run's work passed the minimum
     uint64_t total_ = 0;
-    uint64_t done_ = 0;     // of the stage, entries finished
-    uint64_t current_ = 0;  // the open entry's bytes
+    uint64_t done_ = 0;
     std::string copyTarget_;
-    std::string shown_;      // the line on the terminal now
-    std::string lastEntry_;  // as the component told of it
-    uint64_t lastSize_ = 0;
-    uint64_t lastCompressed_ = 0;
+    std::string shown_;  // the line on the terminal now
 };
 
 }  // namespace PlintaryCli

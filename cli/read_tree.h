@@ -1,5 +1,6 @@
-// plintary read without --extract: the tree alone, read by the library's read
-// (plintary_read_with) and streamed to standard output as it is written.
+// plintary read: the tree, read by the library's read (plintary_read_with) and streamed to
+// standard output as it is written; with --extract the library extracts the stored files
+// as well and lists them in the document.
 #pragma once
 
 #include <string>

@@ -153,6 +153,11 @@ PLINTARY_COM_API void plintary_options_free(plintary_options* options);
  *   "recursive"     "1": the many-package tools list the packages of folders' folders too
  *   "jobs"          the many-package tools' workers, 1 to 4096 (default one per core)
  *   "delimiter"     update's CSV tables: the one character between cells (default ",")
+ *   "extract"       read: the folder the package's stored files are extracted into (made
+ *                   when missing, not its parents)
+ *   "overwrite"     read with "extract": a file replaces one of its name in the folder
+ *   "skip-existing" read with "extract": a file whose name the folder has is left out
+ *                   (without either, it is numbered: "notes (2).txt")
  *   Flags take "0" or "1" (also "false", "true").
  * @param value the value as text, or null
  * @return S_OK; E_INVALIDARG for an unknown key or a value it does not take (the message
@@ -274,7 +279,13 @@ PLINTARY_COM_API HRESULT plintary_create_files(const plintary_source* data,
                                                const plintary_sink* result);
 
 /** plintary_read with options ("omit-initial", "compact", "threads", "tmpdir", progress),
- * the document streamed to out as the tree is walked.
+ * the document streamed to out as the tree is walked. With "extract", the package's stored
+ * files are extracted after the tree is read, as `plintary read --extract` does (progress:
+ * their bytes as PLINTARY_PROGRESS_BYTES, first with done 0 and their total), the
+ * document gains "extracted", an array of {"entry", "path"} of the files extracted, and
+ * the files stay only when the whole document was written; a run that fails takes them
+ * back, and the folder too when it made it. "overwrite" and "skip-existing" exclude each
+ * other and need "extract" (E_INVALIDARG).
  * @param package the package's path
  * @param options the options, or null
  * @param out where the JSON document goes

@@ -220,12 +220,16 @@ def create(data=None, files=(), output=None, base_directory=None, *, recorded=()
 
 
 def read(path, *, omit_initial=False, compact=False, output=None, progress=None, threads=None,
-         tmpdir=None):
+         tmpdir=None, extract=None, overwrite=False, skip_existing=False):
     """The EDM tree of the package, as `plintary read` prints it; written to output instead
     when that is given. omit_initial leaves out every attribute that still holds its
-    initial text, compact writes the document on one line."""
+    initial text, compact writes the document on one line. extract names a folder that
+    the package's stored files are extracted into, as `plintary read --extract` does, and
+    the document lists them as "extracted"; overwrite or skip_existing say what becomes
+    of a name the folder has already (else the file is numbered: "notes (2).txt")."""
     with _Run(progress, omit_initial=omit_initial, compact=compact, threads=threads,
-              tmpdir=tmpdir) as run:
+              tmpdir=tmpdir, extract=extract, overwrite=overwrite,
+              skip_existing=skip_existing) as run:
         sink = run.sink(output)
         run.check(_lib.plintary_read_with(_path(path, "path"), run.handle, ctypes.byref(sink)))
         return _finish(run, sink, output)

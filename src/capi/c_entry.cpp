@@ -199,6 +199,28 @@ void ExtractEntry(const std::string& package, const std::string& entry,
     });
 }
 
+// read's "extract" and what it does with the names the folder has already; null without it.
+std::unique_ptr<PlintaryClient::Extraction> ExtractionOf(const plintary_options* options) {
+    using PlintaryClient::ExistingFiles;
+    const bool overwrite = OptionFlag(options, "overwrite");
+    const bool skip = OptionFlag(options, "skip-existing");
+    const std::string folder = OptionText(options, "extract");
+    if (folder.empty()) {
+        if (overwrite || skip)
+            throw Failure(E_INVALIDARG, std::string(overwrite ? "overwrite" : "skip-existing") +
+                                            ": needs extract");
+        return nullptr;
+    }
+    if (overwrite && skip)
+        throw Failure(E_INVALIDARG, "overwrite and skip-existing exclude each other");
+    auto extraction = std::make_unique<PlintaryClient::Extraction>();
+    extraction->folder = folder;
+    extraction->existing = overwrite ? ExistingFiles::Overwrite
+                           : skip    ? ExistingFiles::Skip
+                                     : ExistingFiles::Number;
+    return extraction;
+}
+
 // A path is a package unless it holds JSON, or unless "input" says which it is; any other
 // source gives EDM JSON.
 bool IsPackage(const plintary_source& input, const plintary_options* options) {
@@ -445,10 +467,15 @@ HRESULT plintary_read_with(const char* package, const plintary_options* options,
     return Entry([&] {
         Require(package, "package");
         SinkOutput output(out);
+        const std::unique_ptr<PlintaryClient::Extraction> extraction = ExtractionOf(options);
         Run(options, [&](RunProgress& progress) {
             progress.Begin(PLINTARY_PROGRESS_ITEMS, 0);
+            if (extraction)
+                extraction->bytes = [&](uint64_t done, uint64_t total) {
+                    progress.BytesWritten(done, total);
+                };
             ReadPackage(package, OptionFlag(options, "omit-initial"),
-                        output.Document(StyleOf(options)));
+                        output.Document(StyleOf(options)), extraction.get());
         });
         output.Commit();
     });

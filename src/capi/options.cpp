@@ -62,6 +62,9 @@ const OptionInfo kOptions[] = {
     {"recursive",    OptionKind::Flag,      nullptr},
     {"jobs",         OptionKind::Number,    nullptr},
     {"delimiter",    OptionKind::Delimiter, nullptr},
+    {"extract",      OptionKind::Folder,    nullptr},
+    {"overwrite",    OptionKind::Flag,      nullptr},
+    {"skip-existing", OptionKind::Flag,     nullptr},
 };
 // clang-format on
 

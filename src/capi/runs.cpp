@@ -114,8 +114,9 @@ void CreatePackage(const CreationInput& input, RunProgress& progress,
 }
 
 void ReadPackage(const std::string& package, bool omitInitial,
-                 const PlintaryClient::DocumentOutput& out) {
-    PlintaryClient::ReadTree(package, omitInitial, out);
+                 const PlintaryClient::DocumentOutput& out,
+                 const PlintaryClient::Extraction* extraction) {
+    PlintaryClient::ReadTree(package, omitInitial, out, extraction);
 }
 
 }  // namespace PlintaryCEntry

@@ -38,7 +38,9 @@ void CreatePackage(const CreationInput& input, RunProgress& progress,
 
 // A parsing run: the package's EDM tree as the document `plintary read` prints, without
 // its final line feed.
+// With an extraction, the package's stored files are extracted too (client/inspect_runs.h).
 void ReadPackage(const std::string& package, bool omitInitial,
-                 const PlintaryClient::DocumentOutput& out);
+                 const PlintaryClient::DocumentOutput& out,
+                 const PlintaryClient::Extraction* extraction = nullptr);
 
 }  // namespace PlintaryCEntry

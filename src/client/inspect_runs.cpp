@@ -6,12 +6,20 @@
 #include "inspect/diff_report.h"
 #include "inspect/findings.h"
 #include "inspect/package_summary.h"
+#include "inspect/stored_files.h"
 #include "inspect/tree_source.h"
 #include "inspect/validation.h"
 #include "structure/flat_diff.h"
 #include "structure/product_structure.h"
+#include "json/json_object_array.h"
+#include "package/dwf_reader.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace PlintaryClient {
 
@@ -32,6 +40,74 @@ size_t WriteFindings(const DWFInspect::Findings& findings, bool json, const Docu
         Check(out, out.sink.Flush());
     }
     return findings.ErrorCount();
+}
+
+struct ExtractedFile {
+    std::string entry;
+    std::string path;
+};
+
+using ExtractionBytes = std::function<void(uint64_t done, uint64_t total)>;
+
+uint64_t EntrySize(DWFReader::DwfReader& reader, const std::string& entry) {
+    DWFReader::EntryInfo info;
+    const DWF::DwfResult::Enum found = reader.GetFileInfo(DWFUtil::String::FromUtf8(entry), info);
+    if (found != DWF::DwfResult::Success) throw DWF::DwfError(found, entry);
+    return info.uncompressedSize;
+}
+
+// Streams one stored file from the package the run opened into a new file of the folder;
+// before tells the bytes extracted before it. The path is empty for a file skipped.
+ExtractedFile Extract(DWFReader::DwfReader& reader, ExtractionFolder& folder,
+                      const DWFInspect::StoredFile& file, const ExtractionBytes& bytes,
+                      uint64_t before, uint64_t total) {
+    std::string path;
+    const int fd = folder.Create(DWFInspect::ExtractedName(file), path);
+    if (fd < 0) return {file.entry, std::string()};
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    CountingStream stream(fd, [&](uint64_t written) {
+        if (bytes) bytes(before + written, total);
+    });
+    try {
+        reader.CopyEntry(DWFUtil::String::FromUtf8(file.entry), stream.Stream(), path);
+    } catch (...) {
+        // The reader fails when the destination does: the destination's reason it is.
+        stream.RethrowStop();
+        if (stream.Error() != 0) throw OutputError(path, stream.Error());
+        throw;
+    }
+    if (std::fflush(stream.Stream()) != 0) {
+        stream.RethrowStop();
+        throw OutputError(path, stream.Error() != 0 ? stream.Error() : errno);
+    }
+    return {file.entry, path};
+}
+
+// The client files the EDM section's descriptor lists, extracted in its order.
+std::vector<ExtractedFile> ExtractStoredFiles(DWFReader::DwfReader& reader,
+                                              ExtractionFolder& folder,
+                                              const ExtractionBytes& bytes) {
+    using DWFInspect::kEdmDescriptorEntry;
+    const std::vector<DWFInspect::StoredFile> files = DWFInspect::StoredFiles(
+        DWFInspect::XmlTree(reader, kEdmDescriptorEntry, DWFInspect::kStoredFilesShape));
+    std::vector<uint64_t> sizes;
+    uint64_t total = 0;
+    for (const DWFInspect::StoredFile& file : files) {
+        sizes.push_back(EntrySize(reader, file.entry));
+        total += sizes.back();
+    }
+    if (bytes) bytes(0, total);
+    std::vector<ExtractedFile> extracted;
+    uint64_t done = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        ExtractedFile made = Extract(reader, folder, files[i], bytes, done, total);
+        if (!made.path.empty()) extracted.push_back(std::move(made));
+        done += sizes[i];
+    }
+    return extracted;
 }
 
 }  // namespace
@@ -138,7 +214,8 @@ void Info(const std::string& path, const DocumentOutput& out) {
     FinishDocument(writer, out);
 }
 
-void ReadTree(const std::string& package, bool omitInitial, const DocumentOutput& out) {
+void ReadTree(const std::string& package, bool omitInitial, const DocumentOutput& out,
+              const Extraction* extraction) {
     DWFAutomation::EngineRun run;
     const ComRef<IEDMPackageData> data = EngineStep([&] {
         const auto tree = DWFAutomation::OpenParsing(run, DWFUtil::String::FromUtf8(package));
@@ -146,13 +223,25 @@ void ReadTree(const std::string& package, bool omitInitial, const DocumentOutput
         if (!made) throw FailureOf(E_OUTOFMEMORY);
         return ComRef<IEDMPackageData>(std::move(made));
     });
+    std::unique_ptr<ExtractionFolder> folder;
+    std::vector<ExtractedFile> extracted;
+    if (extraction != nullptr) {
+        folder = std::make_unique<ExtractionFolder>(extraction->folder, extraction->existing);
+        extracted = ExtractStoredFiles(*run.reader, *folder, extraction->bytes);
+    }
     DWFJson::JsonWriter writer(out.sink, out.style);
     DWFJson::EDMJsonWriteOptions options;
     options.omitInitial = omitInitial;
     writer.StartObject();
     WritePackageDataMembers(*data, writer, options);
+    if (extraction != nullptr) {
+        writer.Key("extracted");
+        DWFJson::WriteObjectArray(
+            writer, extracted, {{"entry", &ExtractedFile::entry}, {"path", &ExtractedFile::path}});
+    }
     writer.EndObject();
     FinishDocument(writer, out);
+    if (folder) folder->Keep();
 }
 
 }  // namespace PlintaryClient

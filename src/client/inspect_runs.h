@@ -7,6 +7,7 @@
 #pragma once
 
 #include "client/edm_json_client.h"
+#include "client/extraction_folder.h"
 #include "client/output_file.h"
 #include "inspect/table_export.h"
 #include "view/page_writer.h"
@@ -14,6 +15,7 @@
 #include "json/json_writer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -60,10 +62,23 @@ void View(const std::string& package, const std::string& older, const DWFView::P
 // The summary of the package's manifest and header (inspect/package_summary.h).
 void Info(const std::string& path, const DocumentOutput& out);
 
+// What a read run extracts besides the tree: the package's stored files, each streamed
+// into a new file of the folder under the name the descriptor gives it. bytes is told of
+// the bytes extracted so far of the total, first with 0 as extraction begins.
+struct Extraction {
+    std::string folder;
+    ExistingFiles existing = ExistingFiles::Number;
+    std::function<void(uint64_t done, uint64_t total)> bytes;
+};
+
 // The package's EDM tree in the JSON form, by a parsing run of its own (reads on other
 // threads go side by side with it), which fails as InitParser does; omitInitial leaves
-// out every attribute that still holds its initial text.
-void ReadTree(const std::string& package, bool omitInitial, const DocumentOutput& out);
+// out every attribute that still holds its initial text. With an extraction, the stored
+// files are extracted after the tree is read, the document lists them as "extracted"
+// ({"entry", "path"} each, the skipped ones left out), and they stay only once the
+// document is complete.
+void ReadTree(const std::string& package, bool omitInitial, const DocumentOutput& out,
+              const Extraction* extraction = nullptr);
 
 // Finishes a JSON document written to out, throwing OutputError when the sink failed.
 void FinishDocument(DWFJson::JsonWriter& writer, const DocumentOutput& out);

@@ -76,7 +76,18 @@ ssize_t CountingStream::Write(void* cookie, const char* data, size_t size) {
         return -1;
     }
     self.written_ += size;
-    if (self.progress_) self.progress_(self.written_);
+    if (self.progress_) {
+        // Nothing may be thrown through stdio: the write fails instead, and the owner
+        // rethrows what stopped it.
+        try {
+            self.progress_(self.written_);
+        } catch (...) {
+            self.stop_ = std::current_exception();
+            self.error_ = ECANCELED;
+            errno = ECANCELED;
+            return -1;
+        }
+    }
     return static_cast<ssize_t>(size);
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,10 @@ public:
     std::FILE* Stream() const { return stream_; }
     uint64_t Written() const { return written_; }
     int Error() const { return error_; }
+    // Rethrows what the progress function threw, which failed the write it was told of.
+    void RethrowStop() const {
+        if (stop_) std::rethrow_exception(stop_);
+    }
 
 private:
     static ssize_t Write(void* cookie, const char* data, size_t size);
@@ -57,6 +62,7 @@ private:
     std::FILE* stream_ = nullptr;
     uint64_t written_ = 0;
     int error_ = 0;
+    std::exception_ptr stop_;
 };
 
 class OutputFile {

@@ -89,6 +89,9 @@ TEST_F(CAbilities, EachAbilityWritesTheCommandLinesDocumentToEachKindOfSink) {
     Package("b.dwf", R"({"documentID": "D-2", "items": [{"itemID": "P-0", "makeBuy": "Make"},
                          {"itemID": "P-9"}]})");
     WriteFile(dir_ / "bad.json", R"({"items": [{"itemID": "X", "makeBuy": "Rent"}]})");
+    WriteFile(dir_ / "note.txt", "a note");
+    WriteFile(dir_ / "more.txt", "another note");
+    Package("f.dwf", Items(1), {"note.txt", "more.txt"});
     struct Case {
         std::vector<std::string> cli;
         std::vector<std::pair<const char*, const char*>> options;
@@ -103,6 +106,15 @@ TEST_F(CAbilities, EachAbilityWritesTheCommandLinesDocumentToEachKindOfSink) {
         {{"read", "--omit-initial", "--compact", "a.dwf"},
          {{"omit-initial", "1"}, {"compact", "true"}},
          [](auto o, auto s) { return plintary_read_with("a.dwf", o, s); },
+         true},
+        // Each run replaces what the one before extracted, so that the paths stay the same.
+        {{"read", "--extract", "files", "--overwrite", "f.dwf"},
+         {{"extract", "files"}, {"overwrite", "1"}},
+         [](auto o, auto s) { return plintary_read_with("f.dwf", o, s); },
+         true},
+        {{"read", "--extract", "files", "--skip-existing", "--compact", "f.dwf"},
+         {{"extract", "files"}, {"skip-existing", "1"}, {"compact", "1"}},
+         [](auto o, auto s) { return plintary_read_with("f.dwf", o, s); },
          true},
         {{"info", "a.dwf"},
          {},
@@ -193,6 +205,9 @@ TEST_F(CAbilities, EachAbilityWritesTheCommandLinesDocumentToEachKindOfSink) {
         EXPECT_EQ(FileText(dir_ / "fd.txt"), expected) << shown;
     }
     EXPECT_TRUE(TemporaryDirectoryIsEmpty());
+    EXPECT_EQ(FileText(dir_ / "files/note.txt"), "a note");
+    EXPECT_EQ(FileText(dir_ / "files/more.txt"), "another note");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "files"), fs::directory_iterator()), 2);
 }
 
 // The answers beside the documents: validate's count of errors, diff's verdict.
@@ -330,6 +345,8 @@ TEST_F(CAbilities, TheInputsKindAndNameAreOptions) {
 TEST_F(CAbilities, RefusalsNameWhatIsWrong) {
     Package("a.dwf", Items(1));
     Package("s.dwf", Items(3));
+    WriteFile(dir_ / "note.txt", "a note");
+    Package("f.dwf", Items(1), {"note.txt"});
     // R holds A, A holds B and B holds A again.
     Package("cycle.dwf", R"({"items": [
         {"itemID": "R", "billOfMaterial": [{"billOfMaterialItemID": "A", "itemQuantity": "1"}]},
@@ -405,6 +422,24 @@ TEST_F(CAbilities, RefusalsNameWhatIsWrong) {
          },
          static_cast<HRESULT>(0x80040204), "FILE_OPEN_Error"},
         {[&] { return plintary_read_with("a.dwf", nullptr, nullptr); }, E_POINTER, "out is null"},
+        {[&] { return plintary_options_set(options.get(), "extract", ""); }, E_INVALIDARG,
+         "extract: expected a folder"},
+        {[&] {
+             const Options read = MakeOptions({{"skip-existing", "1"}});
+             return plintary_read_with("a.dwf", read.get(), &out);
+         },
+         E_INVALIDARG, "skip-existing: needs extract"},
+        {[&] {
+             const Options read =
+                 MakeOptions({{"extract", "x"}, {"overwrite", "1"}, {"skip-existing", "1"}});
+             return plintary_read_with("a.dwf", read.get(), &out);
+         },
+         E_INVALIDARG, "overwrite and skip-existing exclude each other"},
+        {[&] {
+             const Options read = MakeOptions({{"extract", "missing/files"}});
+             return plintary_read_with("a.dwf", read.get(), &out);
+         },
+         static_cast<HRESULT>(0x80040206), "cannot make missing/files: No such file or directory"},
         {[&] { return plintary_read_with("a.dwf", nullptr, &unset); }, E_INVALIDARG,
          "out.kind names no kind of stream"},
         {[&] {
@@ -498,6 +533,25 @@ TEST_F(CAbilities, RefusalsNameWhatIsWrong) {
          },
          static_cast<HRESULT>(0x80040206),
          "cannot write the writer callback: No space left on device"},
+        // The files extracted go again with the document that could not be written.
+        {[&] {
+             plintary_sink full{};
+             full.kind = PLINTARY_STREAM_CALLBACK;
+             full.write = [](void*, const char*, size_t) { return ENOSPC; };
+             const Options read = MakeOptions({{"extract", "taken-back"}});
+             return plintary_read_with("f.dwf", read.get(), &full);
+         },
+         static_cast<HRESULT>(0x80040206),
+         "cannot write the writer callback: No space left on device"},
+        {[&] {
+             plintary_sink full{};
+             full.kind = PLINTARY_STREAM_CALLBACK;
+             full.write = [](void*, const char*, size_t) { return ENOSPC; };
+             const Options read = MakeOptions({{"extract", "taken-back//"}});
+             return plintary_read_with("f.dwf", read.get(), &full);
+         },
+         static_cast<HRESULT>(0x80040206),
+         "cannot write the writer callback: No space left on device"},
     };
     for (const Case& c : cases) {
         const HRESULT hr = c.call();
@@ -508,6 +562,7 @@ TEST_F(CAbilities, RefusalsNameWhatIsWrong) {
         EXPECT_FALSE(fs::exists(dir_ / "out.txt")) << message;
         EXPECT_FALSE(fs::exists(dir_ / "out.dwf")) << message;
         EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << message;
+        EXPECT_FALSE(fs::exists(dir_ / "taken-back")) << message;
     }
     // A walk of the structure that stops says why in the detail.
     const Options tree = MakeOptions({{"of", "tree"}, {"max-rows", "2"}});
@@ -748,6 +803,20 @@ TEST_F(CAbilities, TheProgressCallbackTellsTheWorkAndCancelsAtAnyPoint) {
     ASSERT_GE(readCalls, 3u);  // begun, 1,000, 2,000, 2,500 items
     EXPECT_EQ(reading.told.back().done, 2500u);
 
+    // Extracting tells the stored files' bytes after the items, from 0 to all of them.
+    Canceller extracting;
+    Options extraction = MakeOptions({{"extract", "cancelled-files"}});
+    plintary_options_set_progress(extraction.get(), &Canceller::Progress, &extracting);
+    ASSERT_EQ(plintary_read_with("made.dwf", extraction.get(), &treeSink), S_OK)
+        << plintary_last_error_message();
+    const size_t extractCalls = extracting.told.size();
+    ASSERT_GT(extractCalls, readCalls + 1);
+    EXPECT_EQ(extracting.told[readCalls].kind, PLINTARY_PROGRESS_BYTES);
+    EXPECT_EQ(extracting.told[readCalls].done, 0u);
+    EXPECT_EQ(extracting.told[readCalls].total, uint64_t(3 << 20));
+    EXPECT_EQ(extracting.told.back().done, uint64_t(3 << 20));
+    fs::remove_all(dir_ / "cancelled-files");
+
     struct Run {
         const char* what;
         size_t calls;
@@ -760,6 +829,10 @@ TEST_F(CAbilities, TheProgressCallbackTellsTheWorkAndCancelsAtAnyPoint) {
          }},
         {"read", readCalls,
          [&](const plintary_options* o) { return plintary_read_with("made.dwf", o, &result); }},
+        {"read --extract", extractCalls,
+         [&](const plintary_options*) {
+             return plintary_read_with("made.dwf", extraction.get(), &result);
+         }},
         {"validate", 2,
          [&](const plintary_options* o) {
              const plintary_source package = PathSource("made.dwf");
@@ -775,6 +848,7 @@ TEST_F(CAbilities, TheProgressCallbackTellsTheWorkAndCancelsAtAnyPoint) {
             Canceller canceller;
             canceller.at = static_cast<int>(at);
             plintary_options_set_progress(options.get(), &Canceller::Progress, &canceller);
+            plintary_options_set_progress(extraction.get(), &Canceller::Progress, &canceller);
             const std::string shown =
                 std::string(run.what) + " cancelled at call " + std::to_string(at);
             EXPECT_EQ(run.call(options.get()), static_cast<HRESULT>(0x80040212)) << shown;
@@ -785,6 +859,7 @@ TEST_F(CAbilities, TheProgressCallbackTellsTheWorkAndCancelsAtAnyPoint) {
             EXPECT_EQ(canceller.told.size(), at) << shown << ": called on after cancelling";
             EXPECT_FALSE(fs::exists(dir_ / "cancelled.dwf")) << shown;
             EXPECT_FALSE(fs::exists(dir_ / "result.json")) << shown;
+            EXPECT_FALSE(fs::exists(dir_ / "cancelled-files")) << shown;
             EXPECT_TRUE(TemporaryDirectoryIsEmpty()) << shown;
         }
     }

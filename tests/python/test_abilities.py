@@ -133,6 +133,30 @@ def test_extract_writes_to_a_file_object(work):
     assert copy.getvalue() == b"a note\x00\xff"
 
 
+def test_read_extracts_the_stored_files_as_the_command_line_does(work):
+    (work / "note.txt").write_bytes(b"a note\x00\xff")
+    plintary.create(items(1), files=["note.txt"], output="n.dwf")
+    printed = json.loads(cli("read", "n.dwf", "--extract", "by-cli"))
+    tree = plintary.read("n.dwf", extract=work / "files")
+    assert tree["extracted"] == [{"entry": printed["extracted"][0]["entry"],
+                                  "path": str(work / "files" / "note.txt")}]
+    assert {k: v for k, v in tree.items() if k != "extracted"} == \
+        {k: v for k, v in printed.items() if k != "extracted"}
+    # A name the folder has already: numbered, replaced or left out.
+    (work / "files" / "note.txt").write_bytes(b"mine")
+    for options, listed, kept in [({}, "note (2).txt", b"mine"),
+                                  ({"overwrite": True}, "note.txt", b"a note\x00\xff"),
+                                  ({"skip_existing": True}, None, b"a note\x00\xff")]:
+        tree = plintary.read("n.dwf", extract="files", **options)
+        assert [f["path"] for f in tree["extracted"]] == ([] if listed is None else
+                                                          ["files/" + listed])
+        assert (work / "files" / "note.txt").read_bytes() == kept
+    with pytest.raises(plintary.Error) as refused:
+        plintary.read("n.dwf", extract="files", overwrite=True, skip_existing=True)
+    assert "exclude each other" in str(refused.value)
+    assert temporary_is_empty(work)
+
+
 def test_update_changes_the_package_as_the_command_line_does(work):
     """Each way of giving the change gives the tree that the command line's update gives."""
     (work / "note.txt").write_bytes(b"a note")

@@ -1,6 +1,6 @@
 // The names read --extract gives: a name's numbered forms are tried from where its
 // numbering stopped, so that any number of files of one name costs one try each.
-#include "file_names.h"
+#include "client/file_names.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using PlintaryCli::FileNames;
-using PlintaryCli::NumberedName;
+using PlintaryClient::FileNames;
+using PlintaryClient::NumberedName;
 
 TEST(FileNames, FormsOfAName) {
     EXPECT_EQ(NumberedName("notes.txt", 1), "notes.txt");

@@ -1,6 +1,6 @@
-#include "file_names.h"
+#include "client/file_names.h"
 
-namespace PlintaryCli {
+namespace PlintaryClient {
 
 std::string NumberedName(const std::string& name, uint64_t number) {
     if (number == 1) return name;
@@ -24,4 +24,4 @@ std::string FileNames::Choose(const std::string& name,
     }
 }
 
-}  // namespace PlintaryCli
+}  // namespace PlintaryClient

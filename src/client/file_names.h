@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace PlintaryCli {
+namespace PlintaryClient {
 
 // "name.ext" numbered: 1 gives the name itself, 2 "name (2).ext".
 std::string NumberedName(const std::string& name, uint64_t number);
@@ -32,4 +32,4 @@ private:
     uint64_t tries_ = 0;
 };
 
-}  // namespace PlintaryCli
+}  // namespace PlintaryClient
