@@ -8,12 +8,6 @@
 
 namespace PlintaryCli {
 
-namespace {
-
-constexpr size_t kPiece = size_t(1) << 16;
-
-}  // namespace
-
 plintary::Options RunOptions() {
     plintary::Options options;
     const std::string& folder = RunFiles::Instance().Folder();
@@ -33,32 +27,6 @@ plintary::Sink StandardOutputSink() {
 void EndLine() {
     if (std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0)
         throw OutputError("standard output", errno);
-}
-
-DescriptorWriter::DescriptorWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-
-plintary::Sink DescriptorWriter::Sink() {
-    return plintary::Sink::callback([this](std::string_view bytes) { Write(bytes); });
-}
-
-void DescriptorWriter::Write(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() < kPiece) {
-        buffer_.append(bytes);
-        return;
-    }
-    Flush();
-    if (bytes.size() >= kPiece) {
-        const int error = WriteAll(fd_, bytes.data(), bytes.size());
-        if (error != 0) throw OutputError(name_, error);
-        return;
-    }
-    buffer_.assign(bytes);
-}
-
-void DescriptorWriter::Flush() {
-    const int error = WriteAll(fd_, buffer_.data(), buffer_.size());
-    buffer_.clear();
-    if (error != 0) throw OutputError(name_, error);
 }
 
 }  // namespace PlintaryCli

@@ -20,24 +20,4 @@ plintary::Sink StandardOutputSink();
 // OutputError.
 void EndLine();
 
-// An open file descriptor that messages call name, written in large pieces: Flush after the
-// run. A write that fails throws OutputError naming it.
-class DescriptorWriter {
-public:
-    DescriptorWriter(int fd, std::string name);
-    DescriptorWriter(const DescriptorWriter&) = delete;
-    DescriptorWriter& operator=(const DescriptorWriter&) = delete;
-
-    // The sink, valid while this object lives.
-    plintary::Sink Sink();
-    void Flush();
-
-private:
-    void Write(std::string_view bytes);
-
-    int fd_;
-    std::string name_;
-    std::string buffer_;
-};
-
 }  // namespace PlintaryCli

@@ -1,14 +1,23 @@
-// The command line's outputs (-o, standard output) as the tools' output files make them:
-// replaced only when complete, and taken back by the run's signal watcher (run_files.h).
+// The command line's own writes (standard output, a package read from a pipe into the run's
+// folder) and their failure, which messages give as "cannot write WHAT: reason".
 #pragma once
 
-#include "client/output_file.h"
+#include <cstddef>
+#include <stdexcept>
+#include <string>
 
 namespace PlintaryCli {
 
-using PlintaryClient::CheckOutputPath;
-using PlintaryClient::OutputError;
-using PlintaryClient::OutputFile;
-using PlintaryClient::WriteAll;
+class OutputError : public std::runtime_error {
+public:
+    OutputError(const std::string& what, int error);
+    int Error() const { return error_; }
+
+private:
+    int error_;
+};
+
+// Writes all the bytes, going on after a short write or an interrupted one; 0 or the errno.
+int WriteAll(int fd, const void* bytes, size_t size);
 
 }  // namespace PlintaryCli

@@ -2,8 +2,6 @@
 
 #include "run_stop.h"
 
-#include "client/temporary_paths.h"
-
 #include <plintary/plintary.hpp>
 
 #include <dirent.h>
@@ -19,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -39,6 +38,13 @@ const char kLockName[] = ".lock";
 constexpr time_t kStaleSeconds = 60;
 
 unsigned theFileMode = 0644;
+
+// Held while the run's folder is made or removed, so that the signal watcher never removes
+// one half made.
+std::mutex& FolderLock() {
+    static std::mutex* lock = new std::mutex();  // never destroyed: the watcher may need it
+    return *lock;
+}
 
 sigset_t WatchedSet() {
     sigset_t set;
@@ -66,8 +72,6 @@ void* WaitForSignals(void*) {
     raise(signal);
     _exit(128 + signal);
 }
-
-using PlintaryClient::TemporaryPaths;
 
 // Removes what lies under the folder, the folder too; the component's own thread may still
 // be making a file in it, so a folder that is not empty yet is tried again.
@@ -173,15 +177,16 @@ void RunFiles::MakeFolder() {
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     std::string pattern = base + "/plintary-XXXXXX";
     int error = 0;
-    TemporaryPaths::Instance().Exclusively([&] {
+    {
+        const std::lock_guard<std::mutex> hold(FolderLock());
         if (mkdtemp(&pattern[0]) == nullptr) {
             error = errno;
-            return;
+        } else {
+            temporaryDirectory_ = base;
+            folder_ = pattern;
+            error = LockFolder(folder_);
         }
-        temporaryDirectory_ = base;
-        folder_ = pattern;
-        error = LockFolder(folder_);
-    });
+    }
     if (error != 0) {
         RemoveAll();
         throw std::runtime_error("cannot make a temporary folder in " + base + ": " +
@@ -192,18 +197,15 @@ void RunFiles::MakeFolder() {
 }
 
 void RunFiles::RemoveAll() {
-    TemporaryPaths& paths = TemporaryPaths::Instance();
-    paths.Exclusively([&] {
-        paths.RemoveAll();
-        RemoveFolder();
-    });
+    const std::lock_guard<std::mutex> hold(FolderLock());
+    RemoveFolder();
 }
 
 void RunFiles::RemoveAllForGood() {
-    // What the library's runs are writing, then the command line's own outputs; both locks
-    // stay held while the process ends.
+    // What the library's runs are still writing; then the folder, whose lock stays held
+    // while the process ends.
     plintary::abandon_outputs();
-    TemporaryPaths::Instance().RemoveAllForGood();
+    FolderLock().lock();
     RemoveFolder();
 }
 

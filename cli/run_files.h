@@ -1,9 +1,9 @@
 // What a run makes besides its result, so that nothing of it is left when the run ends,
-// fails or is interrupted: a folder of its own under TMPDIR, which the component is given
-// as its TMPDIR (the package being written, a package read from a pipe, the reader's
-// copies of entries all go there), and the outputs still being written elsewhere (a
-// temporary file beside -o's file, the files read --extract makes), which are noted in
-// the client layer's TemporaryPaths.
+// fails or is interrupted: a folder of its own under TMPDIR, which each library run is
+// given as its temporary folder (the package being written, a package read from a pipe,
+// the reader's copies of entries all go there), and the outputs still being written
+// elsewhere (a temporary file beside -o's file, the files read --extract makes), which the
+// library notes and takes back (plintary::abandon_outputs).
 //
 // SIGINT, SIGTERM and SIGHUP are blocked in every thread and taken by a thread of their
 // own, which removes all of it and then ends the process by the same signal. SIGPIPE and

@@ -11,10 +11,14 @@ if ! printf '%s\n' "$defined" | grep -q 'PlintaryCli::'; then
     echo "no PlintaryCli symbol in $cli: cannot tell what it defines" >&2
     exit 1
 fi
-component='DWF(Automation|Writer|Json|EDM|Inspect|Package|Xml[A-Za-z]*|Manifest|EPlot|Reader|View|Structure|Catalog)::|DWF::|PlintaryClient::|PlintaryCEntry::|TheWrapperState'
-if printf '%s\n' "$defined" | grep -E "$component" >/dev/null; then
+component='DWF(Automation|Writer|Json|EDM|Inspect|Package|Xml[A-Za-z]*|Manifest|EPlot|Reader|View|Structure|Catalog|Util)::|DWF::|PlintaryClient::|PlintaryCEntry::|TheWrapperState'
+# The did-you-mean of names is a function without state that the command line links on its
+# own (the plintary_names library).
+shared='DWFUtil::(EditDistance|NearestName|DidYouMean)'
+found=$(printf '%s\n' "$defined" | grep -E "$component" | grep -Ev "$shared" || true)
+if [ -n "$found" ]; then
     echo "$cli defines symbols of the component:" >&2
-    printf '%s\n' "$defined" | grep -E "$component" | head -n 20 >&2
+    printf '%s\n' "$found" | head -n 20 >&2
     exit 1
 fi
 if ! readelf -d "$cli" | grep -q 'NEEDED.*\[libplintary\.so\.0\]'; then
