@@ -77,6 +77,10 @@ def main():
             "create": lambda run: plintary.create(
                 data, output=os.path.join(folder, "made-%d.dwf" % run), threads=1),
             "read": lambda run: plintary.read(package, threads=1),
+            # The same document written to a file: what json.loads does with the lock held
+            # is left out.
+            "read to file": lambda run: plintary.read(
+                package, threads=1, output=os.path.join(folder, "tree-%d.json" % run)),
             "validate": lambda run: plintary.validate(package),
             "table bom": lambda run: plintary.table(package, "bom"),
         }
@@ -85,7 +89,7 @@ def main():
         for name, job in jobs.items():
             serial = median_of(3, lambda: one_after_another(runs, job))
             parallel = median_of(3, lambda: side_by_side(runs, job))
-            print("  %-10s one after another %7.3f s   side by side %7.3f s   %.2fx" %
+            print("  %-12s one after another %7.3f s   side by side %7.3f s   %.2fx" %
                   (name, serial, parallel, parallel / serial))
 
 
