@@ -59,8 +59,9 @@ asan:
 # The utility, package, EDM, JSON and catalogue tests, the C entry's concurrent runs and the worker pool under ThreadSanitizer, as they are
 # and again with every entry deflated in blocks on workers and every large document read ahead.
 TSAN_BUILD ?= build-tsan
-# The worker pool's own tests, but those that fork, which ThreadSanitizer does not follow.
-TSAN_POOL_TESTS = --gtest_filter='TaskGroup.*:MakeRangesInOrder.*-*WhenEveryWorkerIsBusy'
+# Not the tests that fork a child of a process with threads, which ThreadSanitizer does not
+# follow.
+TSAN_UNFORKED = GTEST_FILTER='-TaskGroup.AWaitingThreadRunsItsOwnQueuedTasksWhenEveryWorkerIsBusy:WorkerPool.StartsWorkersOnlyAsTasksNeedThemAndRunsShareThem'
 TSAN_TESTS = $(TSAN_BUILD)/tests/test_package $(TSAN_BUILD)/tests/test_edm $(TSAN_BUILD)/tests/test_catalog \
   $(TSAN_BUILD)/tests/test_capi_concurrent $(TSAN_BUILD)/tests/test_util $(TSAN_BUILD)/tests/test_json
 
@@ -69,9 +70,8 @@ tsan: deps
 	  -DPLINTARY_BENCHMARKS=OFF $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_package test_edm test_catalog test_capi_concurrent \
 	  test_util test_json
-	for test in $(TSAN_TESTS); do TSAN_OPTIONS=halt_on_error=1 $$test || exit 1; done
-	for test in $(TSAN_TESTS); do TSAN_OPTIONS=halt_on_error=1 PLINTARY_THREADS=4 $$test || exit 1; done
-	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/test_util $(TSAN_POOL_TESTS)
+	for test in $(TSAN_TESTS); do $(TSAN_UNFORKED) TSAN_OPTIONS=halt_on_error=1 $$test || exit 1; done
+	for test in $(TSAN_TESTS); do $(TSAN_UNFORKED) TSAN_OPTIONS=halt_on_error=1 PLINTARY_THREADS=4 $$test || exit 1; done
 
 # Every fuzz target for FUZZ_SECONDS from a scratch copy of its committed corpus, built
 # with clang under AddressSanitizer and UndefinedBehaviorSanitizer (fuzz/README.md).
