@@ -193,6 +193,13 @@ TEST(TaskGroup, GoingDropsWhatIsQueuedAndWaitsForWhatRuns) {
 }
 
 TEST(WorkerPool, StartsWorkersOnlyAsTasksNeedThemAndRunsShareThem) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A worker that has only just started may hold the sanitizer's allocator lock as the
+    // parent forks, which the child then never gets back (the C library's own allocator
+    // takes its locks around a fork; the sanitizer's does not).
+    GTEST_SKIP() << "forks a process with threads just started, which the sanitizer's "
+                    "allocator does not survive";
+#endif
     {
         // Warm the parent's pool, so the child inherits a pool that had workers.
         TaskGroup group(2);
